@@ -1,0 +1,183 @@
+// Toolkit-neutral window model. Window classes hold their state here and
+// change only this model; a binding (ui/qt) mirrors it on screen and feeds
+// events back into the handlers. Nothing in this header knows Qt.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+// TColor-style value: red in the lowest byte, then green, then blue.
+using TColor = std::uint32_t;
+constexpr TColor RGBColor(int r, int g, int b)
+{
+    return TColor(r & 0xFF) | (TColor(g & 0xFF) << 8) | (TColor(b & 0xFF) << 16);
+}
+constexpr TColor clBlack = RGBColor(0, 0, 0);
+constexpr TColor clWhite = RGBColor(255, 255, 255);
+constexpr TColor clSilver = RGBColor(192, 192, 192);
+constexpr TColor clGray = RGBColor(128, 128, 128);
+constexpr TColor clRed = RGBColor(255, 0, 0);
+constexpr TColor clLime = RGBColor(0, 255, 0);
+constexpr TColor clGreen = RGBColor(0, 128, 0);
+constexpr TColor clBlue = RGBColor(0, 0, 255);
+constexpr TColor clYellow = RGBColor(255, 255, 0);
+constexpr TColor clAqua = RGBColor(0, 255, 255);
+constexpr TColor clFuchsia = RGBColor(255, 0, 255);
+constexpr TColor clNavy = RGBColor(0, 0, 128);
+// The button-face colour of a classic desktop theme.
+constexpr TColor clBtnFace = RGBColor(240, 240, 240);
+
+enum class ControlKind { Label, Button, CloseButton, ComboBox, Edit, RadioButton, ScrollBar, Shape, Bevel, Image };
+enum class MouseButton { Left, Right, Middle };
+enum class BevelStyle { Raised, Lowered };
+
+struct Control {
+    std::string name;
+    ControlKind kind = ControlKind::Label;
+    int left = 0, top = 0, width = 0, height = 0;
+    bool visible = true;
+    bool enabled = true;
+    int tag = 0;
+
+    std::string caption;        // labels, buttons, radio buttons
+    bool checked = false;       // radio buttons
+    bool isDefault = false;     // buttons: the default button reacts to Enter
+    std::string text;           // edits
+    std::vector<std::string> items;  // combo boxes (drop-down lists)
+    int itemIndex = -1;
+    int min = 0, max = 100, position = 0;  // scroll bars (vertical)
+    TColor penColor = clBlack;  // shapes: rectangles with outline and fill
+    int penWidth = 1;
+    TColor brushColor = clWhite;
+    TColor fontColor = clBlack; // labels
+    int fontSize = 8;
+    bool fontBold = false;
+    BevelStyle bevelStyle = BevelStyle::Raised;
+    std::string imageName;      // images: a picture drawn by the binding
+
+    std::function<void()> onClick;   // buttons, radio buttons
+    std::function<void()> onChange;  // combo boxes, edits, scroll bars
+    std::function<void(MouseButton, int x, int y)> onMouseDown;  // shapes
+};
+
+struct MenuItem {
+    std::string name;       // "K7", "N351", "Exit1"; "-" for a separator
+    std::string caption;
+    std::string shortcut;   // "Ctrl+Q"
+    bool checked = false;
+    bool enabled = true;
+    bool visible = true;
+    std::function<void()> onClick;
+    std::vector<MenuItem> items;
+};
+
+// A window timer. The binding drives enabled timers with real time; tests
+// call Tick() by hand.
+struct Timer {
+    std::string name;
+    int interval = 1000;
+    bool enabled = true;
+    std::function<void()> onTimer;
+    void Tick()
+    {
+        if (enabled && onTimer) onTimer();
+    }
+};
+
+// Painting surface; colours are TColor values, positions in client pixels.
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+    virtual void SetPen(TColor color, int width = 1) = 0;
+    virtual void SetBrush(TColor color) = 0;
+    virtual void SetFont(TColor color, int size) = 0;
+    virtual void MoveTo(int x, int y) = 0;
+    virtual void LineTo(int x, int y) = 0;
+    virtual void Rectangle(int x1, int y1, int x2, int y2) = 0;  // pen outline, brush fill; x2,y2 exclusive
+    virtual void FillRect(int x1, int y1, int x2, int y2) = 0;   // brush only
+    virtual void EtchedEdge(int x1, int y1, int x2, int y2) = 0; // sunken etched frame
+    virtual void TextOut(int x, int y, const std::string& text) = 0;  // top-left corner at x, y
+};
+
+enum class BorderStyle { Single, None, Dialog, ToolWindow };
+
+class Form {
+public:
+    explicit Form(std::string name) : name(std::move(name)) {}
+    virtual ~Form() = default;
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    std::string name;
+    std::string caption;
+    int left = 0, top = 0;
+    int clientWidth = 0, clientHeight = 0;
+    TColor color = clBtnFace;
+    BorderStyle border = BorderStyle::Single;
+    bool centered = false;
+    bool visible = false;
+    bool enabled = true;
+    std::vector<MenuItem> menu;
+
+    // Controls and timers keep their address for the life of the form.
+    Control& Add(ControlKind kind, const std::string& controlName, int left, int top, int width, int height);
+    Control& operator[](const std::string& controlName);   // aborts on an unknown name: a programming error
+    Control* Find(const std::string& controlName);
+    const std::vector<std::unique_ptr<Control>>& Controls() const { return controls; }
+    Timer& AddTimer(const std::string& timerName, int interval, bool enabled);
+    Timer& TimerNamed(const std::string& timerName);
+    const std::vector<std::unique_ptr<Timer>>& Timers() const { return timers; }
+    MenuItem* FindMenuItem(const std::string& itemName);
+
+    // Window events, set by the window class. onPaint draws the client area
+    // after the controls' background; Show/Close fire onShow/onClose.
+    std::function<void()> onShow;
+    std::function<void()> onClose;
+    std::function<void(Canvas&)> onPaint;
+
+    void Show();     // visible := true, then onShow (only when it was hidden)
+    void Hide();     // visible := false, no event
+    void Close();    // onClose, then hidden
+    void Repaint() { ++paintRequests; }
+    int paintRequests = 0;
+
+private:
+    std::vector<std::unique_ptr<Control>> controls;
+    std::vector<std::unique_ptr<Timer>> timers;
+};
+
+enum class MessageIcon { None, Error, Warning, Information };
+enum class Cursor { Default, Hourglass };
+
+struct FileDialogSpec {
+    std::string title;
+    std::string fileName;
+    std::string defaultExt;
+    std::string filter;         // "*.txt|*.txt": description|pattern pairs
+    bool overwritePrompt = false;
+};
+
+// Everything modal or system-side that the handlers need.
+class Toolkit {
+public:
+    virtual ~Toolkit() = default;
+    virtual void ShowMessage(const std::string& text, MessageIcon icon = MessageIcon::None) = 0;  // empty title, OK
+    virtual bool AskOkCancel(const std::string& text) = 0;                    // true on OK
+    virtual bool RunOpenDialog(const FileDialogSpec& spec, std::string& chosenPath) = 0;
+    virtual bool RunSaveDialog(const FileDialogSpec& spec, std::string& chosenPath) = 0;
+    virtual void ProcessMessages() = 0;
+    virtual void WaitSeconds(int seconds) = 0;
+    virtual void Beep() = 0;
+    virtual void SetCursor(Cursor cursor) = 0;
+    virtual void Terminate() = 0;
+    virtual std::tm Now() = 0;  // local time
+    virtual bool CurrentDirectory(std::string& dir) = 0;
+};
+
+}  // namespace ui

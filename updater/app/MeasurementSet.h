@@ -1,0 +1,36 @@
+// The unit of colour data the updater works on, and its text file.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+namespace tvx {
+
+inline constexpr int kMaxPatches = 1500;
+
+struct MeasurementSet {
+    std::int32_t kind = -1;   // -1 empty, else the colour mode (0 CMYK)
+    std::int32_t count = 0;
+    std::uint8_t cmyk[kMaxPatches][4] = {};
+    float xyz[kMaxPatches][3] = {};  // white Y = 100; element 0 is the paper
+};
+
+// Token reader: skips TAB, LF, CR and space, collects up to 255 characters
+// and NUL-terminates. 0 at end of file (also for a token that runs into the
+// end of the file) and for a token longer than 255 characters.
+int ReadToken(std::FILE* file, char buffer[256]);
+
+// Reads a measurement file (raw bytes, at its start). 1 on success, 0 on
+// failure; a failed read leaves count and the patches read so far.
+int ReadMeasurementSet(std::FILE* file, MeasurementSet& set);
+
+// Writes a measurement file (raw bytes, CR LF). 1 on success, 0 when any
+// write or the final flush failed.
+int WriteMeasurementSet(std::FILE* file, const MeasurementSet& set);
+
+// Decimal number at the start of text: optional sign, digits, optional
+// fraction, optional exponent; the longest prefix that fits; 0 when the
+// text does not begin with a number. No inf, nan or hexadecimal.
+double ScanDecimal(const char* text);
+
+}  // namespace tvx
