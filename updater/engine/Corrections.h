@@ -1,0 +1,43 @@
+// The engine's entry: from a reference and a new measurement set to the
+// tone curves and the CIELAB correction grid of an updated profile.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/ColorTriple.h"
+#include "updater/app/MeasurementSet.h"
+#include "updater/app/Preferences.h"
+
+namespace tvx {
+
+inline constexpr int kEngineOk = 0;
+inline constexpr int kEngineSamplingFailed = 20;
+inline constexpr int kEngineNoMemory = 21;
+inline constexpr int kEngineUnusableSet = 22;
+
+inline constexpr int kCurveBufferSize = 2048;
+
+// Compares the new set with the reference set (tone curves, always) and with
+// the base profile's prediction (correction grid, for the 35- and 140-colour
+// charts only). `profilePath` is the stored slot path ("Profile folder\\X"),
+// found below workDir without regard to case. `gridBuffer` holds 14641
+// entries. Returns 0; 20 when the base or CIELAB profile cannot be sampled;
+// 21 when the working grids cannot be obtained; 22 when either set cannot
+// be used (see UsableMeasurementSets) or channels lies outside 1..4. On 20,
+// 21 and 22 neither buffer is written. `mediaWhite` receives the new set's
+// paper white as measured in every case.
+int ComputeCorrections(const MeasurementSet& referenceSet, const MeasurementSet& newSet, const std::string& workDir,
+                       const std::string& profilePath, std::uint8_t curveBuffer[2048], ColorTriple* gridBuffer,
+                       ColorTriple& mediaWhite, const Preferences& preferences);
+
+// 1 when both sets can go through the engine for `channels` inks: a count of
+// 1..1500, a paper white with positive X, Y and Z, and for each ink a ramp
+// the tone curves can be built from (see RampPointsUsable). Else 0.
+int UsableMeasurementSets(const MeasurementSet& referenceSet, const MeasurementSet& newSet, int channels);
+
+// Test hook: while set, obtaining the working grids fails as if memory had
+// run out.
+void SetEngineAllocationFaultForTesting(bool fail);
+
+}  // namespace tvx
