@@ -21,16 +21,22 @@ struct MeasurementSet {
 int ReadToken(std::FILE* file, char buffer[256]);
 
 // Reads a measurement file (raw bytes, at its start). 1 on success, 0 on
-// failure; a failed read leaves count and the patches read so far.
+// failure; a failed read leaves count and the patches read so far. A count
+// above kMaxPatches is stored and then fails before any patch is read, so
+// nothing past the capacity is ever written. Counts beyond the 32-bit range
+// are stored saturated. `kind` is never touched.
 int ReadMeasurementSet(std::FILE* file, MeasurementSet& set);
 
 // Writes a measurement file (raw bytes, CR LF). 1 on success, 0 when any
-// write or the final flush failed.
+// write or the final flush failed, or when count exceeds kMaxPatches (such a
+// set cannot be written faithfully; nothing is written then).
 int WriteMeasurementSet(std::FILE* file, const MeasurementSet& set);
 
 // Decimal number at the start of text: optional sign, digits, optional
 // fraction, optional exponent; the longest prefix that fits; 0 when the
-// text does not begin with a number. No inf, nan or hexadecimal.
+// text does not begin with a number. No inf, nan or hexadecimal. The point
+// is always ".", whatever the locale. Results beyond the double range
+// become infinity (or zero for tiny ones).
 double ScanDecimal(const char* text);
 
 }  // namespace tvx

@@ -2,6 +2,7 @@
 // profile list "Profile folder/PrName.ini".
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,7 +18,9 @@ struct Preferences {
     std::int32_t instrument = 0;
     std::int32_t chartKind = kChart35;
     std::int32_t curveSet = 1;
-    std::uint8_t levels[4][21] = {};
+    // Tint levels in percent, one row per chart kind; row 0 is the custom
+    // chart's, rising from 0 to 100 over levelCounts[0] entries.
+    std::uint8_t levels[4][21] = {{0, 10, 20, 40, 70, 100}, {0, 10, 20, 40, 70, 100}, {0, 10, 20, 40, 70, 100}, {}};
     std::int32_t levelCounts[4] = {6, 6, 6, 6};
     std::int32_t serialPort = 1;
     std::int32_t baseProfile = 0;
@@ -27,12 +30,23 @@ struct Preferences {
 void SetDefaultPreferences(Preferences& preferences);
 
 // Reads "Tonvxset.ini" from workDir: 1 when the file opened, else 0.
+// calibrationPending is 0xFF unless the file opened. Lines 1 to 15 are read
+// (CR LF or LF); line 4 overrides line 3; a missing or non-numeric value
+// leaves its field and all later ones as they were; lines after the 15th
+// are ignored. Values that would make later code index past its tables
+// fall back to their defaults: chartKind outside 0..2, levelCount or
+// levelCounts[0] outside 2..6, serialPort outside 1..4, curveSet outside
+// 0..1, and a custom levels row that does not rise strictly from 0 to 100
+// over levelCounts[0] entries (then both the row and levelCounts[0]).
+// baseProfile is left to the main window, which knows the list.
 int ReadPreferenceFile(Preferences& preferences, const std::string& workDir);
 
-// Writes "Tonvxset.ini" into workDir through the atomic save: 1 or 0.
+// Writes "Tonvxset.ini" into workDir through the atomic save (15 lines,
+// CR LF): 1 or 0.
 int WritePreferenceFile(const Preferences& preferences, const std::string& workDir);
 
 inline constexpr int kBaseProfileSlots = 25;
+inline constexpr std::size_t kMaxProfileWord = 240;
 
 struct BaseProfileTable {
     // Stored form: "Profile folder\\<file>", relative to the working folder.
@@ -43,9 +57,13 @@ struct BaseProfileTable {
 // The built-in slots: JapanColor, SWOP, EURO, then 22 empty ones.
 void SetDefaultBaseProfiles(BaseProfileTable& table, std::vector<std::string>& displayNames);
 
-// Reads "Profile folder/PrName.ini" below workDir. Returns 0 when the file
-// does not open (table and names untouched); otherwise clears the names,
-// fills at most 25 slots and their display names, and returns 1.
+// Reads "Profile folder/PrName.ini" below workDir (folder and file found
+// without regard to case). Returns 0 when the file does not open (table and
+// names untouched); otherwise clears the names, fills at most 25 slots and
+// their display names from groups of three white-space separated words, and
+// returns 1. An incomplete last group is dropped, and so is a group with a
+// word over kMaxProfileWord characters, which would not fit a slot text
+// after "Profile folder\"; later groups still count.
 int ReadBaseProfileList(const std::string& workDir, BaseProfileTable& table, std::vector<std::string>& displayNames);
 
 }  // namespace tvx
