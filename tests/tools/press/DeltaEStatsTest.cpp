@@ -1,0 +1,61 @@
+#include "tools/press/DeltaEStats.h"
+
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <vector>
+
+namespace tvx {
+namespace {
+
+PressXyz XyzOfLab(double l, double a, double b) {
+    cmsCIELab lab{l, a, b};
+    cmsCIEXYZ xyz;
+    cmsLab2XYZ(cmsD50_XYZ(), &xyz, &lab);
+    return PressXyz{{xyz.X * 100.0, xyz.Y * 100.0, xyz.Z * 100.0}};
+}
+
+// Published CIEDE2000 test pairs (Sharma, Wu and Dalal); reaching them
+// through XYZ checks that the white Y = 100 scale meets D50 correctly.
+TEST(DeltaE00, MatchesPublishedPairsThroughXyz) {
+    struct Pair { double lab1[3], lab2[3], expected; };
+    const Pair pairs[] = {
+        {{50.0, 2.6772, -79.7751}, {50.0, 0.0, -82.7485}, 2.0425},
+        {{50.0, 2.5, 0.0}, {73.0, 25.0, -18.0}, 27.1492},
+        {{60.2574, -34.0099, 36.2677}, {60.4626, -34.1751, 39.4387}, 1.2644},
+    };
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(p.expected);
+        PressXyz a = XyzOfLab(p.lab1[0], p.lab1[1], p.lab1[2]);
+        PressXyz b = XyzOfLab(p.lab2[0], p.lab2[1], p.lab2[2]);
+        EXPECT_NEAR(DeltaE00(a, b), p.expected, 1e-3);
+        EXPECT_NEAR(DeltaE00(b, a), p.expected, 1e-3);
+    }
+    EXPECT_EQ(DeltaE00(XyzOfLab(40, 10, -5), XyzOfLab(40, 10, -5)), 0.0);
+}
+
+TEST(SummarizeDeltaE, MeanNearestRankP95AndMax) {
+    struct Case { const char* name; std::vector<double> values; double mean, p95, max; };
+    std::vector<double> oneToTwenty, oneToHundred, twentyOne;
+    for (int i = 20; i >= 1; --i) oneToTwenty.push_back(i);  // unsorted on purpose
+    for (int i = 1; i <= 100; ++i) oneToHundred.push_back(i);
+    for (int i = 1; i <= 21; ++i) twentyOne.push_back(i);
+    const Case cases[] = {
+        {"empty", {}, 0, 0, 0},
+        {"single", {2.5}, 2.5, 2.5, 2.5},
+        {"twenty descending", oneToTwenty, 10.5, 19, 20},
+        {"hundred", oneToHundred, 50.5, 95, 100},
+        // 0.95 * 21 = 19.95: the 20th value, not the 19th
+        {"twenty-one", twentyOne, 11, 20, 21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeltaEStats s = SummarizeDeltaE(c.values);
+        EXPECT_DOUBLE_EQ(s.mean, c.mean);
+        EXPECT_DOUBLE_EQ(s.p95, c.p95);
+        EXPECT_DOUBLE_EQ(s.max, c.max);
+    }
+}
+
+}  // namespace
+}  // namespace tvx
