@@ -1,0 +1,35 @@
+// Allocation that reports failure instead of throwing, so the profile code
+// can turn "no memory" into its result codes.
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+namespace tvx {
+
+// Test hook: the allocation after `allocationsBeforeFailure` successful
+// ones fails once; a negative value switches the fault off.
+void SetAllocationFaultForTesting(int allocationsBeforeFailure);
+bool AllocationFaultInjected();
+
+// Resizes `buffer` to `size` elements (new ones value-initialised). False
+// when the memory cannot be had; `buffer` is then unchanged.
+template <typename T>
+bool TryResize(std::vector<T>& buffer, std::size_t size)
+{
+    if (AllocationFaultInjected()) return false;
+    // The standard containers report exhaustion only by exception; this is
+    // the one place where it is caught and turned into a result.
+    try {
+        buffer.resize(size);
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tvx
