@@ -1,0 +1,30 @@
+// Small fixtures for the engine tests: chart sets printed by a simple
+// printer model, and CMYK output profiles built with LittleCMS.
+#pragma once
+
+#include <string>
+
+#include "updater/app/MeasurementSet.h"
+
+namespace tvx::testing {
+
+// A set of chart kind 0 (custom, levels 0/10/20/40/70/100 %), 1 (35) or 2
+// (140) colours as measured on a printer whose dot gain grows with `gain`
+// (0 is the reference state). White Y = 100 scale, paper slightly off D50.
+MeasurementSet ChartSet(int chartKind, double gain);
+
+// XYZ (white Y = 100) the model printer prints for a CMYK byte quadruple.
+void PrinterXyz(const std::uint8_t cmyk[4], double gain, float xyz[3]);
+
+// Writes a version 2 CMYK output profile (Lab PCS, 11-point A2B0) whose
+// table follows the printer model. 1 on success.
+int WriteModelProfile(const std::string& path, double gain);
+
+// Writes a profile whose 8-bit CIELAB output is exactly L = 255 - K,
+// a = C, b = M (Y ignored), so every node's bytes are known. 1 on success.
+int WriteLinearProfile(const std::string& path);
+
+// A fresh, empty folder for one test; removed by the caller.
+std::string MakeTempFolder(const std::string& tag);
+
+}  // namespace tvx::testing

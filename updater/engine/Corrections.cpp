@@ -1,0 +1,158 @@
+#include "updater/engine/Corrections.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+#include "common/FileUtil.h"
+#include "updater/engine/ColorConv.h"
+#include "updater/engine/GridRebuild.h"
+#include "updater/engine/Lattice.h"
+#include "updater/engine/Sampling.h"
+#include "updater/engine/ToneCurves.h"
+
+namespace tvx {
+namespace {
+
+bool allocationFault = false;
+
+// The four grids of one run, released on every path out.
+struct WorkGrids {
+    std::unique_ptr<ColorTriple[]> modelGrid;
+    std::unique_ptr<ColorTriple[]> valueGrid;
+    std::unique_ptr<ColorTriple[]> blendGrid;
+    std::unique_ptr<float[]> weightGrid;
+
+    bool Obtain()
+    {
+        if (allocationFault) return false;
+        modelGrid.reset(new (std::nothrow) ColorTriple[kGridSize]);
+        valueGrid.reset(new (std::nothrow) ColorTriple[kGridSize]);
+        blendGrid.reset(new (std::nothrow) ColorTriple[kGridSize]);
+        weightGrid.reset(new (std::nothrow) float[kGridSize]);
+        return modelGrid && valueGrid && blendGrid && weightGrid;
+    }
+};
+
+// The white is the divisor of the normalisation; NaN fails the test too.
+bool WhiteUsable(const MeasurementSet& set)
+{
+    return set.xyz[0][0] > 0.0f && set.xyz[0][1] > 0.0f && set.xyz[0][2] > 0.0f;
+}
+
+bool SetUsable(const MeasurementSet& set, int channels)
+{
+    if (set.count < 1 || set.count > kMaxPatches || !WhiteUsable(set)) return false;
+    RampPoints points;
+    for (int ink = 0; ink < channels; ++ink) {
+        if (!CollectRampPoints(ink, set, points)) return false;
+    }
+    return true;
+}
+
+// Rescales a set so that its own paper white becomes D50White100.
+void Normalise(const MeasurementSet& set, MeasurementSet& normalised)
+{
+    normalised.kind = set.kind;
+    normalised.count = set.count;
+    std::copy(&set.cmyk[0][0], &set.cmyk[0][0] + sizeof set.cmyk, &normalised.cmyk[0][0]);
+    const float* white = set.xyz[0];
+    for (int p = 0; p < set.count; ++p) {
+        for (int j = 0; j < 3; ++j) {
+            normalised.xyz[p][j] =
+                static_cast<float>(static_cast<double>(set.xyz[p][j]) * D50White[j] * 100.0 / white[j]);
+        }
+    }
+}
+
+// Prediction minus measurement per patch, the prediction taken at the
+// lattice node at or below the patch's ink values (no interpolation).
+void BuildDifferenceSet(const MeasurementSet& normalisedNew, const ColorTriple* modelGrid, MeasurementSet& difference)
+{
+    difference.kind = normalisedNew.kind;
+    difference.count = normalisedNew.count;
+    std::copy(&normalisedNew.cmyk[0][0], &normalisedNew.cmyk[0][0] + sizeof normalisedNew.cmyk,
+              &difference.cmyk[0][0]);
+    for (int p = 0; p < normalisedNew.count; ++p) {
+        const LatticeNode n = PatchNode(normalisedNew, p);
+        const ColorTriple model = XyzToLab(modelGrid[GridIndex(n[0], n[1], n[2], n[3])], D50White100);
+        const float* xyz = normalisedNew.xyz[p];
+        const ColorTriple measured = XyzToLab(ColorTriple{{xyz[0], xyz[1], xyz[2]}}, D50White100);
+        for (int j = 0; j < 3; ++j) difference.xyz[p][j] = model[j] - measured[j];
+    }
+}
+
+int ComputeGrid(const MeasurementSet& normalisedNew, const std::string& workDir, const std::string& profilePath,
+                ColorTriple* gridBuffer)
+{
+    WorkGrids grids;
+    if (!grids.Obtain()) return kEngineNoMemory;
+    ColorTriple* modelGrid = grids.modelGrid.get();
+    if (SampleBaseProfile(ResolvePath(workDir, profilePath), LabProfilePath(workDir), modelGrid) != 0) {
+        return kEngineSamplingFailed;
+    }
+    // The lattice's paper is exactly the D50 white, as the normalised
+    // measurements are, so the profile's own paper never enters.
+    modelGrid[0] = D50White100;
+    static thread_local MeasurementSet difference;
+    difference = MeasurementSet{};
+    BuildDifferenceSet(normalisedNew, modelGrid, difference);
+    GridWork work{grids.valueGrid.get(), grids.blendGrid.get(), grids.weightGrid.get()};
+    RebuildGrid(difference, work);
+    std::copy(work.valueGrid, work.valueGrid + kGridSize, gridBuffer);
+    return kEngineOk;
+}
+
+void ComputeToneCurves(const MeasurementSet& normalisedReference, const MeasurementSet& normalisedNew, int channels,
+                       std::uint8_t* curveBuffer)
+{
+    RampCurve reference;
+    RampCurve current;
+    for (int ink = 0; ink < channels; ++ink) {
+        BuildRampCurve(ink, normalisedReference, reference);
+        BuildRampCurve(ink, normalisedNew, current);
+        std::uint8_t* toReference = curveBuffer + ink * 256;
+        std::uint8_t* toNew = curveBuffer + (channels + ink) * 256;
+        MatchRamps(reference, current, toReference);
+        FinishToneCurve(toReference);
+        MatchRamps(current, reference, toNew);
+        FinishToneCurve(toNew);
+    }
+}
+
+}  // namespace
+
+void SetEngineAllocationFaultForTesting(bool fail) { allocationFault = fail; }
+
+int UsableMeasurementSets(const MeasurementSet& referenceSet, const MeasurementSet& newSet, int channels)
+{
+    // The curve buffer holds two sets of at most four curves.
+    if (channels < 1 || channels > 4) return 0;
+    return SetUsable(referenceSet, channels) && SetUsable(newSet, channels) ? 1 : 0;
+}
+
+int ComputeCorrections(const MeasurementSet& referenceSet, const MeasurementSet& newSet, const std::string& workDir,
+                       const std::string& profilePath, std::uint8_t curveBuffer[2048], ColorTriple* gridBuffer,
+                       ColorTriple& mediaWhite, const Preferences& preferences)
+{
+    mediaWhite = ColorTriple{{newSet.xyz[0][0], newSet.xyz[0][1], newSet.xyz[0][2]}};
+    const int channels = preferences.channels;
+    // Refused before any division or any buffer is touched: a set the
+    // tone curves cannot be built from would leave ramp entries undefined.
+    if (!UsableMeasurementSets(referenceSet, newSet, channels)) return kEngineUnusableSet;
+
+    // Two 42 KB records: kept off the stack of the window thread.
+    static thread_local MeasurementSet normalisedReference;
+    static thread_local MeasurementSet normalisedNew;
+    Normalise(referenceSet, normalisedReference);
+    Normalise(newSet, normalisedNew);
+
+    if (preferences.chartKind == kChart35 || preferences.chartKind == kChart140) {
+        const int result = ComputeGrid(normalisedNew, workDir, profilePath, gridBuffer);
+        if (result != kEngineOk) return result;
+    }
+    ComputeToneCurves(normalisedReference, normalisedNew, channels, curveBuffer);
+    return kEngineOk;
+}
+
+}  // namespace tvx

@@ -1,0 +1,122 @@
+#include "updater/engine/Sampling.h"
+
+#include <lcms2.h>
+
+#include <cstdint>
+#include <limits>
+
+#include "common/FileUtil.h"
+#include "updater/engine/ColorConv.h"
+#include "updater/engine/Lattice.h"
+
+namespace tvx {
+namespace {
+
+// One slab of the lattice (a fixed C node): 1331 pixels per transform call
+// keeps the per-call overhead negligible without a lattice-sized buffer.
+constexpr int kSlabPixels = kLatticeNodes * kLatticeNodes * kLatticeNodes;
+
+// Closes whatever LittleCMS handles were opened, on every path out.
+struct ProfilePair {
+    cmsHPROFILE base = nullptr;
+    cmsHPROFILE lab = nullptr;
+    ~ProfilePair()
+    {
+        if (base) cmsCloseProfile(base);
+        if (lab) cmsCloseProfile(lab);
+    }
+};
+
+cmsHPROFILE OpenLabProfile(const std::string& labProfilePath)
+{
+    // The version 2 profile: with the version 4 one LittleCMS applies black
+    // point compensation in the perceptual intent and shifts every node.
+    if (labProfilePath.empty()) return cmsCreateLab2Profile(nullptr);
+    if (!IsRegularFile(labProfilePath)) return nullptr;
+    return cmsOpenProfileFromFile(labProfilePath.c_str(), "r");
+}
+
+void FillSlab(int c, std::uint8_t* input)
+{
+    for (int m = 0; m < kLatticeNodes; ++m) {
+        for (int y = 0; y < kLatticeNodes; ++y) {
+            for (int k = 0; k < kLatticeNodes; ++k) {
+                *input++ = static_cast<std::uint8_t>(NodeValue(c));
+                *input++ = static_cast<std::uint8_t>(NodeValue(m));
+                *input++ = static_cast<std::uint8_t>(NodeValue(y));
+                *input++ = static_cast<std::uint8_t>(NodeValue(k));
+            }
+        }
+    }
+}
+
+ColorTriple LabBytesToXyz100(const std::uint8_t* lab)
+{
+    ColorTriple decoded = DecodeLab8(lab[0], lab[1], lab[2]);
+    if (decoded[0] > 100.0f) decoded[0] = 100.0f;
+    const ColorTriple xyz = LabToXyz(decoded, D50White);
+    return ColorTriple{{static_cast<float>(xyz[0] * 100.0), static_cast<float>(xyz[1] * 100.0),
+                        static_cast<float>(xyz[2] * 100.0)}};
+}
+
+void StoreSlab(int c, const std::uint8_t* output, ColorTriple* modelGrid)
+{
+    for (int m = 0; m < kLatticeNodes; ++m) {
+        for (int y = 0; y < kLatticeNodes; ++y) {
+            for (int k = 0; k < kLatticeNodes; ++k) {
+                modelGrid[GridIndex(c, m, y, k)] = LabBytesToXyz100(output);
+                output += 3;
+            }
+        }
+    }
+}
+
+int SampleProfiles(ProfilePair& profiles, ColorTriple* modelGrid)
+{
+    if (!profiles.base || !profiles.lab) return -1;
+    // No optimisation: the result follows the profile's own tables, node
+    // for node, rather than a resampled copy of them.
+    cmsHTRANSFORM transform = cmsCreateTransform(profiles.base, TYPE_CMYK_8, profiles.lab, TYPE_Lab_8,
+                                                 INTENT_PERCEPTUAL, cmsFLAGS_NOOPTIMIZE);
+    if (!transform) return -1;
+    std::uint8_t input[kSlabPixels * 4];
+    std::uint8_t output[kSlabPixels * 3];
+    for (int c = 0; c < kLatticeNodes; ++c) {
+        FillSlab(c, input);
+        cmsDoTransform(transform, input, output, kSlabPixels);
+        StoreSlab(c, output, modelGrid);
+    }
+    cmsDeleteTransform(transform);
+    return 0;
+}
+
+}  // namespace
+
+std::string LabProfilePath(const std::string& workDir)
+{
+    const std::string path = ResolvePath(workDir, "Profile Folder\\Lab");
+    return IsRegularFile(path) ? path : std::string();
+}
+
+int SampleBaseProfile(const std::string& baseProfilePath, const std::string& labProfilePath, ColorTriple* modelGrid)
+{
+    // A folder would open on Linux and only fail later as a broken profile.
+    if (!IsRegularFile(baseProfilePath)) return -1;
+    ProfilePair profiles;
+    profiles.base = cmsOpenProfileFromFile(baseProfilePath.c_str(), "r");
+    profiles.lab = OpenLabProfile(labProfilePath);
+    return SampleProfiles(profiles, modelGrid);
+}
+
+int SampleBaseProfileFromMemory(const void* data, std::size_t size, const std::string& labProfilePath,
+                                ColorTriple* modelGrid)
+{
+    // LittleCMS takes a 32-bit size; an ICC profile cannot be larger anyway.
+    if (!data || size == 0 || size > std::numeric_limits<cmsUInt32Number>::max()) return -1;
+    ProfilePair profiles;
+    profiles.base = cmsOpenProfileFromMem(data, static_cast<cmsUInt32Number>(size));
+    profiles.lab = OpenLabProfile(labProfilePath);
+    return SampleProfiles(profiles, modelGrid);
+}
+
+}  // namespace tvx
