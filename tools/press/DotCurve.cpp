@@ -66,8 +66,8 @@ double EvaluateDotCurve(const DotCurve& curve, double tint) {
     double h = x[i + 1] - x[i];
     double t = (tint - x[i]) / h;
     double t2 = t * t, t3 = t2 * t;
-    return (2 * t3 - 3 * t2 + 1) * y[i] + (t3 - 2 * t2 + t) * h * KnotSlope(curve, i) +
-           (-2 * t3 + 3 * t2) * y[i + 1] + (t3 - t2) * h * KnotSlope(curve, i + 1);
+    return (2 * t3 - 3 * t2 + 1) * y[i] + (t3 - 2 * t2 + t) * h * KnotSlope(curve, i) + (-2 * t3 + 3 * t2) * y[i + 1] +
+           (t3 - t2) * h * KnotSlope(curve, i + 1);
 }
 
 }  // namespace tvx

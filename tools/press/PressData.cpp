@@ -10,8 +10,7 @@ namespace tvx {
 
 namespace {
 
-constexpr const char* kFields[7] = {"CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K",
-                                    "XYZ_X",  "XYZ_Y",  "XYZ_Z"};
+constexpr const char* kFields[7] = {"CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K", "XYZ_X", "XYZ_Y", "XYZ_Z"};
 
 // A characterisation chart never holds more; a larger count is a broken file.
 constexpr double kMaxSets = 100000;

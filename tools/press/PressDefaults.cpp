@@ -29,12 +29,16 @@ constexpr PressXyz kInkRatios[kInkCount] = {
 
 DefaultPress DefaultsOf(PressStandard standard) {
     if (standard == PressStandard::Tr003)
-        return {"built-in SWOP-like defaults", {{79.0, 82.0, 67.5}},
+        return {"built-in SWOP-like defaults",
+                {{79.0, 82.0, 67.5}},
                 {kInkRatios[0], kInkRatios[1], kInkRatios[2], kInkRatios[3]},
-                {0.08, 0.08, 0.06, 0.05}, 1.8};
-    return {"built-in coated offset defaults", {{84.5, 87.6, 74.6}},
+                {0.08, 0.08, 0.06, 0.05},
+                1.8};
+    return {"built-in coated offset defaults",
+            {{84.5, 87.6, 74.6}},
             {kInkRatios[0], kInkRatios[1], kInkRatios[2], kInkRatios[3]},
-            {0.05, 0.05, 0.03, 0.02}, 1.8};
+            {0.05, 0.05, 0.03, 0.02},
+            1.8};
 }
 
 // Highest density the defaults' ink film reaches in any channel.
@@ -83,8 +87,7 @@ PressModel DefaultPressModel(PressStandard standard) {
     model.fromData = false;
     model.ynFactor = d.ynFactor;
     for (int p = 0; p < kPrimaryCount; ++p) model.primaries[p] = Overprint(d, p);
-    for (int ink = 0; ink < kInkCount; ++ink)
-        model.dotArea[ink] = ParabolicGain(d.midtoneGain[ink]);
+    for (int ink = 0; ink < kInkCount; ++ink) model.dotArea[ink] = ParabolicGain(d.midtoneGain[ink]);
     return model;
 }
 

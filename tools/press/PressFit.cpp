@@ -32,8 +32,10 @@ struct Averager {
 int PrimaryOf(const PressSample& s) {
     int p = 0;
     for (int ink = 0; ink < kInkCount; ++ink) {
-        if (s.cmyk[ink] == 100.0) p |= 1 << ink;
-        else if (s.cmyk[ink] != 0.0) return -1;
+        if (s.cmyk[ink] == 100.0)
+            p |= 1 << ink;
+        else if (s.cmyk[ink] != 0.0)
+            return -1;
     }
     return p;
 }
@@ -71,8 +73,7 @@ int CollectRamps(const PressData& data, std::vector<RampPoint> ramps[kInkCount])
     for (int ink = 0; ink < kInkCount; ++ink) {
         if (byTint[ink].empty()) return 0;
         ramps[ink].clear();
-        for (const auto& [tint, acc] : byTint[ink])
-            ramps[ink].push_back({tint / 100.0, acc.Mean()});
+        for (const auto& [tint, acc] : byTint[ink]) ramps[ink].push_back({tint / 100.0, acc.Mean()});
     }
     return 1;
 }
@@ -105,8 +106,7 @@ DotCurve RampDotCurve(const PressModel& model, int ink, const std::vector<RampPo
     return curve;
 }
 
-double MeanDeltaE(PressModel& model, double n, const std::vector<RampPoint> ramps[kInkCount],
-                  const PressData& data) {
+double MeanDeltaE(PressModel& model, double n, const std::vector<RampPoint> ramps[kInkCount], const PressData& data) {
     model.ynFactor = n;
     for (int ink = 0; ink < kInkCount; ++ink) model.dotArea[ink] = RampDotCurve(model, ink, ramps[ink]);
     std::vector<double> de = ModelDeltaE(model, data);
@@ -115,33 +115,39 @@ double MeanDeltaE(PressModel& model, double n, const std::vector<RampPoint> ramp
     return sum / de.size();
 }
 
-// The mean CIEDE2000 is smooth but not everywhere unimodal in n, so a coarse
-// scan brackets the best factor before golden-section search refines it.
-double BestYuleNielsen(PressModel& model, const std::vector<RampPoint> ramps[kInkCount],
-                       const PressData& data) {
-    constexpr double kLow = 1.0, kHigh = 8.0, kStep = 0.25;
-    double best = kLow, bestError = MeanDeltaE(model, kLow, ramps, data);
-    for (double n = kLow + kStep; n <= kHigh; n += kStep) {
-        double e = MeanDeltaE(model, n, ramps, data);
-        if (e < bestError) best = n, bestError = e;
-    }
+// Minimum of f on a..b to within 1e-4, assuming one minimum inside.
+template <class F>
+double GoldenSection(const F& f, double a, double b) {
     const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
-    double a = std::max(kLow, best - kStep), b = std::min(kHigh, best + kStep);
     double x1 = b - ratio * (b - a), x2 = a + ratio * (b - a);
-    double f1 = MeanDeltaE(model, x1, ramps, data), f2 = MeanDeltaE(model, x2, ramps, data);
+    double f1 = f(x1), f2 = f(x2);
     while (b - a > 1e-4) {
         if (f1 < f2) {
             b = x2, x2 = x1, f2 = f1;
             x1 = b - ratio * (b - a);
-            f1 = MeanDeltaE(model, x1, ramps, data);
+            f1 = f(x1);
         } else {
             a = x1, x1 = x2, f1 = f2;
             x2 = a + ratio * (b - a);
-            f2 = MeanDeltaE(model, x2, ramps, data);
+            f2 = f(x2);
         }
     }
-    double n = (a + b) / 2.0;
-    return MeanDeltaE(model, n, ramps, data) <= bestError ? n : best;
+    return (a + b) / 2.0;
+}
+
+// The mean CIEDE2000 need not have a single minimum over the whole range of
+// n, so a coarse scan brackets the best factor before golden-section search
+// refines it.
+double BestYuleNielsen(PressModel& model, const std::vector<RampPoint> ramps[kInkCount], const PressData& data) {
+    constexpr double kLow = 1.0, kHigh = 8.0, kStep = 0.25;
+    auto error = [&](double n) { return MeanDeltaE(model, n, ramps, data); };
+    double best = kLow, bestError = error(kLow);
+    for (double n = kLow + kStep; n <= kHigh; n += kStep) {
+        double e = error(n);
+        if (e < bestError) best = n, bestError = e;
+    }
+    double n = GoldenSection(error, std::max(kLow, best - kStep), std::min(kHigh, best + kStep));
+    return error(n) <= bestError ? n : best;
 }
 
 }  // namespace

@@ -11,15 +11,13 @@ namespace {
 // point when the dots of the four inks fall independently.
 double DemichelWeight(int p, const double area[4]) {
     double w = 1.0;
-    for (int ink = 0; ink < kInkCount; ++ink)
-        w *= (p >> ink & 1) ? area[ink] : 1.0 - area[ink];
+    for (int ink = 0; ink < kInkCount; ++ink) w *= (p >> ink & 1) ? area[ink] : 1.0 - area[ink];
     return w;
 }
 
 }  // namespace
 
-PressXyz NeugebauerXyz(const PressXyz primaries[kPrimaryCount], double ynFactor,
-                       const double area[4]) {
+PressXyz NeugebauerXyz(const PressXyz primaries[kPrimaryCount], double ynFactor, const double area[4]) {
     double sum[3] = {0.0, 0.0, 0.0};
     double inv = 1.0 / ynFactor;
     for (int p = 0; p < kPrimaryCount; ++p) {

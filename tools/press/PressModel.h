@@ -12,12 +12,12 @@
 
 namespace tvx {
 
-inline constexpr int kInkCount = 4;        // C, M, Y, K
-inline constexpr int kPrimaryCount = 16;   // bit 0 C, bit 1 M, bit 2 Y, bit 3 K
+inline constexpr int kInkCount = 4;       // C, M, Y, K
+inline constexpr int kPrimaryCount = 16;  // bit 0 C, bit 1 M, bit 2 Y, bit 3 K
 
 struct PressModel {
-    std::string name;       // the data set it was fitted to, or the defaults' name
-    bool fromData = false;  // false: built-in press-like defaults stand in
+    std::string name;                   // the data set it was fitted to, or the defaults' name
+    bool fromData = false;              // false: built-in press-like defaults stand in
     PressXyz primaries[kPrimaryCount];  // white Y = 100; [0] the paper
     DotCurve dotArea[kInkCount];
     double ynFactor = 1.0;
@@ -34,7 +34,6 @@ void EffectiveAreas(const PressModel& model, const double cmykPercent[4], double
 
 // The model's colour for given effective areas, bypassing the dot curves;
 // the fit and the drift use it to invert and adjust the curves.
-PressXyz NeugebauerXyz(const PressXyz primaries[kPrimaryCount], double ynFactor,
-                       const double area[4]);
+PressXyz NeugebauerXyz(const PressXyz primaries[kPrimaryCount], double ynFactor, const double area[4]);
 
 }  // namespace tvx

@@ -1,9 +1,9 @@
-#include "tools/press/DeltaEStats.h"
-
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
 #include <vector>
+
+#include "tools/press/DeltaEStats.h"
 
 namespace tvx {
 namespace {
@@ -18,7 +18,9 @@ PressXyz XyzOfLab(double l, double a, double b) {
 // Published CIEDE2000 test pairs (Sharma, Wu and Dalal); reaching them
 // through XYZ checks that the white Y = 100 scale meets D50 correctly.
 TEST(DeltaE00, MatchesPublishedPairsThroughXyz) {
-    struct Pair { double lab1[3], lab2[3], expected; };
+    struct Pair {
+        double lab1[3], lab2[3], expected;
+    };
     const Pair pairs[] = {
         {{50.0, 2.6772, -79.7751}, {50.0, 0.0, -82.7485}, 2.0425},
         {{50.0, 2.5, 0.0}, {73.0, 25.0, -18.0}, 27.1492},
@@ -35,7 +37,11 @@ TEST(DeltaE00, MatchesPublishedPairsThroughXyz) {
 }
 
 TEST(SummarizeDeltaE, MeanNearestRankP95AndMax) {
-    struct Case { const char* name; std::vector<double> values; double mean, p95, max; };
+    struct Case {
+        const char* name;
+        std::vector<double> values;
+        double mean, p95, max;
+    };
     std::vector<double> oneToTwenty, oneToHundred, twentyOne;
     for (int i = 20; i >= 1; --i) oneToTwenty.push_back(i);  // unsorted on purpose
     for (int i = 1; i <= 100; ++i) oneToHundred.push_back(i);

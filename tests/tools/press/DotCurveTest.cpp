@@ -1,8 +1,8 @@
-#include "tools/press/DotCurve.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "tools/press/DotCurve.h"
 
 namespace tvx {
 namespace {
@@ -26,13 +26,13 @@ TEST_P(MakeMonotoneTest, GivesValidDotArea) {
         EXPECT_NEAR(curve.effective[i], c.expected[i], 1e-12) << "knot " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MakeMonotoneTest,
-    testing::Values(MonotoneCase{"AlreadyMonotone", {0, 0.3, 0.6, 1}, {0, 0.3, 0.6, 1}},
-                    MonotoneCase{"OneDipPooled", {0, 0.5, 0.3, 1}, {0, 0.4, 0.4, 1}},
-                    MonotoneCase{"DipSpreadsBack", {0, 0.6, 0.5, 0.1, 1}, {0, 0.4, 0.4, 0.4, 1}},
-                    MonotoneCase{"OutOfRangeClampedEndsPinned", {0.2, -0.1, 1.3, 0.9}, {0, 0, 1, 1}}),
-    [](const testing::TestParamInfo<MonotoneCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, MakeMonotoneTest,
+                         testing::Values(MonotoneCase{"AlreadyMonotone", {0, 0.3, 0.6, 1}, {0, 0.3, 0.6, 1}},
+                                         MonotoneCase{"OneDipPooled", {0, 0.5, 0.3, 1}, {0, 0.4, 0.4, 1}},
+                                         MonotoneCase{"DipSpreadsBack", {0, 0.6, 0.5, 0.1, 1}, {0, 0.4, 0.4, 0.4, 1}},
+                                         MonotoneCase{
+                                             "OutOfRangeClampedEndsPinned", {0.2, -0.1, 1.3, 0.9}, {0, 0, 1, 1}}),
+                         [](const testing::TestParamInfo<MonotoneCase>& info) { return info.param.name; });
 
 TEST(EvaluateDotCurve, PassesThroughKnotsAndClampsTint) {
     DotCurve curve{{0, 0.25, 0.5, 1}, {0, 0.4, 0.65, 1}};

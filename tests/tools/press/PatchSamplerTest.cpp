@@ -1,13 +1,15 @@
-#include "tools/press/PatchSampler.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "tools/press/PatchSampler.h"
+
 namespace tvx {
 namespace {
 
-int TotalInk(const CmykBytes& p) { return p[0] + p[1] + p[2] + p[3]; }
+int TotalInk(const CmykBytes& p) {
+    return p[0] + p[1] + p[2] + p[3];
+}
 
 TEST(RandomPatches, SameSeedSamePatchesOtherSeedOthers) {
     std::vector<CmykBytes> a = RandomPatches(500, 2024), b = RandomPatches(500, 2024);
@@ -19,7 +21,9 @@ TEST(RandomPatches, SameSeedSamePatchesOtherSeedOthers) {
 }
 
 TEST(RandomPatches, KeepsTheTotalInkLimitAndSpansEachInk) {
-    struct Case { int limit, byteLimit; };
+    struct Case {
+        int limit, byteLimit;
+    };
     for (Case c : {Case{320, 816}, Case{250, 637}, Case{40, 102}, Case{0, 0}}) {
         SCOPED_TRACE(c.limit);
         std::vector<CmykBytes> patches = RandomPatches(500, 1, c.limit);

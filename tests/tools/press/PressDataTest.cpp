@@ -1,8 +1,7 @@
-#include "tools/press/PressData.h"
-
 #include <gtest/gtest.h>
 
 #include "PressTestData.h"
+#include "tools/press/PressData.h"
 
 namespace tvx {
 namespace {
@@ -25,7 +24,10 @@ TEST(LoadPressData, ReadsASmallFileInFieldOrder) {
 }
 
 TEST(LoadPressData, RejectsBrokenFiles) {
-    struct Case { const char* name; std::string text; };
+    struct Case {
+        const char* name;
+        std::string text;
+    };
     const std::string paper = "1 0 0 0 0 84.5 87.6 74.6\n";
     const Case cases[] = {
         {"no XYZ_Z field", CgatsText("SAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K XYZ_X XYZ_Y LAB_L", 1, paper)},
@@ -51,7 +53,11 @@ TEST(LoadPressData, RejectsMissingFileAndFolder) {
 }
 
 TEST(LoadPressData, ReadsTheInstalledCharacterisationSets) {
-    struct Case { PressStandard standard; const char* name; double paper[3]; };
+    struct Case {
+        PressStandard standard;
+        const char* name;
+        double paper[3];
+    };
     const Case cases[] = {
         {PressStandard::Fogra39, "FOGRA39L", {84.48, 87.62, 74.57}},
         {PressStandard::Tr003, "TR003", {78.9, 81.83, 67.53}},  // no DESCRIPTOR: the file name

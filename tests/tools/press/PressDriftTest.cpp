@@ -1,5 +1,3 @@
-#include "tools/press/PressDrift.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,7 @@
 
 #include "PressTestData.h"
 #include "tools/press/PatchSampler.h"
+#include "tools/press/PressDrift.h"
 
 namespace tvx {
 namespace {
@@ -39,7 +38,11 @@ TEST(DriftPress, NoDriftLeavesThePressAlone) {
 }
 
 TEST(DriftPress, DotGainChangesByTheRequestedPoints) {
-    struct Case { const char* name; PressDrift drift; double change[4]; };
+    struct Case {
+        const char* name;
+        PressDrift drift;
+        double change[4];
+    };
     const Case cases[] = {
         {"cyan and magenta", CyanMagentaDrift(), {6, -4, 0, 0}},
         {"yellow and black", YellowBlackDrift(), {0, 0, -4, 6}},

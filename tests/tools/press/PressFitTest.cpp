@@ -1,11 +1,10 @@
-#include "tools/press/PressFit.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "PressTestData.h"
 #include "tools/press/PressDefaults.h"
+#include "tools/press/PressFit.h"
 
 namespace tvx {
 namespace {
@@ -62,7 +61,10 @@ TEST(FitPressModel, AveragesRepeatedPrimaryPatches) {
 }
 
 TEST(FitPressModel, RefusesDataWithoutAPrimaryOrARamp) {
-    struct Case { const char* name; double drop[4]; };
+    struct Case {
+        const char* name;
+        double drop[4];
+    };
     const Case cases[] = {
         {"no cyan+black overprint", {100, 0, 0, 100}},
         {"no paper", {0, 0, 0, 0}},
@@ -70,9 +72,7 @@ TEST(FitPressModel, RefusesDataWithoutAPrimaryOrARamp) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PressData data = SyntheticData(KnownPress());
-        std::erase_if(data.samples, [&](const PressSample& s) {
-            return std::equal(s.cmyk, s.cmyk + 4, c.drop);
-        });
+        std::erase_if(data.samples, [&](const PressSample& s) { return std::equal(s.cmyk, s.cmyk + 4, c.drop); });
         PressModel model;
         model.name = "untouched";
         EXPECT_EQ(FitPressModel(data, model), 0);
@@ -89,7 +89,10 @@ TEST(FitPressModel, RefusesDataWithoutAPrimaryOrARamp) {
 // Bounds sit a little above the figures the model reaches (FOGRA39L mean
 // 1.62, p95 3.15; TR003 mean 1.03, p95 1.99) so that a worse fit shows.
 TEST(FitPressModel, FitsTheInstalledCharacterisationSets) {
-    struct Case { PressStandard standard; double mean, p95; };
+    struct Case {
+        PressStandard standard;
+        double mean, p95;
+    };
     const Case cases[] = {
         {PressStandard::Fogra39, 1.75, 3.4},
         {PressStandard::Tr003, 1.15, 2.2},

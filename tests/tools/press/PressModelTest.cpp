@@ -1,11 +1,10 @@
-#include "tools/press/PressModel.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
 #include "tools/press/PressDefaults.h"
 #include "tools/press/PressDrift.h"
+#include "tools/press/PressModel.h"
 
 namespace tvx {
 namespace {
@@ -52,8 +51,7 @@ TEST_P(DefaultPressTest, RampsDarkenWithPressLikeDotGain) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Standards, DefaultPressTest,
-                         testing::Values(PressStandard::Fogra39, PressStandard::Tr003),
+INSTANTIATE_TEST_SUITE_P(Standards, DefaultPressTest, testing::Values(PressStandard::Fogra39, PressStandard::Tr003),
                          [](const testing::TestParamInfo<PressStandard>& info) {
                              return info.param == PressStandard::Fogra39 ? "Fogra39" : "Tr003";
                          });

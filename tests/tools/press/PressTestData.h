@@ -41,8 +41,7 @@ private:
 // Header and data of a CGATS file holding the given rows (C M Y K X Y Z each).
 inline std::string CgatsText(const std::string& fields, int sets, const std::string& rows) {
     return "CTI3\n\nDESCRIPTOR \"tiny\"\nNUMBER_OF_FIELDS 8\nBEGIN_DATA_FORMAT\n" + fields +
-           "\nEND_DATA_FORMAT\nNUMBER_OF_SETS " + std::to_string(sets) + "\nBEGIN_DATA\n" + rows +
-           "END_DATA\n";
+           "\nEND_DATA_FORMAT\nNUMBER_OF_SETS " + std::to_string(sets) + "\nBEGIN_DATA\n" + rows + "END_DATA\n";
 }
 
 inline const char* kCgatsFields = "SAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K XYZ_X XYZ_Y XYZ_Z";
