@@ -1,0 +1,67 @@
+#include <cstdio>
+#include <memory>
+#include <sstream>
+
+#include "tools/CliCommands.h"
+#include "updater/app/Preferences.h"
+#include "updater/measure/ChartLayouts.h"
+
+namespace tvx::cli {
+
+namespace {
+
+// "10,20,40,70": the custom chart's steps between 0 % and 100 %.
+bool ParseLevels(const std::string& text, Preferences& preferences)
+{
+    std::vector<int> steps;
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        if (item.empty() || item.size() > 3 || item.find_first_not_of("0123456789") != std::string::npos) return false;
+        steps.push_back(std::stoi(item));
+    }
+    if (steps.empty() || steps.size() > 4) return false;
+    int previous = 0;
+    for (int step : steps) {
+        if (step <= previous || step >= 100) return false;
+        previous = step;
+    }
+    preferences.levels[0][0] = 0;
+    for (std::size_t i = 0; i < steps.size(); ++i) preferences.levels[0][i + 1] = static_cast<std::uint8_t>(steps[i]);
+    preferences.levels[0][steps.size() + 1] = 100;
+    preferences.levelCounts[0] = static_cast<int>(steps.size()) + 2;
+    preferences.levelCount = preferences.levelCounts[0];
+    return true;
+}
+
+}  // namespace
+
+int Chart(const std::vector<std::string>& args)
+{
+    Options options;
+    std::string error;
+    if (!options.Parse(args, {"--levels"}, {}, error)) return UsageError(error);
+    if (options.positional.size() != 1) return UsageError("chart needs one of custom, 35, 140");
+    const std::string& name = options.positional.front();
+    auto preferences = std::make_unique<Preferences>();
+    SetDefaultPreferences(*preferences);
+    if (name == "custom") preferences->chartKind = kCustomChart;
+    else if (name == "35") preferences->chartKind = kChart35;
+    else if (name == "140") preferences->chartKind = kChart140;
+    else return UsageError("chart needs one of custom, 35, 140");
+    if (options.Has("--levels")) {
+        if (preferences->chartKind != kCustomChart) return UsageError("--levels applies to the custom chart only");
+        if (!ParseLevels(options.Get("--levels"), *preferences)) {
+            return UsageError("--levels needs 1 to 4 rising percentages between 0 and 100, e.g. 10,20,40,70");
+        }
+    }
+    auto layout = std::make_unique<ChartLayout>();
+    if (ChartLayoutForKind(preferences->chartKind, *preferences, *layout) != 1) return UsageError("no such chart");
+    for (int i = 0; i < layout->count; ++i) {
+        const ChartElement& e = layout->elements[i];
+        std::printf("%d %d %d %d %d %d\n", e.element, e.position, e.cmyk[0], e.cmyk[1], e.cmyk[2], e.cmyk[3]);
+    }
+    return 0;
+}
+
+}  // namespace tvx::cli

@@ -1,0 +1,32 @@
+// The commands of tonivex-cli. Each takes the arguments after the command
+// name and returns the process exit status (0 success, 1 failure).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tvx::cli {
+
+int Update(const std::vector<std::string>& args);
+int Chart(const std::vector<std::string>& args);
+int Verify(const std::vector<std::string>& args);
+int DemoData(const std::vector<std::string>& args);
+
+// Option parsing shared by the commands: "--name value" pairs and flags.
+class Options {
+public:
+    // Fails with a usage message on an unknown option or a missing value.
+    bool Parse(const std::vector<std::string>& args, const std::vector<std::string>& valued,
+               const std::vector<std::string>& flags, std::string& error);
+    bool Has(const std::string& name) const;
+    std::string Get(const std::string& name) const;
+    std::vector<std::string> positional;
+
+private:
+    std::vector<std::pair<std::string, std::string>> values;
+};
+
+// Prints "tonivex-cli: <text>" to standard error and returns 1.
+int UsageError(const std::string& text);
+
+}  // namespace tvx::cli

@@ -1,0 +1,56 @@
+// tonivex-cli: the updater's work without windows, with the same checks and
+// messages as the window commands.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/FileUtil.h"
+#include "tools/CliCommands.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: tonivex-cli <command> [options]\n"
+    "\n"
+    "commands:\n"
+    "  update --workdir DIR --measurements FILE --output OUT.icm [--base N]\n"
+    "         [--chart custom|35|140] [--curve-set 0|1] [--curves-csv FILE]\n"
+    "         [--precise | --standard]\n"
+    "      load FILE as the new measurements and update the selected base\n"
+    "      profile of working folder DIR into OUT.icm\n"
+    "  chart custom|35|140 [--levels 10,20,40,70]\n"
+    "      print the chart's set elements: element position C M Y K\n"
+    "  verify --profile P.icm --measurements FILE\n"
+    "      CIEDE2000 of the profile's A2B0 prediction against the measurements\n"
+    "  demo-data DIR [--lut16]\n"
+    "      write a demo working folder made from a fitted press model\n"
+    "  --help, --version\n";
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        std::fputs(kUsage, stderr);
+        return 1;
+    }
+    const std::string command = args.front();
+    args.erase(args.begin());
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (command == "--version") {
+        std::puts("tonivex-cli 2.0.0");
+        return 0;
+    }
+    if (command == "update") return tvx::cli::Update(args);
+    if (command == "chart") return tvx::cli::Chart(args);
+    if (command == "verify") return tvx::cli::Verify(args);
+    if (command == "demo-data") return tvx::cli::DemoData(args);
+    std::fprintf(stderr, "tonivex-cli: unknown command '%s'\n\n%s", command.c_str(), kUsage);
+    return 1;
+}

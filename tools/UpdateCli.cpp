@@ -1,0 +1,141 @@
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "common/FileUtil.h"
+#include "tools/CliCommands.h"
+#include "updater/app/MeasurementSet.h"
+#include "updater/app/Preferences.h"
+#include "updater/app/UpdateCommand.h"
+#include "updater/engine/Lattice.h"
+
+namespace tvx::cli {
+
+namespace {
+
+// Messages go to standard error exactly as the window would show them.
+class CliHost : public UpdateHost {
+public:
+    explicit CliHost(std::string output) : output(std::move(output)) {}
+    void ShowMessage(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
+    bool ChooseOutputFile(std::string& path) override
+    {
+        path = output;
+        return true;
+    }
+    void ShowStatus() override {}
+    void CloseStatus() override {}
+
+private:
+    std::string output;
+};
+
+bool ParseInt(const std::string& text, int low, int high, int& value)
+{
+    if (text.empty() || text.size() > 3) return false;
+    int v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+    }
+    if (v < low || v > high) return false;
+    value = v;
+    return true;
+}
+
+bool ParseChart(const std::string& text, int& kind)
+{
+    if (text == "custom") kind = kCustomChart;
+    else if (text == "35") kind = kChart35;
+    else if (text == "140") kind = kChart140;
+    else return false;
+    return true;
+}
+
+// Loads the new set as "Load Measurement File" does.
+bool LoadMeasurements(const std::string& path, MeasurementSet& set, const Preferences& preferences)
+{
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenRegularFile(path, "rb"), &std::fclose);
+    if (!file) {
+        std::fprintf(stderr, "Error: Can not read the file.\n");
+        return false;
+    }
+    if (ReadMeasurementSet(file.get(), set) != 1) {
+        std::fprintf(stderr, "Error: File format.\n");
+        return false;
+    }
+    set.kind = preferences.colorMode;
+    return true;
+}
+
+bool WriteCurvesCsv(const std::string& path, const std::uint8_t* curves)
+{
+    return SaveFileAtomically(path, [&](std::FILE* f) {
+               std::fputs("input,C0,M0,Y0,K0,C1,M1,Y1,K1\n", f);
+               for (int i = 0; i < 256; ++i) {
+                   std::fprintf(f, "%d", i);
+                   for (int curve = 0; curve < 8; ++curve) std::fprintf(f, ",%d", curves[curve * 256 + i]);
+                   std::fputc('\n', f);
+               }
+               return std::ferror(f) ? 0 : 1;
+           }) == 1;
+}
+
+}  // namespace
+
+int Update(const std::vector<std::string>& args)
+{
+    Options options;
+    std::string error;
+    if (!options.Parse(args, {"--workdir", "--measurements", "--output", "--base", "--chart", "--curve-set", "--curves-csv"},
+                       {"--precise", "--standard"}, error)) {
+        return UsageError(error);
+    }
+    if (!options.positional.empty()) return UsageError("unexpected argument " + options.positional.front());
+    for (const char* required : {"--workdir", "--measurements", "--output"}) {
+        if (!options.Has(required)) return UsageError(std::string("update needs ") + required);
+    }
+
+    auto preferences = std::make_unique<Preferences>();
+    SetDefaultPreferences(*preferences);
+    const std::string workDir = options.Get("--workdir");
+    ReadPreferenceFile(*preferences, workDir);
+    preferences->colorMode = 0;
+    preferences->channels = 4;
+    if (options.Has("--base") && !ParseInt(options.Get("--base"), 0, kBaseProfileSlots - 1, preferences->baseProfile)) {
+        return UsageError("--base must be a slot number from 0 to 24");
+    }
+    if (options.Has("--chart")) {
+        int kind = 0;
+        if (!ParseChart(options.Get("--chart"), kind)) return UsageError("--chart must be custom, 35 or 140");
+        preferences->chartKind = kind;
+        preferences->levelCount = kind == kCustomChart ? preferences->levelCounts[0] : 6;
+    }
+    if (options.Has("--curve-set") && !ParseInt(options.Get("--curve-set"), 0, 1, preferences->curveSet)) {
+        return UsageError("--curve-set must be 0 or 1");
+    }
+
+    auto table = std::make_unique<BaseProfileTable>();
+    std::vector<std::string> names;
+    SetDefaultBaseProfiles(*table, names);
+    ReadBaseProfileList(workDir, *table, names);
+
+    auto referenceSet = std::make_unique<MeasurementSet>();
+    auto newSet = std::make_unique<MeasurementSet>();
+    if (!LoadMeasurements(options.Get("--measurements"), *newSet, *preferences)) return 1;
+
+    auto curveBuffer = std::make_unique<std::uint8_t[]>(2048);
+    auto gridBuffer = std::make_unique<ColorTriple[]>(kGridSize);
+    UpdateState state{workDir,           referenceSet.get(), newSet.get(),     preferences.get(),
+                      table.get(),       curveBuffer.get(),  gridBuffer.get()};
+    CliHost host(options.Get("--output"));
+    if (RunUpdateCommand(state, host) != UpdateOutcome::Updated) return 1;
+
+    if (options.Has("--curves-csv") && !WriteCurvesCsv(options.Get("--curves-csv"), curveBuffer.get())) {
+        std::fprintf(stderr, "Error: Can not read the file.\n");
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace tvx::cli

@@ -1,0 +1,28 @@
+// How well a profile's A2B0 predicts a set of measurements.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "updater/app/MeasurementSet.h"
+
+namespace tvx {
+
+struct PatchError {
+    int element;
+    double deltaE;
+};
+
+struct VerifyResult {
+    double mean = 0, p95 = 0, max = 0;
+    std::vector<PatchError> patches;  // elements 1 .. count-1, in set order
+};
+
+// CIEDE2000 between the profile's perceptual A2B prediction and the
+// measurements, both media-relative: the measured XYZ are scaled to D50
+// through the set's own paper white, as the engine does. False when the
+// profile does not open or the set has no patch besides the paper.
+bool VerifyProfile(const std::string& profilePath, const MeasurementSet& set, VerifyResult& result);
+bool VerifyProfileMemory(const void* profile, std::size_t size, const MeasurementSet& set, VerifyResult& result);
+
+}  // namespace tvx

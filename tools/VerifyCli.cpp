@@ -1,0 +1,49 @@
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "common/FileUtil.h"
+#include "tools/CliCommands.h"
+#include "tools/Verify.h"
+
+namespace tvx::cli {
+
+int Verify(const std::vector<std::string>& args)
+{
+    Options options;
+    std::string error;
+    if (!options.Parse(args, {"--profile", "--measurements"}, {}, error)) return UsageError(error);
+    if (!options.Has("--profile") || !options.Has("--measurements")) {
+        return UsageError("verify needs --profile and --measurements");
+    }
+    auto set = std::make_unique<MeasurementSet>();
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenRegularFile(options.Get("--measurements"), "rb"),
+                                                         &std::fclose);
+    if (!file) {
+        std::fprintf(stderr, "Error: Can not read the file.\n");
+        return 1;
+    }
+    if (ReadMeasurementSet(file.get(), *set) != 1) {
+        std::fprintf(stderr, "Error: File format.\n");
+        return 1;
+    }
+    if (!IsRegularFile(options.Get("--profile"))) {
+        std::fprintf(stderr, "Error: Can not read the file.\n");
+        return 1;
+    }
+    VerifyResult result;
+    if (!VerifyProfile(options.Get("--profile"), *set, result)) {
+        std::fprintf(stderr, "Error: the profile can not be evaluated or the set holds only the paper.\n");
+        return 1;
+    }
+    std::printf("mean %.2f\np95 %.2f\nmax %.2f\n", result.mean, result.p95, result.max);
+    auto worst = result.patches;
+    std::stable_sort(worst.begin(), worst.end(), [](const auto& a, const auto& b) { return a.deltaE > b.deltaE; });
+    for (std::size_t i = 0; i < worst.size() && i < 5; ++i) {
+        const auto* cmyk = set->cmyk[worst[i].element];
+        std::printf("%d %d %d %d %d %.2f\n", worst[i].element, cmyk[0], cmyk[1], cmyk[2], cmyk[3], worst[i].deltaE);
+    }
+    return 0;
+}
+
+}  // namespace tvx::cli

@@ -1,0 +1,23 @@
+#include "updater/app/MessageTable.h"
+
+namespace tvx {
+
+const char* MessageText(int code)
+{
+    switch (code) {
+        case kResultProfileNotProduced:
+            return "Error: Can not generate updated profile. Please check other releated file.";
+        case kResultNoMemory:
+        case kResultNoWorkingMemory:
+            return "Error: Insufficient memory. Please increase application memory.";
+        case kResultSamplingFailed:
+            return "Error: Can not generate updated profile. Please check the base profile and the Lab profile in the "
+                   "profile folder.";
+        case kResultUnusableMeasurements:
+            return "Error: Can not generate updated profile. The measurement data can not be used.";
+        default:
+            return "";
+    }
+}
+
+}  // namespace tvx

@@ -1,0 +1,111 @@
+#include "updater/app/UpdateCommand.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "common/FileUtil.h"
+#include "updater/app/MessageTable.h"
+#include "updater/engine/Corrections.h"
+#include "updater/output/Rewriter.h"
+
+namespace tvx {
+
+namespace {
+
+constexpr const char* kFolderMessage = "Error:Profile folder is not placed in correct position. Or, ";
+constexpr const char* kCanNotRead = "Error: Can not read the file.";
+constexpr const char* kNoData = "Error: Can not generate updated profile because of no measurement data.";
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Re-reads the reference set of the selected slot. A file that does not
+// parse leaves the set empty: taking half of it would mix two files.
+bool ReadReferenceSet(UpdateState& state, int slot, UpdateHost& host)
+{
+    const std::string& stored = state.baseProfiles->referencePath[slot];
+    const std::string path = ResolvePath(state.workDir, stored);
+    FilePtr file(OpenRegularFile(path, "rb"));
+    if (!file) {
+        host.ShowMessage(kFolderMessage + stored + " file is incorrect.");
+        return false;
+    }
+    auto scratch = std::make_unique<MeasurementSet>();
+    if (ReadMeasurementSet(file.get(), *scratch) == 1) {
+        *state.referenceSet = *scratch;
+        state.referenceSet->kind = state.preferences->colorMode;
+    } else {
+        host.ShowMessage(path + "Error: File format.");
+        state.referenceSet->kind = -1;
+    }
+    return true;
+}
+
+}  // namespace
+
+UpdateOutcome RunUpdateCommand(UpdateState& state, UpdateHost& host)
+{
+    const Preferences& preferences = *state.preferences;
+    // A slot outside the table can only come from a damaged setting; the
+    // first slot is what the selector shows then.
+    const int slot = preferences.baseProfile >= 0 && preferences.baseProfile < kBaseProfileSlots
+                         ? preferences.baseProfile
+                         : 0;
+
+    if (!ReadReferenceSet(state, slot, host)) return UpdateOutcome::Failed;
+    if (state.referenceSet->kind != state.newSet->kind || state.referenceSet->kind == -1) {
+        host.ShowMessage(kNoData);
+        return UpdateOutcome::Failed;
+    }
+
+    const std::string profilePath = ResolvePath(state.workDir, state.baseProfiles->profilePath[slot]);
+    FilePtr baseProfile(OpenRegularFile(profilePath, "rb"));
+    if (!baseProfile) {
+        host.ShowMessage(kFolderMessage + profilePath + kCanNotRead);
+        return UpdateOutcome::Failed;
+    }
+
+    std::string outputPath;
+    if (!host.ChooseOutputFile(outputPath)) return UpdateOutcome::Cancelled;
+
+    // The profile is written to a temporary file beside the target and only
+    // renamed over it when complete, so a failure never costs the user an
+    // existing profile.
+    bool created = false;
+    bool statusShown = false;
+    int result = 0;
+    const int saved = SaveFileAtomically(outputPath, [&](std::FILE* output) {
+        created = true;
+        host.ShowStatus();
+        statusShown = true;
+        ColorTriple mediaWhite{};
+        result = ComputeCorrections(*state.referenceSet, *state.newSet, state.workDir,
+                                    state.baseProfiles->profilePath[slot], state.curveBuffer, state.gridBuffer,
+                                    mediaWhite, preferences);
+        // The rewriter would otherwise build a profile from stale buffers.
+        if (result != 0) return 0;
+        result = RewriteProfile(state.curveBuffer, state.gridBuffer, baseProfile.get(), output, outputPath,
+                                mediaWhite, preferences);
+        return result == 0 ? 1 : 0;
+    });
+    if (statusShown) host.CloseStatus();
+
+    if (!created) {
+        host.ShowMessage(kCanNotRead);
+        return UpdateOutcome::Failed;
+    }
+    if (result != 0) {
+        host.ShowMessage(MessageText(result));
+        return UpdateOutcome::Failed;
+    }
+    if (saved != 1) {
+        // Everything was computed, but the file could not be completed.
+        host.ShowMessage(MessageText(kResultProfileNotProduced));
+        return UpdateOutcome::Failed;
+    }
+    return UpdateOutcome::Updated;
+}
+
+}  // namespace tvx

@@ -1,0 +1,43 @@
+// The "Update Profile" command without any window: both the main window and
+// the command-line tool run it, so checks, order and messages are the same.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/ColorTriple.h"
+#include "updater/app/MeasurementSet.h"
+#include "updater/app/Preferences.h"
+
+namespace tvx {
+
+// What the command needs from whoever runs it.
+class UpdateHost {
+public:
+    virtual ~UpdateHost() = default;
+    virtual void ShowMessage(const std::string& text) = 0;
+    // Asks for the output file; false when the user cancels.
+    virtual bool ChooseOutputFile(std::string& path) = 0;
+    // Shows the status window and lets it paint; closes it again.
+    virtual void ShowStatus() = 0;
+    virtual void CloseStatus() = 0;
+};
+
+struct UpdateState {
+    std::string workDir;
+    MeasurementSet* referenceSet;
+    const MeasurementSet* newSet;
+    const Preferences* preferences;
+    const BaseProfileTable* baseProfiles;
+    std::uint8_t* curveBuffer;   // 2048 bytes
+    ColorTriple* gridBuffer;     // 14641 entries
+};
+
+enum class UpdateOutcome { Updated, Failed, Cancelled };
+
+// Runs the update. On Updated the output file holds the new profile and the
+// caller shows the tone curves; otherwise every message has been shown and
+// an existing output file is unchanged.
+UpdateOutcome RunUpdateCommand(UpdateState& state, UpdateHost& host);
+
+}  // namespace tvx
