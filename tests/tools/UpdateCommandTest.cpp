@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "EngineFixtures.h"
+#include "common/FileUtil.h"
+#include "tools/Verify.h"
+#include "updater/app/UpdateCommand.h"
+#include "updater/engine/Lattice.h"
+
+namespace tvx {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kNoData = "Error: Can not generate updated profile because of no measurement data.";
+
+class RecordingHost : public UpdateHost {
+public:
+    std::vector<std::string> messages;
+    std::string output;
+    bool cancel = false;
+    int statusShown = 0, statusClosed = 0;
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    bool ChooseOutputFile(std::string& path) override
+    {
+        path = output;
+        return !cancel;
+    }
+    void ShowStatus() override { ++statusShown; }
+    void CloseStatus() override { ++statusClosed; }
+};
+
+std::string Slurp(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool WriteSet(const fs::path& path, const MeasurementSet& set)
+{
+    return SaveFileAtomically(path.string(), [&](std::FILE* f) { return WriteMeasurementSet(f, set); }) == 1;
+}
+
+// A working folder with base profile "EURO" (reference "EURO.cal") in slot
+// 0, an existing output file, and a new set from a press with more dot gain.
+class UpdateCommandTest : public ::testing::Test {
+public:  // the case table arranges the fixture from outside
+    void SetUp() override
+    {
+        dir = testing::MakeTempFolder("update");
+        profileFolder = dir / "Profile folder";
+        fs::create_directories(profileFolder);
+        ASSERT_EQ(1, testing::WriteModelProfile((profileFolder / "EURO").string(), 0.0));
+        ASSERT_TRUE(WriteSet(profileFolder / "EURO.cal", testing::ChartSet(kChart140, 0.0)));
+        std::ofstream(profileFolder / "PrName.ini", std::ios::binary) << "EURO\r\nEURO\r\nEURO.cal\r\n";
+
+        SetDefaultPreferences(preferences);
+        preferences.chartKind = kChart140;
+        std::vector<std::string> names;
+        SetDefaultBaseProfiles(table, names);
+        ReadBaseProfileList(dir.string(), table, names);
+
+        *newSet = testing::ChartSet(kChart140, 0.15);
+        newSet->kind = 0;
+        host = RecordingHost{};
+        host.output = (dir / "Updated.icm").string();
+        std::ofstream(host.output, std::ios::binary) << "previous profile";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    UpdateOutcome Run()
+    {
+        UpdateState state{dir.string(), referenceSet.get(), newSet.get(), &preferences, &table, curves, grid.get()};
+        return RunUpdateCommand(state, host);
+    }
+    // Failure must leave the previous output and no temporary file.
+    void ExpectOutputUntouched()
+    {
+        EXPECT_EQ("previous profile", Slurp(host.output));
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".Updated.icm."))
+                << "temporary file left: " << entry.path();
+        }
+    }
+
+    fs::path dir, profileFolder;
+    Preferences preferences;
+    BaseProfileTable table;
+    std::unique_ptr<MeasurementSet> referenceSet = std::make_unique<MeasurementSet>();
+    std::unique_ptr<MeasurementSet> newSet = std::make_unique<MeasurementSet>();
+    std::uint8_t curves[2048] = {};
+    std::unique_ptr<ColorTriple[]> grid = std::make_unique<ColorTriple[]>(kGridSize);
+    RecordingHost host;
+};
+
+TEST_F(UpdateCommandTest, SuccessfulUpdateWritesProfileThatPredictsTheNewPress)
+{
+    ASSERT_EQ(UpdateOutcome::Updated, Run());
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(1, host.statusShown);
+    EXPECT_EQ(1, host.statusClosed);
+
+    VerifyResult before, after;
+    ASSERT_TRUE(VerifyProfile((profileFolder / "EURO").string(), *newSet, before));
+    ASSERT_TRUE(VerifyProfile(host.output, *newSet, after));
+    EXPECT_LT(after.mean, before.mean) << "the update did not move the prediction toward the new press";
+}
+
+TEST_F(UpdateCommandTest, VerifyOfAProfileAgainstItsOwnPredictionIsClose)
+{
+    // Measurements made from the profile itself: its A2B0 evaluated on the
+    // chart.
+    MeasurementSet own = testing::ChartSet(kChart140, 0.0);
+    cmsHPROFILE profile = cmsOpenProfileFromFile((profileFolder / "EURO").string().c_str(), "r");
+    // Through the version 2 Lab profile: with a version 4 destination
+    // LittleCMS would add black-point compensation to the perceptual intent.
+    cmsHPROFILE lab = cmsCreateLab2Profile(cmsD50_xyY());
+    cmsHTRANSFORM t = cmsCreateTransform(profile, TYPE_CMYK_8, lab, TYPE_Lab_DBL, INTENT_PERCEPTUAL, cmsFLAGS_NOOPTIMIZE);
+    ASSERT_NE(nullptr, t);
+    for (int q = 0; q < own.count; ++q) {
+        cmsCIELab l;
+        cmsCIEXYZ v;
+        cmsDoTransform(t, own.cmyk[q], &l, 1);
+        cmsLab2XYZ(cmsD50_XYZ(), &v, &l);
+        own.xyz[q][0] = static_cast<float>(v.X * 100);
+        own.xyz[q][1] = static_cast<float>(v.Y * 100);
+        own.xyz[q][2] = static_cast<float>(v.Z * 100);
+    }
+    // The profile's media white is D50, so that is its paper as measured.
+    own.xyz[0][0] = 96.42f;
+    own.xyz[0][1] = 100.0f;
+    own.xyz[0][2] = 82.49f;
+    cmsDeleteTransform(t);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(profile);
+    VerifyResult result;
+    ASSERT_TRUE(VerifyProfile((profileFolder / "EURO").string(), own, result));
+    EXPECT_LT(result.mean, 0.5);
+    EXPECT_EQ(own.count - 1, static_cast<int>(result.patches.size()));
+}
+
+TEST_F(UpdateCommandTest, CancelledChooserShowsNothing)
+{
+    host.cancel = true;
+    EXPECT_EQ(UpdateOutcome::Cancelled, Run());
+    EXPECT_TRUE(host.messages.empty());
+    ExpectOutputUntouched();
+}
+
+TEST_F(UpdateCommandTest, ReferenceFileProblems)
+{
+    // An empty slot makes the reference path the working folder itself.
+    preferences.baseProfile = 5;
+    EXPECT_EQ(UpdateOutcome::Failed, Run());
+    EXPECT_EQ(std::vector<std::string>{"Error:Profile folder is not placed in correct position. Or,  file is incorrect."},
+              host.messages);
+
+    host.messages.clear();
+    preferences.baseProfile = 1;  // built-in SWOP slot; its files are missing
+    EXPECT_EQ(UpdateOutcome::Failed, Run());
+    EXPECT_EQ(std::vector<std::string>{
+                  "Error:Profile folder is not placed in correct position. Or, Profile folder\\SWOP.cal file is incorrect."},
+              host.messages);
+    ExpectOutputUntouched();
+}
+
+TEST_F(UpdateCommandTest, UnparsableReferenceEmptiesTheReferenceSet)
+{
+    // A successful update first, so the reference set is full.
+    ASSERT_EQ(UpdateOutcome::Updated, Run());
+    std::ofstream(host.output, std::ios::binary | std::ios::trunc) << "previous profile";
+    std::ofstream(profileFolder / "EURO.cal", std::ios::binary | std::ios::trunc) << "#\t3\r\n0\t0\t0\t0\t95\t100\r\n";
+    EXPECT_EQ(UpdateOutcome::Failed, Run());
+    const std::string fullPath = (profileFolder / "EURO.cal").string();
+    EXPECT_EQ((std::vector<std::string>{fullPath + "Error: File format.", kNoData}), host.messages);
+    EXPECT_EQ(-1, referenceSet->kind);
+    ExpectOutputUntouched();
+}
+
+TEST_F(UpdateCommandTest, CommandFailuresAndTheirMessages)
+{
+    struct Case {
+        const char* name;
+        std::function<void(UpdateCommandTest&)> arrange;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"no new measurements", [](UpdateCommandTest& t) { t.newSet->kind = -1; }, kNoData},
+        {"missing base profile", [](UpdateCommandTest& t) { fs::remove(t.profileFolder / "EURO"); },
+         "Error:Profile folder is not placed in correct position. Or, " + (profileFolder / "EURO").string() +
+             "Error: Can not read the file."},
+        {"output folder missing",
+         [](UpdateCommandTest& t) { t.host.output = (t.dir / "missing" / "Updated.icm").string(); },
+         "Error: Can not read the file."},
+        {"base profile that cannot be sampled",
+         [](UpdateCommandTest& t) { std::ofstream(t.profileFolder / "EURO", std::ios::trunc) << "not a profile"; },
+         "Error: Can not generate updated profile. Please check the base profile and the Lab profile in the profile "
+         "folder."},
+        {"paper white with zero Y", [](UpdateCommandTest& t) { t.newSet->xyz[0][1] = 0; },
+         "Error: Can not generate updated profile. The measurement data can not be used."},
+        {"custom chart on a profile the rewriter cannot read",
+         [](UpdateCommandTest& t) {
+             t.preferences.chartKind = kCustomChart;
+             std::ofstream(t.profileFolder / "EURO", std::ios::trunc) << "not a profile";
+         },
+         "Error: Can not generate updated profile. Please check other releated file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.arrange(*this);
+        EXPECT_EQ(UpdateOutcome::Failed, Run());
+        EXPECT_EQ(std::vector<std::string>{c.message}, host.messages);
+        EXPECT_EQ(host.statusShown, host.statusClosed);
+        if (fs::exists(host.output)) ExpectOutputUntouched();
+    }
+}
+
+// The command-line tool runs the same command; its messages go to standard
+// error and its exit status tells success.
+TEST_F(UpdateCommandTest, CommandLineUpdateAndChart)
+{
+    ASSERT_TRUE(WriteSet(dir / "new.txt", *newSet));
+    const std::string cli = TONIVEX_CLI;
+    const std::string common = cli + " update --workdir '" + dir.string() + "' --measurements '" +
+                               (dir / "new.txt").string() + "' --chart 140 ";
+    EXPECT_EQ(0, std::system((common + "--output '" + (dir / "cli.icm").string() + "' --curves-csv '" +
+                              (dir / "curves.csv").string() + "'")
+                                 .c_str()));
+    cmsHPROFILE written = cmsOpenProfileFromFile((dir / "cli.icm").string().c_str(), "r");
+    EXPECT_NE(nullptr, written);
+    if (written) cmsCloseProfile(written);
+    const std::string csv = Slurp(dir / "curves.csv");
+    EXPECT_EQ(0u, csv.rfind("input,C0,M0,Y0,K0,C1,M1,Y1,K1\n0,", 0));
+    EXPECT_EQ(257, std::count(csv.begin(), csv.end(), '\n'));
+
+    const std::string err = (dir / "err.txt").string();
+    EXPECT_NE(0, std::system((common + "--base 25 --output x.icm 2>'" + err + "'").c_str()));
+    EXPECT_NE(std::string::npos, Slurp(err).find("--base"));
+    EXPECT_NE(0, std::system((cli + " update --workdir '" + dir.string() + "' --measurements '" + dir.string() +
+                              "' --output x.icm 2>'" + err + "'")
+                                 .c_str()));
+    EXPECT_EQ("Error: Can not read the file.\n", Slurp(err));
+}
+
+}  // namespace
+}  // namespace tvx
