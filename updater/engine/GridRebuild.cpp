@@ -91,48 +91,57 @@ void TranslateInkAxis(GridWork& work, const LatticeNode& n, int a)
 
 // ---- Step 3: interpolation from the edges --------------------------------
 
-// Trilinear over the three axes other than a, the corners summed with the
-// first other axis slowest and 0 before 10: the order fixes the last bit.
-void EdgeInterpolation(const GridWork& work, const LatticeNode& n, int a, double e[3])
+// The eight lattice corners around each edge position: for axis a and
+// index i on it, the nodes with i on a and 0 or 10 on the other three axes,
+// those taken in ascending axis order, the first slowest and 0 before 10.
+struct EdgeCorners {
+    double value[kAxes][kLatticeNodes][8][3];
+    int others[kAxes][3];
+};
+
+void GatherEdgeCorners(const GridWork& work, EdgeCorners& corners)
 {
-    int others[3];
-    for (int x = 0, o = 0; x < kAxes; ++x) {
-        if (x != a) others[o++] = x;
-    }
-    double sum[3] = {0.0, 0.0, 0.0};
-    LatticeNode corner = n;
-    for (int v0 = 0; v0 <= kTop; v0 += kTop) {
-        for (int v1 = 0; v1 <= kTop; v1 += kTop) {
-            for (int v2 = 0; v2 <= kTop; v2 += kTop) {
-                const int v[3] = {v0, v1, v2};
-                int weight = 1;
-                for (int o = 0; o < 3; ++o) {
-                    corner[others[o]] = v[o];
-                    weight *= v[o] == 0 ? kTop - n[others[o]] : n[others[o]];
-                }
-                const ColorTriple& value = work.valueGrid[Index(corner)];
-                for (int j = 0; j < 3; ++j) sum[j] += weight * static_cast<double>(value[j]);
-            }
+    for (int a = 0; a < kAxes; ++a) {
+        for (int x = 0, o = 0; x < kAxes; ++x) {
+            if (x != a) corners.others[a][o++] = x;
+        }
+        const int* others = corners.others[a];
+        for (int i = 0; i < kLatticeNodes; ++i) {
+            int slot = 0;
+            for (int v0 = 0; v0 <= kTop; v0 += kTop)
+                for (int v1 = 0; v1 <= kTop; v1 += kTop)
+                    for (int v2 = 0; v2 <= kTop; v2 += kTop) {
+                        LatticeNode corner = AxisNode(a, i);
+                        corner[others[0]] = v0;
+                        corner[others[1]] = v1;
+                        corner[others[2]] = v2;
+                        const ColorTriple& value = work.valueGrid[Index(corner)];
+                        for (int j = 0; j < 3; ++j) corners.value[a][i][slot][j] = value[j];
+                        ++slot;
+                    }
         }
     }
-    for (int j = 0; j < 3; ++j) e[j] = sum[j] * 0.001;
 }
 
-void InterpolateFromEdges(GridWork& work)
+// Trilinear over the three axes other than a, summed in the corners' order
+// (the order fixes the last bit) and scaled by 0.001 = 1 / 10³.
+void EdgeInterpolation(const EdgeCorners& corners, const LatticeNode& n, int a, double e[3])
 {
-    ForEachNode([&](const LatticeNode& n) {
-        const int s = n[0] + n[1] + n[2] + n[3];
-        ColorTriple& out = work.blendGrid[Index(n)];
-        if (s == 0) {
-            out = ColorTriple{{0.0f, 0.0f, 0.0f}};
-            return;
-        }
-        double e[kAxes][3];
-        for (int a = 0; a < kAxes; ++a) EdgeInterpolation(work, n, a, e[a]);
-        for (int j = 0; j < 3; ++j) {
-            out[j] = static_cast<float>((n[0] * e[0][j] + n[1] * e[1][j] + n[2] * e[2][j] + n[3] * e[3][j]) / s);
-        }
-    });
+    const int* others = corners.others[a];
+    const int w0[2] = {kTop - n[others[0]], n[others[0]]};
+    const int w1[2] = {kTop - n[others[1]], n[others[1]]};
+    const int w2[2] = {kTop - n[others[2]], n[others[2]]};
+    const double(*value)[3] = corners.value[a][n[a]];
+    double sum[3] = {0.0, 0.0, 0.0};
+    int slot = 0;
+    for (int i0 = 0; i0 < 2; ++i0)
+        for (int i1 = 0; i1 < 2; ++i1)
+            for (int i2 = 0; i2 < 2; ++i2) {
+                const int weight = w0[i0] * w1[i1] * w2[i2];
+                for (int j = 0; j < 3; ++j) sum[j] += weight * value[slot][j];
+                ++slot;
+            }
+    for (int j = 0; j < 3; ++j) e[j] = sum[j] * 0.001;
 }
 
 // ---- Step 4: virtual patches in the K = 0 layer --------------------------
@@ -473,6 +482,27 @@ void AddEdgePatches(MeasurementSet& set, const GridWork& work)
         }
     }
 }
+
+void InterpolateFromEdges(GridWork& work)
+{
+    static thread_local EdgeCorners corners;
+    GatherEdgeCorners(work, corners);
+    ForEachNode([&](const LatticeNode& n) {
+        const int s = n[0] + n[1] + n[2] + n[3];
+        ColorTriple& out = work.blendGrid[Index(n)];
+        if (s == 0) {
+            out = ColorTriple{{0.0f, 0.0f, 0.0f}};
+            return;
+        }
+        double e[kAxes][3];
+        for (int a = 0; a < kAxes; ++a) EdgeInterpolation(corners, n, a, e[a]);
+        for (int j = 0; j < 3; ++j) {
+            out[j] = static_cast<float>((n[0] * e[0][j] + n[1] * e[1][j] + n[2] * e[2][j] + n[3] * e[3][j]) / s);
+        }
+    });
+}
+
+int LatticeStepDistance(int byte, int node) { return StepDistance(byte, node); }
 
 void RebuildGrid(MeasurementSet& differenceSet, GridWork& work)
 {

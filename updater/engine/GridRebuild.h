@@ -38,6 +38,13 @@ void FillGridEdges(const MeasurementSet& set, GridWork& work);
 // Adds a patch at every ink-axis node that no edge patch covers.
 void AddEdgePatches(MeasurementSet& set, const GridWork& work);
 
+// Interpolates every node from the filled edges into blendGrid.
+void InterpolateFromEdges(GridWork& work);
+
+// Lattice steps between a device byte and a node, as the virtual patches
+// of the K = 0 layer measure them.
+int LatticeStepDistance(int byte, int node);
+
 // Fills valueGrid with the correction grid; appends patches to the set.
 void RebuildGrid(MeasurementSet& differenceSet, GridWork& work);
 

@@ -1,0 +1,224 @@
+#include "updater/engine/Corrections.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <vector>
+
+#include "EngineFixtures.h"
+#include "updater/engine/Lattice.h"
+
+namespace tvx {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint8_t kCurveSentinel = 0xA5;
+constexpr float kGridSentinel = -123.0f;
+
+class CorrectionsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        workDir = testing::MakeTempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(fs::path(workDir) / "Profile folder");
+        ASSERT_EQ(testing::WriteModelProfile((fs::path(workDir) / "Profile folder" / "EURO").string(), 0.0), 1);
+        SetDefaultPreferences(preferences);
+        ResetBuffers();
+    }
+    void TearDown() override
+    {
+        SetEngineAllocationFaultForTesting(false);
+        fs::remove_all(workDir);
+    }
+
+    void ResetBuffers()
+    {
+        std::fill(std::begin(curves), std::end(curves), kCurveSentinel);
+        grid.assign(kGridSize, ColorTriple{{kGridSentinel, kGridSentinel, kGridSentinel}});
+        mediaWhite = ColorTriple{{0.0f, 0.0f, 0.0f}};
+    }
+
+    int Run(const MeasurementSet& reference, const MeasurementSet& current, const std::string& profile = "Profile folder\\EURO")
+    {
+        return ComputeCorrections(reference, current, workDir, profile, curves, grid.data(), mediaWhite, preferences);
+    }
+
+    bool CurvesUntouched(int from = 0) const
+    {
+        return std::all_of(curves + from, std::end(curves), [](std::uint8_t b) { return b == kCurveSentinel; });
+    }
+    bool GridUntouched() const
+    {
+        return std::all_of(grid.begin(), grid.end(), [](const ColorTriple& t) { return t[0] == kGridSentinel; });
+    }
+    const std::uint8_t* Curve(int set, int ink) const { return curves + (set * preferences.channels + ink) * 256; }
+
+    std::string workDir;
+    Preferences preferences;
+    std::uint8_t curves[kCurveBufferSize];
+    std::vector<ColorTriple> grid;
+    ColorTriple mediaWhite{};
+};
+
+// Bitwise, so that a NaN white counts as passed on too.
+void ExpectMediaWhite(const ColorTriple& white, const MeasurementSet& set)
+{
+    EXPECT_EQ(std::memcmp(white.v, set.xyz[0], sizeof white.v), 0);
+}
+
+TEST_F(CorrectionsTest, IdenticalSetsGiveIdentityCurves)
+{
+    for (const int chartKind : {kCustomChart, kChart35, kChart140}) {
+        SCOPED_TRACE(chartKind);
+        preferences.chartKind = chartKind;
+        ResetBuffers();
+        const MeasurementSet set = testing::ChartSet(chartKind, 0.0);
+        ASSERT_EQ(Run(set, set), kEngineOk);
+        ExpectMediaWhite(mediaWhite, set);
+        for (int s = 0; s < 2; ++s) {
+            for (int ink = 0; ink < 4; ++ink) {
+                const std::uint8_t* curve = Curve(s, ink);
+                for (int i = 0; i <= 250; ++i) ASSERT_EQ(curve[i], i) << s << " " << ink << " " << i;
+                const int top[] = {250, 251, 252, 253, 253};
+                for (int i = 0; i < 5; ++i) ASSERT_EQ(curve[251 + i], top[i]);
+            }
+        }
+        EXPECT_EQ(GridUntouched(), chartKind == kCustomChart);
+    }
+}
+
+TEST_F(CorrectionsTest, DotGainBendsTheCurvesAndTheGrid)
+{
+    preferences.chartKind = kChart35;
+    const MeasurementSet reference = testing::ChartSet(kChart35, 0.0);
+    const MeasurementSet current = testing::ChartSet(kChart35, 0.2);
+    ASSERT_EQ(Run(reference, current), kEngineOk);
+    for (int ink = 0; ink < 4; ++ink) {
+        SCOPED_TRACE(ink);
+        // The press now prints darker mid tones: its value 128 matches a
+        // higher reference value, and the reference's 128 needs less ink.
+        EXPECT_GT(Curve(0, ink)[128], 140);
+        EXPECT_LT(Curve(1, ink)[128], 116);
+        for (int i = 1; i < 256; ++i) ASSERT_GE(Curve(0, ink)[i], Curve(0, ink)[i - 1]);
+    }
+    // Prediction minus measurement: the mid tones measure darker than the
+    // profile predicts, so their lightness correction is positive.
+    EXPECT_GT(grid[GridIndex(NodeOf(102), 0, 0, 0)][0], 0.5f);
+    EXPECT_EQ(grid[0][0], 0.0f) << "the paper node is fixed at the white's zero difference";
+}
+
+TEST_F(CorrectionsTest, ResultsAreDeterministic)
+{
+    preferences.chartKind = kChart140;
+    const MeasurementSet reference = testing::ChartSet(kChart140, 0.0);
+    const MeasurementSet current = testing::ChartSet(kChart140, 0.1);
+    ASSERT_EQ(Run(reference, current), kEngineOk);
+    const std::vector<std::uint8_t> firstCurves(curves, curves + kCurveBufferSize);
+    const std::vector<ColorTriple> firstGrid = grid;
+    ResetBuffers();
+    ASSERT_EQ(Run(reference, current), kEngineOk);
+    EXPECT_EQ(std::memcmp(firstCurves.data(), curves, kCurveBufferSize), 0);
+    EXPECT_EQ(std::memcmp(firstGrid.data(), grid.data(), kGridSize * sizeof(ColorTriple)), 0);
+}
+
+TEST_F(CorrectionsTest, CustomChartReadsNoProfile)
+{
+    preferences.chartKind = kCustomChart;
+    const MeasurementSet set = testing::ChartSet(kCustomChart, 0.0);
+    EXPECT_EQ(Run(set, set, "Profile folder\\MISSING"), kEngineOk);
+    EXPECT_TRUE(GridUntouched());
+    EXPECT_FALSE(CurvesUntouched());
+}
+
+TEST_F(CorrectionsTest, BaseProfileFoundWithoutRegardToCase)
+{
+    preferences.chartKind = kChart35;
+    const MeasurementSet set = testing::ChartSet(kChart35, 0.0);
+    EXPECT_EQ(Run(set, set, "profile FOLDER\\euro"), kEngineOk);
+    EXPECT_FALSE(GridUntouched());
+}
+
+TEST_F(CorrectionsTest, FailuresLeaveBothBuffersAlone)
+{
+    preferences.chartKind = kChart140;
+    const MeasurementSet reference = testing::ChartSet(kChart140, 0.0);
+    const MeasurementSet current = testing::ChartSet(kChart140, 0.1);
+
+    EXPECT_EQ(Run(reference, current, "Profile folder\\MISSING"), kEngineSamplingFailed);
+    EXPECT_TRUE(CurvesUntouched());
+    EXPECT_TRUE(GridUntouched());
+    ExpectMediaWhite(mediaWhite, current);
+
+    ResetBuffers();
+    SetEngineAllocationFaultForTesting(true);
+    EXPECT_EQ(Run(reference, current), kEngineNoMemory);
+    EXPECT_TRUE(CurvesUntouched());
+    EXPECT_TRUE(GridUntouched());
+    ExpectMediaWhite(mediaWhite, current);
+}
+
+TEST_F(CorrectionsTest, UnusableSetsAreRefused)
+{
+    preferences.chartKind = kChart35;
+    const MeasurementSet good = testing::ChartSet(kChart35, 0.0);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        void (*spoil)(MeasurementSet&, float);
+        int channels;
+    };
+    const Case cases[] = {
+        {"NoChannels", [](MeasurementSet&, float) {}, 0},
+        {"FiveChannels", [](MeasurementSet&, float) {}, 5},
+        {"Empty", [](MeasurementSet& s, float) { s.count = 0; }, 4},
+        {"CountPastCapacity", [](MeasurementSet& s, float) { s.count = kMaxPatches + 1; }, 4},
+        {"WhiteXZero", [](MeasurementSet& s, float) { s.xyz[0][0] = 0.0f; }, 4},
+        {"WhiteYNegative", [](MeasurementSet& s, float) { s.xyz[0][1] = -1.0f; }, 4},
+        {"WhiteZNotANumber", [](MeasurementSet& s, float n) { s.xyz[0][2] = n; }, 4},
+        {"PaperNotWhite", [](MeasurementSet& s, float) { s.cmyk[0][2] = 5; }, 4},
+        {"SecondWhite", [](MeasurementSet& s, float) { std::memset(s.cmyk[34], 0, 4); }, 4},
+        {"RepeatedInkValue", [](MeasurementSet& s, float) { s.cmyk[2][0] = s.cmyk[1][0]; }, 4},
+        {"TwentyOneMagentaPoints",
+         [](MeasurementSet& s, float) {
+             for (int v = 1; s.count < 35 + 16; ++v) {
+                 std::memset(s.cmyk[s.count], 0, 4);
+                 s.cmyk[s.count][1] = static_cast<std::uint8_t>(v * 3);  // 3..48, beside 25 and 51
+                 s.xyz[s.count][1] = 90.0f;
+                 ++s.count;
+             }
+         },
+         4},
+    };
+    for (const Case& c : cases) {
+        for (const bool spoilReference : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (spoilReference ? " in reference" : " in new set"));
+            MeasurementSet spoiled = good;
+            c.spoil(spoiled, nan);
+            preferences.channels = c.channels;
+            ResetBuffers();
+            const int result = spoilReference ? Run(spoiled, good) : Run(good, spoiled);
+            EXPECT_EQ(result, kEngineUnusableSet);
+            EXPECT_TRUE(CurvesUntouched());
+            EXPECT_TRUE(GridUntouched());
+            ExpectMediaWhite(mediaWhite, spoilReference ? good : spoiled);
+        }
+    }
+}
+
+TEST_F(CorrectionsTest, FewerChannelsUseTheFirstCurveSlots)
+{
+    preferences.chartKind = kCustomChart;
+    preferences.channels = 2;
+    const MeasurementSet set = testing::ChartSet(kCustomChart, 0.0);
+    ASSERT_EQ(Run(set, set), kEngineOk);
+    // Set 1 follows set 0 directly: curve q of set 1 at (channels + q) × 256.
+    for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(curves[slot * 256 + 100], 100) << slot;
+    EXPECT_TRUE(CurvesUntouched(4 * 256));
+}
+
+}  // namespace
+}  // namespace tvx

@@ -1,0 +1,132 @@
+#include "updater/engine/Sampling.h"
+
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "EngineFixtures.h"
+#include "updater/engine/ColorConv.h"
+#include "updater/engine/Lattice.h"
+
+namespace tvx {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SamplingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = testing::MakeTempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        linear = (fs::path(dir) / "linear.icc").string();
+        ASSERT_EQ(testing::WriteLinearProfile(linear), 1);
+        grid.assign(kGridSize, ColorTriple{{-7.0f, -7.0f, -7.0f}});
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // What the node's Lab bytes (255 - K, C, M) decode to.
+    static ColorTriple ExpectedNode(int c, int m, int k)
+    {
+        const ColorTriple xyz = LabToXyz(
+            DecodeLab8(static_cast<std::uint8_t>(255 - NodeValue(k)), static_cast<std::uint8_t>(NodeValue(c)),
+                       static_cast<std::uint8_t>(NodeValue(m))),
+            D50White);
+        return ColorTriple{{static_cast<float>(xyz[0] * 100.0), static_cast<float>(xyz[1] * 100.0),
+                            static_cast<float>(xyz[2] * 100.0)}};
+    }
+
+    void ExpectLinearGrid() const
+    {
+        for (int c = 0; c < kLatticeNodes; ++c)
+            for (int m = 0; m < kLatticeNodes; ++m)
+                for (int y = 0; y < kLatticeNodes; ++y)
+                    for (int k = 0; k < kLatticeNodes; ++k) {
+                        const ColorTriple expected = ExpectedNode(c, m, k);
+                        const ColorTriple& got = grid[GridIndex(c, m, y, k)];
+                        for (int j = 0; j < 3; ++j) {
+                            ASSERT_EQ(got[j], expected[j]) << c << " " << m << " " << y << " " << k << " [" << j << "]";
+                        }
+                    }
+    }
+
+    bool GridUntouched() const
+    {
+        for (const ColorTriple& t : grid) {
+            if (t[0] != -7.0f || t[1] != -7.0f || t[2] != -7.0f) return false;
+        }
+        return true;
+    }
+
+    std::string dir;
+    std::string linear;
+    std::vector<ColorTriple> grid;
+};
+
+TEST_F(SamplingTest, EveryNodeLandsAtItsGridIndex)
+{
+    ASSERT_EQ(SampleBaseProfile(linear, "", grid.data()), 0);
+    // The first line is (0, 0, 0, k): paper white at index 0, down to the
+    // solid black at GridIndex(0, 0, 0, 10).
+    EXPECT_FLOAT_EQ(grid[0][1], 100.0f);
+    EXPECT_LT(grid[GridIndex(0, 0, 0, 10)][1], 0.01f);
+    ExpectLinearGrid();
+}
+
+TEST_F(SamplingTest, LabProfileFromTheProfileFolderIsFoundWithoutRegardToCase)
+{
+    fs::create_directories(fs::path(dir) / "Profile folder");
+    EXPECT_EQ(LabProfilePath(dir), "") << "no file: the built-in profile";
+    cmsHPROFILE lab = cmsCreateLab2Profile(nullptr);
+    ASSERT_TRUE(cmsSaveProfileToFile(lab, (fs::path(dir) / "Profile folder" / "LAB").c_str()));
+    cmsCloseProfile(lab);
+    const std::string found = LabProfilePath(dir);
+    EXPECT_EQ(fs::path(found).filename(), "LAB");
+    ASSERT_EQ(SampleBaseProfile(linear, found, grid.data()), 0);
+    ExpectLinearGrid();
+}
+
+TEST_F(SamplingTest, SamplesAProfileHeldInMemory)
+{
+    std::ifstream in(linear, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(SampleBaseProfileFromMemory(bytes.data(), bytes.size(), "", grid.data()), 0);
+    ExpectLinearGrid();
+}
+
+TEST_F(SamplingTest, UnusableProfilesFailBeforeAnyNodeIsWritten)
+{
+    const std::string garbage = (fs::path(dir) / "garbage").string();
+    std::ofstream(garbage) << "not an ICC profile at all";
+    const std::string rgb = (fs::path(dir) / "srgb.icc").string();
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    ASSERT_TRUE(cmsSaveProfileToFile(srgb, rgb.c_str()));
+    cmsCloseProfile(srgb);
+    struct Case {
+        const char* name;
+        std::string base, lab;
+    };
+    const Case cases[] = {
+        {"MissingBase", (fs::path(dir) / "missing").string(), ""},
+        {"BaseIsAFolder", dir, ""},
+        {"BaseNotAProfile", garbage, ""},
+        {"BaseNotCmyk", rgb, ""},
+        {"LabNotAProfile", linear, garbage},
+        {"LabMissing", linear, (fs::path(dir) / "missing").string()},
+        {"LabNotCielab", linear, rgb},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SampleBaseProfile(c.base, c.lab, grid.data()), -1);
+        EXPECT_TRUE(GridUntouched());
+    }
+    EXPECT_EQ(SampleBaseProfileFromMemory("short", 5, "", grid.data()), -1);
+    EXPECT_EQ(SampleBaseProfileFromMemory(nullptr, 0, "", grid.data()), -1);
+    EXPECT_TRUE(GridUntouched());
+}
+
+}  // namespace
+}  // namespace tvx
