@@ -104,6 +104,24 @@ protected:
     std::vector<std::uint8_t> curves_;
 };
 
+// The bytes behind the tag table that belong to no tag and are not the
+// padding that aligns the next tag.
+std::vector<std::uint8_t> UnusedBytes(const std::vector<std::uint8_t>& bytes)
+{
+    const std::uint32_t count = GetU32(bytes.data() + 128);
+    std::vector<bool> used(bytes.size() + 4);
+    for (std::uint32_t i = 0; i < 132 + 12 * count; ++i) used[i] = true;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint32_t offset = GetU32(bytes.data() + 132 + 12 * i + 4);
+        const std::uint32_t size = GetU32(bytes.data() + 132 + 12 * i + 8);
+        for (std::uint32_t j = offset; j < offset + (size + 3) / 4 * 4; ++j) used[j] = true;
+    }
+    std::vector<std::uint8_t> unused;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (!used[i]) unused.push_back(bytes[i]);
+    return unused;
+}
+
 ProfileImage Read(const std::vector<std::uint8_t>& bytes)
 {
     ProfileImage image;
@@ -295,8 +313,8 @@ TEST_F(RewriterTest, Lut16OutputTablesAreResampledTo256Entries)
 
 TEST_F(RewriterTest, SharedBlocksAreRewrittenOnce)
 {
-    for (const ProfileOptions& options : {Lut16(2, 2, true), Lut8(true)}) {
-        SCOPED_TRACE(options.lut16 ? "lut16" : "lut8");
+    for (const ProfileOptions& options : {Lut16(2, 2, true), Lut16(4096, 4096, true), Lut8(true)}) {
+        SCOPED_TRACE(options.lut16 ? options.a2bInputEntries : 0);
         ProfileOptions separate = options;
         separate.sharedTables = false;
         for (int chartKind : {kCustomChart, kChart35}) {
@@ -321,7 +339,10 @@ TEST_F(RewriterTest, SharedBlocksAreRewrittenOnce)
                 for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[i], b[i], 1e-6) << intent;
             }
             EXPECT_TRUE(WellFormed(shared));
-            EXPECT_LT(shared.size(), unshared.size());
+            // Each block changes length once, where the separate tables do three times.
+            const std::vector<std::uint8_t> unused = UnusedBytes(shared);
+            EXPECT_EQ(3 * unused.size(), UnusedBytes(unshared).size());
+            EXPECT_TRUE(std::all_of(unused.begin(), unused.end(), [](auto v) { return v == 0; }));
         }
     }
 }
