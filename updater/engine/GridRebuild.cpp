@@ -239,7 +239,9 @@ constexpr BallTable MakeBallTable()
             for (int b = -r; b <= r; ++b)
                 for (int c = -r; c <= r; ++c)
                     for (int d = -r; d <= r; ++d) {
-                        if (std::abs(a) + std::abs(b) + std::abs(c) + std::abs(d) != r) continue;
+                        // std::abs is not constexpr in every standard library.
+                        const auto absolute = [](int v) { return v < 0 ? -v : v; };
+                        if (absolute(a) + absolute(b) + absolute(c) + absolute(d) != r) continue;
                         table.offset[next][0] = static_cast<std::int8_t>(a);
                         table.offset[next][1] = static_cast<std::int8_t>(b);
                         table.offset[next][2] = static_cast<std::int8_t>(c);
