@@ -1,0 +1,360 @@
+#include "updater/app/MainDialog.h"
+
+#include <cstdio>
+#include <new>
+
+#include "common/FileUtil.h"
+#include "updater/app/MessageTable.h"
+#include "updater/app/Opening.h"
+#include "updater/app/StatusD.h"
+#include "updater/app/UpdateCommand.h"
+
+namespace tvx {
+
+namespace {
+
+constexpr const char* kCanNotRead = "Error: Can not read the file.";
+constexpr const char* kNoLabel = "_______________";
+constexpr int kGridEntries = 14641;  // the 11 x 11 x 11 x 11 CMYK lattice
+constexpr int kCurveBytes = 2048;    // two sets of four 256-entry curves
+
+bool workBufferFault = false;
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+ui::MenuItem Item(const char* name, const char* caption, std::function<void()> onClick)
+{
+    ui::MenuItem item;
+    item.name = name;
+    item.caption = caption;
+    item.onClick = std::move(onClick);
+    return item;
+}
+
+ui::MenuItem Separator()
+{
+    ui::MenuItem item;
+    item.name = "-";
+    return item;
+}
+
+ui::MenuItem Submenu(const char* name, const char* caption, std::vector<ui::MenuItem> items)
+{
+    ui::MenuItem menu;
+    menu.name = name;
+    menu.caption = caption;
+    menu.items = std::move(items);
+    return menu;
+}
+
+// What the update command needs of the window: messages, the output file
+// chooser and the status window.
+class WindowUpdateHost : public UpdateHost {
+public:
+    WindowUpdateHost(ui::Toolkit& toolkit, TStatusDlg* status) : toolkit(toolkit), status(status) {}
+
+    void ShowMessage(const std::string& text) override { toolkit.ShowMessage(text); }
+
+    bool ChooseOutputFile(std::string& path) override
+    {
+        ui::FileDialogSpec spec;
+        spec.title = "Save file as:";
+        spec.fileName = "UpdatedProfile";
+        spec.defaultExt = "icm";
+        spec.filter = "*.icm|*.icm";
+        spec.overwritePrompt = true;
+        return toolkit.RunSaveDialog(spec, path);
+    }
+
+    // The computation blocks the thread, so the status window is painted
+    // by processing the pending messages once before it starts.
+    void ShowStatus() override
+    {
+        if (status) status->Show();
+        toolkit.ProcessMessages();
+    }
+
+    void CloseStatus() override
+    {
+        if (status) status->Close();
+    }
+
+private:
+    ui::Toolkit& toolkit;
+    TStatusDlg* status;
+};
+
+}  // namespace
+
+void TMainForm::SetWorkBufferFaultForTesting(bool fail) { workBufferFault = fail; }
+
+TMainForm::TMainForm(ui::Toolkit& toolkitService) : ui::Form("MainForm"), toolkit(toolkitService)
+{
+    BuildWindow();
+    BuildMenu();
+    FormCreate();
+}
+
+TMainForm::~TMainForm() { FormDestroy(); }
+
+void TMainForm::BuildWindow()
+{
+    caption = "KAVLO Tonivex";
+    color = ui::clSilver;
+    border = ui::BorderStyle::Single;
+    clientWidth = 353;
+    clientHeight = 243;
+
+    Add(ui::ControlKind::Image, "Image1", 8, 6, 80, 25).imageName = "KAVLO";
+    Add(ui::ControlKind::Image, "Image2", 100, 6, 150, 25).imageName = "Tonivex";
+    Add(ui::ControlKind::Label, "Label1", 16, 46, 120, 14).caption = "Base Profile";
+    ui::Control& profiles = Add(ui::ControlKind::ComboBox, "ComboBox1", 150, 42, 186, 21);
+    profiles.items = {"JapanColor", "SWOP", "EURO"};
+    profiles.onChange = [this] { ComboBox1Change(); };
+    Add(ui::ControlKind::Label, "Label3", 16, 76, 120, 14).caption = "Measurement Mode";
+    ui::Control& charts = Add(ui::ControlKind::ComboBox, "ComboBox2", 150, 72, 186, 21);
+    charts.items = {"Custom Chart", "35 Colors Chart", "140 Colors Chart"};
+    charts.onChange = [this] { ComboBox2Change(); };
+    Add(ui::ControlKind::Label, "Label4", 16, 106, 160, 14).caption = "Select Measurement Data";
+    ui::Control& measure = Add(ui::ControlKind::Button, "Button7", 24, 126, 140, 25);
+    measure.caption = "Measure Chart";
+    measure.onClick = [this] { Button7Click(); };
+    ui::Control& load = Add(ui::ControlKind::Button, "Button2", 180, 126, 156, 25);
+    load.caption = "Load Measurement File";
+    load.onClick = [this] { K7Click(); };
+    Add(ui::ControlKind::Label, "Label5", 16, 166, 150, 14).caption = "Measurement File Name";
+    Add(ui::ControlKind::Label, "Label2", 172, 166, 170, 14).caption = kNoLabel;
+    ui::Control& update = Add(ui::ControlKind::Button, "Button1", 116, 198, 120, 30);
+    update.caption = "Update Profile";
+    update.onClick = [this] { Button3Click(); };
+}
+
+void TMainForm::BuildMenu()
+{
+    ui::MenuItem quit = Item("Exit1", "Quit", [this] { Exit1Click(); });
+    quit.shortcut = "Ctrl+Q";
+    menu = {
+        Submenu("File1", "File",
+                {Item("K7", "Load Measurement file", [this] { K7Click(); }),
+                 Item("K8", "Save Measurement file", [this] { K8Click(); }), Separator(), quit}),
+        Submenu("Preference1", "Preference",
+                {Item("K10", "Custom Chart", [this] { K10Click(); }),
+                 Item("N351", "35 Colors Chart", [this] { N351Click(); }),
+                 Item("N501", "140 Colors Chart", [this] { N501Click(); })}),
+        Submenu("Help1", "Help", {Item("K3", "About KAVLO Tonivex", [this] { K3Click(); })}),
+    };
+}
+
+// Start-up: splash, working folder, settings, chart selection, base
+// profile list and work buffers.
+void TMainForm::FormCreate()
+{
+    auto splash = std::make_unique<TOpeningDig>();
+    splash->Show();
+    toolkit.ProcessMessages();
+
+    if (!toolkit.CurrentDirectory(workDir)) {
+        // Nothing below can work without a working folder: the program ends
+        // here, and FormDestroy has no settings to store.
+        toolkit.ShowMessage("Error");
+        toolkit.Terminate();
+        return;
+    }
+    SetDefaultPreferences(preferences);
+    ReadPreferenceFile(preferences, workDir);
+    // CMYK is the only colour mode, whatever the file says.
+    preferences.colorMode = 0;
+    preferences.channels = 4;
+    started = true;
+
+    ApplyChartKind();
+    referenceSet.kind = -1;
+    newSet.kind = -1;
+    LoadBaseProfileList();
+    SelectBaseProfile();
+    AllocateWorkBuffers();
+
+    toolkit.WaitSeconds(2);
+}
+
+void TMainForm::ApplyChartKind()
+{
+    for (const char* item : {"K10", "N351", "N501"}) FindMenuItem(item)->checked = false;
+    switch (preferences.chartKind) {
+    case kCustomChart: CheckChart("K10", kCustomChart); break;
+    case kChart35: CheckChart("N351", kChart35); break;
+    case kChart140: CheckChart("N501", kChart140); break;
+    default: (*this)["ComboBox2"].itemIndex = -1; break;
+    }
+}
+
+void TMainForm::CheckChart(const char* itemName, int kind)
+{
+    FindMenuItem(itemName)->checked = true;
+    (*this)["ComboBox2"].itemIndex = kind;
+}
+
+// A missing list keeps the three built-in slots and the designed items.
+void TMainForm::LoadBaseProfileList()
+{
+    std::vector<std::string> names;
+    SetDefaultBaseProfiles(baseProfiles, names);
+    if (ReadBaseProfileList(workDir, baseProfiles, names) == 1) (*this)["ComboBox1"].items = names;
+}
+
+// A stored index beyond the table cannot name a slot, so the first one is
+// taken. One inside the table but beyond a short list selects no item; its
+// slot (built-in or empty) is what the update then uses.
+void TMainForm::SelectBaseProfile()
+{
+    if (preferences.baseProfile < 0 || preferences.baseProfile >= kBaseProfileSlots) preferences.baseProfile = 0;
+    ui::Control& profiles = (*this)["ComboBox1"];
+    profiles.itemIndex = preferences.baseProfile < int(profiles.items.size()) ? preferences.baseProfile : -1;
+}
+
+bool TMainForm::AllocateWorkBuffers()
+{
+    if (!workBufferFault) {
+        gridBuffer.reset(new (std::nothrow) ColorTriple[kGridEntries]);
+        curveBuffer.reset(new (std::nothrow) std::uint8_t[kCurveBytes]);
+    }
+    if (gridBuffer && curveBuffer) return true;
+    gridBuffer.reset();
+    curveBuffer.reset();
+    toolkit.ShowMessage(MessageText(kResultNoMemory));
+    return false;
+}
+
+void TMainForm::FormDestroy()
+{
+    if (destroyed) return;
+    destroyed = true;
+    if (started && WritePreferenceFile(preferences, workDir) != 1) toolkit.ShowMessage("Error: Preference file.");
+    gridBuffer.reset();
+    curveBuffer.reset();
+}
+
+// "Update Profile": the shared update command, with the status window
+// and, on success, the tone-curve view.
+void TMainForm::Button3Click()
+{
+    if (!gridBuffer || !curveBuffer) {
+        toolkit.ShowMessage(MessageText(kResultNoMemory));
+        return;
+    }
+    UpdateState state{workDir, &referenceSet, &newSet, &preferences, &baseProfiles, curveBuffer.get(),
+                      gridBuffer.get()};
+    WindowUpdateHost host(toolkit, windows.status);
+    if (RunUpdateCommand(state, host) == UpdateOutcome::Updated && windows.curveView) windows.curveView->Show();
+}
+
+void TMainForm::Button7Click()
+{
+    const int kind = preferences.chartKind;
+    if (kind < kCustomChart || kind > kChart140) return;
+    if (windows.measure[kind]) windows.measure[kind]->Show();
+}
+
+// Loads a measurement file into newSet. The file is read into a scratch
+// set first: a file that fails halfway must not leave newSet marked full
+// with a mixture of two measurements.
+void TMainForm::K7Click()
+{
+    ui::FileDialogSpec spec;
+    spec.title = "Load Measurement File";
+    spec.filter = "*.txt|*.txt";
+    std::string path;
+    if (!toolkit.RunOpenDialog(spec, path)) return;
+
+    FilePtr file(OpenRegularFile(path, "rb"));
+    if (!file) {
+        toolkit.ShowMessage(kCanNotRead);
+        return;
+    }
+    auto scratch = std::make_unique<MeasurementSet>();
+    if (ReadMeasurementSet(file.get(), *scratch) != 1) {
+        toolkit.ShowMessage("Error: File format.");
+        return;
+    }
+    newSet = *scratch;
+    newSet.kind = preferences.colorMode;
+    (*this)["Label2"].caption = BaseName(path);
+}
+
+// Saves newSet as a measurement file. The file is replaced only when it was
+// written completely, so a full disk never destroys an earlier file.
+void TMainForm::K8Click()
+{
+    if (newSet.kind == -1) {
+        toolkit.ShowMessage("Error: Can not save the file because of no measurement data.");
+        return;
+    }
+    ui::FileDialogSpec spec;
+    spec.title = "Save file as:";
+    spec.fileName = "MeasurementData";
+    spec.defaultExt = "txt";
+    spec.filter = "*.txt|*.txt";
+    spec.overwritePrompt = true;
+    std::string path;
+    if (!toolkit.RunSaveDialog(spec, path)) return;
+
+    const int saved = SaveFileAtomically(path, [this](std::FILE* file) { return WriteMeasurementSet(file, newSet); });
+    if (saved != 1) {
+        toolkit.ShowMessage(kCanNotRead);
+        return;
+    }
+    newSet.kind = preferences.colorMode;
+    (*this)["Label2"].caption = BaseName(path);
+}
+
+void TMainForm::ComboBox1Change() { preferences.baseProfile = (*this)["ComboBox1"].itemIndex; }
+
+void TMainForm::ComboBox2Change()
+{
+    switch ((*this)["ComboBox2"].itemIndex) {
+    case kCustomChart: K10Click(); break;
+    case kChart35: N351Click(); break;
+    case kChart140: N501Click(); break;
+    default: break;
+    }
+}
+
+// The custom chart becomes the chart kind only when its setup window
+// applies its settings; that window sets the check marks itself.
+void TMainForm::K10Click()
+{
+    if (windows.customChart) windows.customChart->Show();
+}
+
+void TMainForm::N351Click()
+{
+    for (const char* item : {"K10", "N501"}) FindMenuItem(item)->checked = false;
+    CheckChart("N351", kChart35);
+    preferences.chartKind = kChart35;
+    preferences.levelCount = 6;
+}
+
+void TMainForm::N501Click()
+{
+    for (const char* item : {"K10", "N351"}) FindMenuItem(item)->checked = false;
+    CheckChart("N501", kChart140);
+    preferences.chartKind = kChart140;
+    preferences.levelCount = 6;
+}
+
+void TMainForm::K3Click() { ShowSplash(3); }
+
+void TMainForm::ShowSplash(int seconds)
+{
+    auto splash = std::make_unique<TOpeningDig>();
+    splash->Show();
+    toolkit.ProcessMessages();
+    toolkit.WaitSeconds(seconds);
+}
+
+void TMainForm::Exit1Click() { toolkit.Terminate(); }
+
+}  // namespace tvx

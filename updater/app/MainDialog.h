@@ -1,0 +1,88 @@
+// Tonivex's main window: the program's working state (working folder, the
+// two measurement sets, preferences, base profile list, work buffers) and
+// every command of its buttons and menus.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "common/ColorTriple.h"
+#include "ui/Ui.h"
+#include "updater/app/MeasurementSet.h"
+#include "updater/app/Preferences.h"
+#include "updater/measure/MainWindowLink.h"
+
+namespace tvx {
+
+class TStatusDlg;
+
+// The windows the main window opens; created after it, so they are handed
+// over once they exist. A window that is not there leaves its command
+// doing nothing.
+struct MainFormWindows {
+    TStatusDlg* status = nullptr;
+    ui::Form* curveView = nullptr;
+    ui::Form* measure[3] = {};  // by chart kind: custom, 35-colour, 140-colour
+    ui::Form* customChart = nullptr;
+};
+
+class TMainForm : public ui::Form, public MainWindowLink {
+public:
+    // Builds the window and runs FormCreate; the destructor runs FormDestroy.
+    explicit TMainForm(ui::Toolkit& toolkit);
+    ~TMainForm() override;
+
+    void SetWindows(const MainFormWindows& windows) { this->windows = windows; }
+
+    void FormCreate();
+    void FormDestroy();
+    void Button3Click();
+    void Button7Click();
+    void K7Click();
+    void K8Click() override;
+    void ComboBox1Change();
+    void ComboBox2Change();
+    void K10Click();
+    void N351Click();
+    void N501Click();
+    void K3Click();
+    void Exit1Click();
+
+    ui::Form& MainForm() override { return *this; }
+    Preferences& Prefs() override { return preferences; }
+    MeasurementSet& NewSet() override { return newSet; }
+
+    const std::string& WorkDir() const { return workDir; }
+    MeasurementSet& ReferenceSet() { return referenceSet; }
+    const BaseProfileTable& BaseProfiles() const { return baseProfiles; }
+    // Null when it could not be allocated.
+    const std::uint8_t* CurveBuffer() const { return curveBuffer.get(); }
+
+    // While set, the work buffers of the next FormCreate cannot be obtained.
+    static void SetWorkBufferFaultForTesting(bool fail);
+
+private:
+    void BuildWindow();
+    void BuildMenu();
+    void ApplyChartKind();
+    void CheckChart(const char* itemName, int kind);
+    void LoadBaseProfileList();
+    void SelectBaseProfile();
+    bool AllocateWorkBuffers();
+    void ShowSplash(int seconds);
+
+    ui::Toolkit& toolkit;
+    MainFormWindows windows;
+    std::string workDir;
+    MeasurementSet referenceSet;
+    MeasurementSet newSet;
+    Preferences preferences;
+    BaseProfileTable baseProfiles;
+    std::unique_ptr<ColorTriple[]> gridBuffer;
+    std::unique_ptr<std::uint8_t[]> curveBuffer;
+    bool started = false;    // the working folder is known and the settings are read
+    bool destroyed = false;
+};
+
+}  // namespace tvx
