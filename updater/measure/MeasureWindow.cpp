@@ -1,0 +1,332 @@
+#include "updater/measure/MeasureWindow.h"
+
+#include <algorithm>
+#include <array>
+
+#include "common/FileUtil.h"
+#include "instrument/Instrument.h"
+#include "updater/engine/ColorConv.h"
+
+namespace tvx {
+
+namespace {
+
+constexpr int kPortCount = 4;  // the instrument sits on serial ports 1 to 4
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 25;
+constexpr int kMargin = 12;
+constexpr int kRowLabelWidth = 84;
+
+constexpr const char* kLessPoints = "Error: Less measurement points.";
+constexpr const char* kCannotWrite = "Error: Can not read the file.";
+// Only an edited preference file can bring a custom chart the set builder
+// refuses; the readings stay in the window rather than become a wrong set.
+constexpr const char* kChartSettings = "Error: Chart settings.";
+constexpr const char* kDeviceError = "Measurement device error:Please check the serial port and the power line.";
+
+// Row captions per colour mode; mode 0 (CMYK) is the only one in use.
+constexpr std::array<std::array<const char*, 4>, 1> kRowCaptions = {{
+    {"C(Cyan)", "M(Magenta)", "Y(Yellow)", "K(Black)"},
+}};
+
+bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+}  // namespace
+
+std::string ShortenSavedName(const std::string& name)
+{
+    if (name.size() <= kSavedNameLimit) return name;
+    constexpr std::size_t kHead = 14;
+    constexpr std::size_t kTail = kSavedNameLimit - kHead - 3;
+    std::size_t headEnd = kHead;
+    while (headEnd > 0 && IsUtf8Continuation(name[headEnd])) --headEnd;
+    std::size_t tailStart = name.size() - kTail;
+    while (tailStart < name.size() && IsUtf8Continuation(name[tailStart])) ++tailStart;
+    return name.substr(0, headEnd) + "..." + name.substr(tailStart);
+}
+
+ChartMeasureWindow::ChartMeasureWindow(ui::Toolkit& tk, MainWindowLink& link, TCM1000CalDlg& dialog,
+                                       const MeasureWindowLayout& layout)
+    : form(layout.formName),
+      unmeasured(layout.positions, -1),
+      patchXYZ(layout.positions, ColorTriple{}),
+      toolkit(tk),
+      mainWindow(link),
+      calDlg(dialog)
+{
+    BuildControls(layout);
+    calDlg.SetOpener(layout.chartKind, this);
+    FormCreate();
+}
+
+void ChartMeasureWindow::BuildControls(const MeasureWindowLayout& layout)
+{
+    form.caption = " ";
+    form.border = ui::BorderStyle::ToolWindow;
+    form.centered = true;
+    form.color = ui::clSilver;
+    form.clientWidth = layout.clientWidth;
+    form.clientHeight = layout.clientHeight;
+
+    ui::Control& title = form.Add(ui::ControlKind::Label, "Label5", kMargin, 8, 200, 24);
+    title.caption = "Measure Chart";
+    title.fontSize = 14;
+
+    // Rows holding labelled positions (the four ink rows and the paper)
+    // start right of their labels; the rest start at the margin.
+    int position = 0;
+    int y = layout.top;
+    for (std::size_t row = 0; row < layout.rowLengths.size(); ++row) {
+        const bool labelled = layout.rowLabels && row < 5;
+        int x = labelled ? kMargin + kRowLabelWidth : kMargin;
+        for (int i = 0; i < layout.rowLengths[row]; ++i, ++position) {
+            ui::Control& shape = form.Add(ui::ControlKind::Shape, "Shape" + std::to_string(position + 1), x, y,
+                                          layout.shapeWidth, layout.shapeHeight);
+            shape.onMouseDown = [this, &shape](ui::MouseButton, int, int) { ShapeMouseDown(shape); };
+            x += layout.shapeWidth + layout.gap;
+        }
+        if (row < 5) {
+            const std::string labelName = row < 4 ? "Label" + std::to_string(row + 1) : "Label6";
+            ui::Control& label = form.Add(ui::ControlKind::Label, labelName, kMargin, y + layout.shapeHeight / 2 - 7,
+                                          kRowLabelWidth - 4, 14);
+            label.visible = layout.rowLabels;
+            if (row == 4) label.caption = "W(White)";
+        }
+        y += layout.shapeHeight + layout.gap;
+    }
+
+    const int buttonTop = layout.clientHeight - kButtonHeight - kMargin;
+    const std::array<std::pair<const char*, const char*>, 4> buttons = {
+        {{"Button1", "Calibration"}, {"Button4", "Save File"}, {"Button3", "Done"}, {"Button2", "Cancel"}}};
+    int x = kMargin;
+    for (const auto& [name, caption] : buttons) {
+        form.Add(ui::ControlKind::Button, name, x, buttonTop, kButtonWidth, kButtonHeight).caption = caption;
+        x += kButtonWidth + 5;
+    }
+    form["Button1"].onClick = [this] { Button1Click(); };
+    form["Button2"].onClick = [this] { Button2Click(); };
+    form["Button3"].onClick = [this] { Button3Click(); };
+    form["Button4"].onClick = [this] { Button4Click(); };
+
+    timer1 = &form.AddTimer("Timer1", 1000, true);
+    timer1->onTimer = [this] { Timer1Timer(); };
+    form.onShow = [this] { FormShow(); };
+    form.onClose = [this] { FormClose(); };
+    form.onPaint = [this](ui::Canvas&) { FormPaint(); };
+}
+
+void ChartMeasureWindow::FormCreate()
+{
+    timer1->enabled = false;
+    shapes.assign(patchXYZ.size(), nullptr);
+    for (std::size_t p = 0; p < shapes.size(); ++p) {
+        shapes[p] = &form["Shape" + std::to_string(p + 1)];
+        shapes[p]->tag = int(p);
+    }
+}
+
+void ChartMeasureWindow::FormShow()
+{
+    instrumentOpen = 0;
+    toolkit.SetCursor(ui::Cursor::Hourglass);
+    if (!FindPort()) {
+        toolkit.SetCursor(ui::Cursor::Default);
+        toolkit.ShowMessage(kDeviceError, ui::MessageIcon::Error);
+        return;  // the first paint hides the window
+    }
+    ConfigureMeasurement(kModeMeasure, kDataColorimetric, kIlluminantD50, kObserver2Degree, kDensityStatusT);
+    SelectReflectionMode();
+    PreparePatches();
+    mainWindow.MainForm().enabled = false;
+    timer1->enabled = true;
+    calDlg.Timer1().enabled = false;
+    saved = 0;
+    toolkit.SetCursor(ui::Cursor::Default);
+}
+
+// The stored port first, then every port in turn (the stored one again in
+// its place); the port that answers is remembered for the next run.
+bool ChartMeasureWindow::FindPort()
+{
+    if (OpenInstrument(Prefs().serialPort) == 1) {
+        instrumentOpen = 1;
+        return true;
+    }
+    for (int port = 1; port <= kPortCount; ++port) {
+        if (OpenInstrument(port) == 1) {
+            Prefs().serialPort = port;
+            instrumentOpen = 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Every patch starts white and unread; readings of an earlier showing are
+// not carried over.
+void ChartMeasureWindow::PreparePatches()
+{
+    remaining = SetUpPatches();
+    std::fill(unmeasured.begin(), unmeasured.end(), -1);
+    currentPatch = 0;
+    MarkCurrent(ui::clBlue);
+    const int mode = Prefs().colorMode;
+    if (mode >= 0 && mode < int(kRowCaptions.size())) {
+        for (int row = 0; row < 4; ++row) form["Label" + std::to_string(row + 1)].caption = kRowCaptions[mode][row];
+    }
+}
+
+int ChartMeasureWindow::SetUpPatches()
+{
+    for (std::size_t p = 0; p < shapes.size(); ++p) EnablePatch(int(p));
+    return int(shapes.size());
+}
+
+void ChartMeasureWindow::EnablePatch(int position)
+{
+    ui::Control& shape = *shapes[position];
+    shape.enabled = true;
+    shape.penColor = ui::clBlack;
+    shape.brushColor = ui::clWhite;
+}
+
+// A position that is not part of the chart blends into the window.
+void ChartMeasureWindow::DisablePatch(int position)
+{
+    ui::Control& shape = *shapes[position];
+    shape.enabled = false;
+    shape.penColor = ui::clBtnFace;
+    shape.brushColor = ui::clBtnFace;
+}
+
+void ChartMeasureWindow::MarkCurrent(ui::TColor pen) { shapes[currentPatch]->penColor = pen; }
+
+void ChartMeasureWindow::Timer1Timer()
+{
+    if (PollButton() != 1) return;
+    toolkit.SetCursor(ui::Cursor::Hourglass);
+    MeasurementRecord record{};
+    if (MeasurePatch(record) == 1) RecordReading(ColorTriple{{record.values[0], record.values[1], record.values[2]}});
+    toolkit.SetCursor(ui::Cursor::Default);
+}
+
+void ChartMeasureWindow::RecordReading(const ColorTriple& xyz)
+{
+    patchXYZ[currentPatch] = xyz;
+    const DisplayColor color = PatchDisplayColor(xyz);
+    if (unmeasured[currentPatch] != 0) {
+        unmeasured[currentPatch] = 0;
+        --remaining;
+    }
+    shapes[currentPatch]->brushColor = ui::RGBColor(color.r, color.g, color.b);
+    MarkCurrent(ui::clBlack);
+    currentPatch = NextPatch(currentPatch);
+    if (currentPatch >= int(shapes.size())) currentPatch = 0;
+    MarkCurrent(ui::clBlue);
+}
+
+void ChartMeasureWindow::ShapeMouseDown(const ui::Control& shape)
+{
+    MarkCurrent(ui::clBlack);
+    currentPatch = shape.tag;
+    MarkCurrent(ui::clBlue);
+}
+
+void ChartMeasureWindow::Button1Click() { ShowCalibration(); }
+
+void ChartMeasureWindow::ShowCalibration()
+{
+    form.enabled = false;
+    calDlg.form.enabled = true;
+    calDlg.form.Show();
+}
+
+void ChartMeasureWindow::Button2Click()
+{
+    if (toolkit.AskOkCancel("Do you really want to quit ?")) form.Close();
+}
+
+bool ChartMeasureWindow::ReadyToStore()
+{
+    if (remaining > 0) {
+        toolkit.ShowMessage(kLessPoints);
+        return false;
+    }
+    return true;
+}
+
+// The set is built before the window closes, so refused chart settings
+// leave the window open with its readings and newSet as it was.
+void ChartMeasureWindow::Button3Click()
+{
+    if (!ReadyToStore()) return;
+    MeasurementSet& newSet = mainWindow.NewSet();
+    if (StoreReadings(newSet) != 1) {
+        toolkit.ShowMessage(kChartSettings);
+        return;
+    }
+    form.Close();
+    newSet.kind = Prefs().colorMode;
+    ui::Control& fileName = mainWindow.MainForm()["Label2"];
+    fileName.caption = "DoneMeasurement(NotSaved)";
+    // The main window's save refuses an empty set, hence kind is set first.
+    if (saved == 0) mainWindow.K8Click();
+    else fileName.caption = savedName;
+}
+
+// Writes through a temporary file, so a failed write never leaves a
+// truncated file or destroys an earlier one, and is never taken for saved.
+void ChartMeasureWindow::Button4Click()
+{
+    if (!ReadyToStore()) return;
+    if (StoreReadings(savedSet) != 1) {
+        toolkit.ShowMessage(kChartSettings);
+        return;
+    }
+    ui::FileDialogSpec spec;
+    spec.title = "Save file as:";
+    spec.fileName = "MeasurementData";
+    spec.defaultExt = "txt";
+    spec.filter = "*.txt|*.txt";
+    spec.overwritePrompt = false;
+    std::string path;
+    if (!toolkit.RunSaveDialog(spec, path)) return;
+    const int written =
+        SaveFileAtomically(path, [this](std::FILE* file) { return WriteMeasurementSet(file, savedSet); });
+    if (written != 1) {
+        toolkit.ShowMessage(kCannotWrite);
+        return;
+    }
+    savedName = ShortenSavedName(BaseName(path));
+    saved = 1;
+}
+
+void ChartMeasureWindow::FormClose()
+{
+    CloseInstrument();
+    mainWindow.MainForm().enabled = true;
+    timer1->enabled = false;
+}
+
+void ChartMeasureWindow::FormPaint()
+{
+    if (instrumentOpen == 0) {
+        form.Hide();
+        return;
+    }
+    Preferences& preferences = Prefs();
+    if (preferences.calibrationPending != 0) {
+        preferences.calibrationPending = 0;
+        ShowCalibration();
+    }
+}
+
+void ChartMeasureWindow::ShowPreview(std::span<const ColorTriple> readings)
+{
+    instrumentOpen = 1;
+    form.visible = true;
+    PreparePatches();
+    for (const ColorTriple& xyz : readings) RecordReading(xyz);
+}
+
+}  // namespace tvx

@@ -1,0 +1,36 @@
+// The custom chart setup: the number of intermediate tints (0 to 4) and
+// their percentages. Applying makes the custom chart the current chart.
+#pragma once
+
+#include "ui/Ui.h"
+#include "updater/measure/MainWindowLink.h"
+
+namespace tvx {
+
+class TVariableChartDlg {
+public:
+    TVariableChartDlg(ui::Toolkit& toolkit, MainWindowLink& mainWindow);
+    TVariableChartDlg(const TVariableChartDlg&) = delete;
+    TVariableChartDlg& operator=(const TVariableChartDlg&) = delete;
+
+    ui::Form form;
+
+    void FormShow();
+    void Edit1Change();
+    void Button1Click();  // "Apply"
+    void Button2Click();  // "Cancel"
+    void FormClose();
+
+private:
+    void BuildControls();
+    void EnableStep(int step, bool enabled);
+
+    ui::Toolkit& toolkit;
+    MainWindowLink& mainWindow;
+};
+
+// A field's text as a decimal integer: optional sign and digits filling the
+// whole text; 0 when it is not one (empty text included).
+int FieldValue(const std::string& text);
+
+}  // namespace tvx
