@@ -1,0 +1,126 @@
+#include "calibrator/CalibratorWindow.h"
+
+#include <functional>
+#include <utility>
+
+#include "calibrator/OpeningDialog.h"
+
+namespace tvx {
+
+namespace {
+
+constexpr int kButtonWidth = 89;
+constexpr int kButtonHeight = 25;
+
+ui::MenuItem Item(const char* name, const char* caption, std::function<void()> onClick = {})
+{
+    ui::MenuItem item;
+    item.name = name;
+    item.caption = caption;
+    item.onClick = std::move(onClick);
+    return item;
+}
+
+}  // namespace
+
+TCalibratorWindow::TCalibratorWindow(const std::string& formName, PrinterGroup printerGroup, ui::Toolkit& tk,
+                                     MireltaWindows& all)
+    : ui::Form(formName), timer1(AddTimer("Timer1", 1000, false)), toolkit(tk), windows(all), group(printerGroup)
+{
+    timer1.onTimer = [this] { Timer1Timer(); };
+    BuildMenu();
+}
+
+void TCalibratorWindow::AddCommands(int left, int top, int spacing)
+{
+    const char* captions[3] = {"Calibration", "Save File", "Done"};
+    for (int i = 0; i < 3; ++i) {
+        ui::Control& button = Add(ui::ControlKind::Button, "Button" + std::to_string(i + 1), left + i * spacing, top,
+                                  kButtonWidth, kButtonHeight);
+        button.caption = captions[i];
+    }
+    (*this)["Button1"].onClick = [this] { Button1Click(); };
+    (*this)["Button2"].onClick = [this] { Button2Click(); };
+    (*this)["Button3"].onClick = [this] { Button3Click(); };
+}
+
+void TCalibratorWindow::BuildMenu()
+{
+    ui::MenuItem file = Item("File1", "File");
+    file.items.push_back(Item("SaveFile1", "Save File", [this] { Button2Click(); }));
+    file.items.push_back(Item("Quit1", "Quit", [this] { Button3Click(); }));
+
+    // The item of the window's own group has no handler.
+    ui::MenuItem printers = Item("PrinterModel1", "Printer Model");
+    const char* names[3] = {"VessraA1", "VessraB1", "VessraC1"};
+    const char* captions[3] = {"Vessra A", "Vessra B", "Vessra C"};
+    void (TCalibratorWindow::*handlers[3])() = {&TCalibratorWindow::VessraA1Click, &TCalibratorWindow::VessraB1Click,
+                                                 &TCalibratorWindow::VessraC1Click};
+    for (int g = 0; g < 3; ++g) {
+        ui::MenuItem item = Item(names[g], captions[g]);
+        if (g != group) item.onClick = [this, handler = handlers[g]] { (this->*handler)(); };
+        printers.items.push_back(item);
+    }
+
+    ui::MenuItem help = Item("Help1", "Help");
+    help.items.push_back(Item("K4", "About KAVLO Mirelta", [this] { K4Click(); }));
+    menu = {file, printers, help};
+}
+
+// The dialog enables this window and restarts its timer when it closes.
+void TCalibratorWindow::Button1Click()
+{
+    enabled = false;
+    timer1.enabled = false;
+    windows.calDlg->callerCode = CallerCode();
+    windows.calDlg->form.Show();
+}
+
+// Closing the main window ends the program, whichever window asked.
+void TCalibratorWindow::Button3Click()
+{
+    if (saved == 0 && !toolkit.AskOkCancel("Do you really want to quit ?")) return;
+    windows.groups[kGroupA]->Close();
+}
+
+void TCalibratorWindow::K4Click()
+{
+    TOpeningDlg about;
+    about.Show();
+    toolkit.ProcessMessages();
+    toolkit.WaitSeconds(3);
+}
+
+// The target window starts from scratch where this one stood; what this
+// window measured stays behind and is cleared when it is shown again.
+void TCalibratorWindow::SwitchPrinter(PrinterGroup target)
+{
+    if (!toolkit.AskOkCancel("Do you change the printer ?")) return;
+    timer1.enabled = false;
+    Hide();
+    TCalibratorWindow& next = *windows.groups[target];
+    next.left = left;
+    next.top = top;
+    next.Show();
+}
+
+bool TCalibratorWindow::ChooseSavePath(const std::string& defaultExt, const std::string& filter, std::string& path)
+{
+    ui::FileDialogSpec spec;
+    spec.title = "Save file as:";
+    spec.fileName = "mestable";
+    spec.defaultExt = defaultExt;
+    spec.filter = filter;
+    return toolkit.RunSaveDialog(spec, path) && !path.empty();
+}
+
+void TCalibratorWindow::FinishSave(int written)
+{
+    if (written != 1) {
+        toolkit.ShowMessage("Error: Can not generate the file.", ui::MessageIcon::Error);
+        return;
+    }
+    saved = 1;
+}
+
+}  // namespace tvx

@@ -1,0 +1,108 @@
+#include "calibrator/ColorimetricWindow.h"
+
+#include "instrument/Instrument.h"
+#include "updater/engine/ColorConv.h"
+
+namespace tvx {
+
+namespace {
+
+// Pen of the patch the next measurement goes to (red in the lowest byte).
+constexpr ui::TColor kCurrentPen = 0xFF0000;
+constexpr int kLabelHeight = 13;
+
+}  // namespace
+
+TColorimetricWindow::TColorimetricWindow(const std::string& formName, PrinterGroup printerGroup,
+                                         const PatchGrid& grid, ui::Toolkit& tk, MireltaWindows& all)
+    : TCalibratorWindow(formName, printerGroup, tk, all),
+      patchCount(grid.count),
+      patchXYZ(grid.count),
+      unmeasured(grid.count, 1)
+{
+    AddPatchShapes(grid);
+    onShow = [this] { StartMeasuring(); };
+    onHide = [this] { FormHide(); };
+}
+
+void TColorimetricWindow::AddPatchShapes(const PatchGrid& grid)
+{
+    for (int k = 1; k <= grid.count; ++k) {
+        const int x = grid.left + (k - 1) % grid.columns * grid.stepX;
+        const int y = grid.top + (k - 1) / grid.columns * grid.stepY;
+        Add(ui::ControlKind::Label, "PatchLabel" + std::to_string(k), x, y, grid.shapeSize, kLabelHeight).caption =
+            std::to_string(k);
+        Add(ui::ControlKind::Shape, "Shape" + std::to_string(k), x, y + kLabelHeight + 2, grid.shapeSize,
+            grid.shapeSize);
+    }
+}
+
+void TColorimetricWindow::FindShapes()
+{
+    shapes.clear();
+    for (int k = 1; k <= patchCount; ++k) {
+        ui::Control& shape = (*this)["Shape" + std::to_string(k)];
+        shape.tag = k - 1;
+        shape.onMouseDown = [this, &shape](ui::MouseButton, int, int) { ShapeMouseDown(shape); };
+        shapes.push_back(&shape);
+    }
+}
+
+void TColorimetricWindow::StartMeasuring()
+{
+    for (int k = 0; k < patchCount; ++k) {
+        shapes[k]->penColor = ui::clBlack;
+        shapes[k]->brushColor = ui::clWhite;
+        unmeasured[k] = 1;
+    }
+    currentPatch = 0;
+    shapes[0]->penColor = kCurrentPen;
+    remaining = patchCount;
+    saved = 0;
+    // Set-up failures show up as failed measurements later; nothing to tell now.
+    SelectReflectionMode();
+    ConfigureMeasurement(kModeMeasure, kDataColorimetric, kIlluminantD50, kObserver2Degree, kDensityStatusT);
+    timer1.enabled = true;
+}
+
+void TColorimetricWindow::Timer1Timer()
+{
+    if (PollButton() != 1) return;
+    toolkit.SetCursor(ui::Cursor::Hourglass);
+    MeasurementRecord record{};
+    if (MeasurePatch(record) == 1) {
+        PatchXyz& xyz = patchXYZ[currentPatch];
+        xyz = {record.values[0], record.values[1], record.values[2]};
+        const DisplayColor color = PatchDisplayColor(ColorTriple{{xyz[0], xyz[1], xyz[2]}});
+        ui::Control& shape = *shapes[currentPatch];
+        shape.brushColor = ui::RGBColor(color.r, color.g, color.b);
+        shape.penColor = ui::clBlack;
+        if (unmeasured[currentPatch]) {
+            unmeasured[currentPatch] = 0;
+            --remaining;
+        }
+        currentPatch = (currentPatch + 1) % patchCount;
+        shapes[currentPatch]->penColor = kCurrentPen;
+    }
+    toolkit.SetCursor(ui::Cursor::Default);
+}
+
+void TColorimetricWindow::ShapeMouseDown(ui::Control& shape)
+{
+    shapes[currentPatch]->penColor = ui::clBlack;
+    currentPatch = shape.tag;
+    shapes[currentPatch]->penColor = kCurrentPen;
+}
+
+void TColorimetricWindow::Button2Click()
+{
+    if (remaining > 0) {
+        toolkit.ShowMessage("Error: Less measurement points.", ui::MessageIcon::Error);
+        return;
+    }
+    std::string path;
+    if (!ChooseSavePath("dat", "*.*|*.*", path)) return;
+    FinishSave(WriteMeasurementTable(path, patchXYZ));
+}
+
+}  // namespace tvx

@@ -1,0 +1,115 @@
+#include "calibrator/Screenshots.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "calibrator/CalibrationFiles.h"
+#include "calibrator/CalibratorProgram.h"
+#include "ui/qt/QtApplication.h"
+
+namespace tvx {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kGroupAReadings = 10;
+constexpr int kGroupCReadings = 24;  // past the cyan rows, so the view has scrolled
+
+// Printed colours on the instrument's scale (white Y = 1) for group A.
+constexpr float kPrintedColours[kGroupAReadings][3] = {
+    {0.14f, 0.21f, 0.50f}, {0.33f, 0.17f, 0.15f}, {0.72f, 0.79f, 0.09f}, {0.02f, 0.02f, 0.02f},
+    {0.30f, 0.16f, 0.03f}, {0.08f, 0.16f, 0.06f}, {0.05f, 0.03f, 0.12f}, {0.92f, 0.95f, 0.80f},
+    {0.18f, 0.19f, 0.16f}, {0.45f, 0.42f, 0.30f}};
+
+// A simulated instrument on port 1 whose button is pressed at every poll:
+// ten colours for group A, then a cyan wedge and the start of a magenta one.
+std::string SimulatorSettings()
+{
+    std::string text = "port 1\npress-every 1\n";
+    for (const auto& xyz : kPrintedColours)
+        text += "xyz " + FormatFixed(xyz[0], 0, 4) + " " + FormatFixed(xyz[1], 0, 4) + " " +
+                FormatFixed(xyz[2], 0, 4) + "\n";
+    for (int n = 0; n < kGroupCReadings; ++n) {
+        const bool cyan = n < 21;
+        const double own = 0.05 + 1.35 * ((cyan ? n : n - 21) + 1) / 21.0;
+        const double d1 = cyan ? 0.04 : 0.06, d2 = cyan ? 0.30 : own, d3 = cyan ? own : 0.20;
+        text += "density " + FormatFixed(d1, 0, 4) + " " + FormatFixed(d2, 0, 4) + " " + FormatFixed(d3, 0, 4) +
+                " " + FormatFixed(0.4 * own, 0, 4) + "\n";
+    }
+    return text;
+}
+
+bool Render(ui::Form& form, const fs::path& folder, const char* name)
+{
+    const fs::path path = folder / name;
+    if (ui::RenderFormToPng(form, path.string())) return true;
+    std::fprintf(stderr, "mirelta: could not write %s\n", path.c_str());
+    return false;
+}
+
+void Measure(TCalibratorWindow& window, int readings)
+{
+    for (int i = 0; i < readings; ++i) window.timer1.Tick();
+}
+
+int RenderWindows(int& argc, char** argv, const fs::path& out)
+{
+    ui::QtApplication app(argc, argv);
+    app.SetTitle("Mirelta.exe");
+    CalibratorProgram program(app.GetToolkit());
+    app.SetMainForm(program.mainDlg());
+    program.Start();
+    if (app.TerminateRequested()) {
+        std::fprintf(stderr, "mirelta: no instrument answered\n");
+        return 1;
+    }
+    bool ok = Render(program.openingDlg(), out, "mirelta-splash.png");
+    Measure(program.mainDlg(), kGroupAReadings);
+    ok = Render(program.mainDlg(), out, "mirelta-group-a.png") && ok;
+    program.mainDlg().Hide();
+    program.meas2Dlg().Show();
+    ok = Render(program.meas2Dlg(), out, "mirelta-group-b.png") && ok;
+    program.meas2Dlg().Hide();
+    program.meas3Dlg().Show();
+    Measure(program.meas3Dlg(), kGroupCReadings);
+    ok = Render(program.meas3Dlg(), out, "mirelta-group-c.png") && ok;
+    return ok ? 0 : 1;
+}
+
+}  // namespace
+
+// Runs in a scratch working folder, so the setting file it writes and the
+// simulator's settings never touch the user's folder.
+int TakeScreenshots(int& argc, char** argv, const std::string& folder)
+{
+    std::error_code error;
+    const fs::path out = fs::absolute(folder, error);
+    fs::create_directories(out, error);
+    const fs::path work = fs::temp_directory_path(error) / ("mirelta-screenshot-" + std::to_string(getpid()));
+    fs::create_directories(work, error);
+    if (error) {
+        std::fprintf(stderr, "mirelta: cannot prepare %s\n", work.c_str());
+        return 1;
+    }
+    std::ofstream(work / "cm1000sim.conf", std::ios::binary) << SimulatorSettings();
+    std::ofstream(work / "Mirelset.ini", std::ios::binary) << "1\r\n";
+    setenv("CM1000_SIM_CONFIG", (work / "cm1000sim.conf").c_str(), 1);
+    setenv("CM1000_DRIVER", MIRELTA_SIM_DRIVER, 0);  // a driver the user named stays
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const fs::path previous = fs::current_path(error);
+    int status = 1;
+    if (chdir(work.c_str()) == 0) {
+        status = RenderWindows(argc, argv, out);
+        if (chdir(previous.c_str()) != 0) status = 1;
+    }
+    fs::remove_all(work, error);
+    return status;
+}
+
+}  // namespace tvx
