@@ -147,6 +147,9 @@ int ComputeCorrections(const MeasurementSet& referenceSet, const MeasurementSet&
     Normalise(referenceSet, normalisedReference);
     Normalise(newSet, normalisedNew);
 
+    // No grey-axis completion of the new set: the difference set takes only
+    // the set's own patches and the ramps only single-ink ones, so patches
+    // added on the grey axis would change no result.
     if (preferences.chartKind == kChart35 || preferences.chartKind == kChart140) {
         const int result = ComputeGrid(normalisedNew, workDir, profilePath, gridBuffer);
         if (result != kEngineOk) return result;
