@@ -103,32 +103,38 @@ bool ReadTable(const ByteReader& file, std::uint32_t count, std::vector<TagEntry
     return true;
 }
 
-}  // namespace
-
-int ReadProfileImage(const std::uint8_t* bytes, std::size_t size, ProfileImage& image)
+// Decodes header and table of the profile in `file` and finds its data
+// block [first, end); the data itself is left to the caller.
+bool ParseProfile(const ByteReader& file, ProfileImage& read, std::uint64_t& first, std::uint64_t& end)
 {
-    const ByteReader file(bytes, size);
     std::uint32_t count = 0;
-    if (!file.Has(0, kHeaderSize) || !file.U32(kHeaderSize, count)) return kImageFailed;
-    ProfileImage read;
-    DecodeHeader(bytes, read.header);
-    if (!IsDeviceClass(read.header.deviceClass)) return kImageFailed;
+    if (!file.Has(0, kHeaderSize) || !file.U32(kHeaderSize, count)) return false;
+    DecodeHeader(file.Data(), read.header);
+    if (!IsDeviceClass(read.header.deviceClass)) return false;
     // The table must fit in the file before its entries are even counted.
     const std::uint64_t tableEnd = kTableStart + std::uint64_t{count} * kTagEntrySize;
-    if (tableEnd > size || !ReadTable(file, count, read.tags)) return kImageFailed;
-
-    std::uint64_t first = tableEnd;
-    std::uint64_t end = tableEnd;
+    if (tableEnd > file.Size() || !ReadTable(file, count, read.tags)) return false;
+    first = end = tableEnd;
     for (std::size_t i = 0; i < read.tags.size(); ++i) {
         const TagEntry& tag = read.tags[i];
         // Data inside the header or the table would be overwritten by the
         // writer's own header and table.
-        if (tag.offset < tableEnd) return kImageFailed;
+        if (tag.offset < tableEnd) return false;
         first = i == 0 ? tag.offset : std::min<std::uint64_t>(first, tag.offset);
         end = std::max(end, std::uint64_t{tag.offset} + tag.size);
     }
-    if (end > size || end > kMaxProfileSize) return kImageFailed;
     read.dataBase = static_cast<std::uint32_t>(first);
+    return end <= file.Size() && end <= kMaxProfileSize;
+}
+
+}  // namespace
+
+int ReadProfileImage(const std::uint8_t* bytes, std::size_t size, ProfileImage& image)
+{
+    ProfileImage read;
+    std::uint64_t first = 0;
+    std::uint64_t end = 0;
+    if (!ParseProfile(ByteReader(bytes, size), read, first, end)) return kImageFailed;
     if (!TryResize(read.data, static_cast<std::size_t>(end - first))) return kImageFailed;
     if (!read.data.empty()) std::memcpy(read.data.data(), bytes + first, read.data.size());
     image = std::move(read);
@@ -145,44 +151,78 @@ int ReadProfileImage(std::FILE* file, ProfileImage& image)
     if (!ReadMore(file, tableEnd - kTableStart, bytes)) return kImageFailed;
     // Read up to the end of the last tag; tags are then read by their
     // offsets, wherever the data block begins.
-    const std::uint64_t end = TableDataEnd(bytes.data() + kTableStart, count, tableEnd);
-    if (end > kMaxProfileSize || !ReadMore(file, end - tableEnd, bytes)) return kImageFailed;
-    return ReadProfileImage(bytes.data(), bytes.size(), image);
+    const std::uint64_t dataEnd = TableDataEnd(bytes.data() + kTableStart, count, tableEnd);
+    if (dataEnd > kMaxProfileSize || !ReadMore(file, dataEnd - tableEnd, bytes)) return kImageFailed;
+    ProfileImage read;
+    std::uint64_t first = 0;
+    std::uint64_t end = 0;
+    if (!ParseProfile(ByteReader(bytes.data(), bytes.size()), read, first, end)) return kImageFailed;
+    // The file's bytes become the data block: no second copy of a large profile.
+    bytes.resize(static_cast<std::size_t>(end));
+    bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(first));
+    read.data = std::move(bytes);
+    image = std::move(read);
+    return kImageOk;
 }
 
-int WriteProfileImage(const ProfileImage& image, std::vector<std::uint8_t>& bytes)
+namespace {
+
+// The length of the file the image writes; false when a tag lies outside
+// the data block behind the table.
+bool ProfileLength(const ProfileImage& image, std::uint64_t& length)
 {
     const std::uint64_t tableEnd = kTableStart + std::uint64_t{image.tags.size()} * kTagEntrySize;
-    std::uint64_t end = tableEnd;
+    length = tableEnd;
     for (const TagEntry& tag : image.tags) {
-        // Every tag must lie in the data block behind the table.
         if (tag.offset < image.dataBase || image.dataBase < tableEnd ||
             std::uint64_t{tag.offset} - image.dataBase + tag.size > image.data.size())
-            return kImageFailed;
-        end = std::max(end, std::uint64_t{tag.offset} + tag.size);
+            return false;
+        length = std::max(length, std::uint64_t{tag.offset} + tag.size);
     }
-    if (end > kMaxProfileSize) return kImageFailed;
-    std::vector<std::uint8_t> out;
-    if (!TryResize(out, static_cast<std::size_t>(end))) return kImageFailed;
-    EncodeHeader(image.header, static_cast<std::uint32_t>(end), out.data());
-    PutU32(out.data() + kHeaderSize, static_cast<std::uint32_t>(image.tags.size()));
-    std::uint8_t* entry = out.data() + kTableStart;
+    return length <= kMaxProfileSize;
+}
+
+// Header, tag count and table into `out` (132 + 12 x count zeroed bytes).
+void EncodePrefix(const ProfileImage& image, std::uint64_t length, std::uint8_t* out)
+{
+    EncodeHeader(image.header, static_cast<std::uint32_t>(length), out);
+    PutU32(out + kHeaderSize, static_cast<std::uint32_t>(image.tags.size()));
+    std::uint8_t* entry = out + kTableStart;
     for (const TagEntry& tag : image.tags) {
         PutU32(entry, tag.signature);
         PutU32(entry + 4, tag.offset);
         PutU32(entry + 8, tag.size);
         entry += kTagEntrySize;
     }
-    if (end > tableEnd) std::memcpy(out.data() + image.dataBase, image.data.data(), end - image.dataBase);
+}
+
+}  // namespace
+
+int WriteProfileImage(const ProfileImage& image, std::vector<std::uint8_t>& bytes)
+{
+    std::uint64_t length = 0;
+    std::vector<std::uint8_t> out;
+    if (!ProfileLength(image, length) || !TryResize(out, static_cast<std::size_t>(length))) return kImageFailed;
+    EncodePrefix(image, length, out.data());
+    if (!image.tags.empty()) std::memcpy(out.data() + image.dataBase, image.data.data(), length - image.dataBase);
     bytes = std::move(out);
     return kImageOk;
 }
 
 int WriteProfileImage(std::FILE* file, const ProfileImage& image)
 {
-    std::vector<std::uint8_t> bytes;
-    if (file == nullptr || WriteProfileImage(image, bytes) != kImageOk) return kImageFailed;
-    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() ? kImageOk : kImageFailed;
+    std::uint64_t length = 0;
+    std::vector<std::uint8_t> prefix;
+    const std::size_t tableEnd = kTableStart + image.tags.size() * kTagEntrySize;
+    if (file == nullptr || !ProfileLength(image, length) || !TryResize(prefix, tableEnd)) return kImageFailed;
+    EncodePrefix(image, length, prefix.data());
+    if (std::fwrite(prefix.data(), 1, prefix.size(), file) != prefix.size()) return kImageFailed;
+    if (image.tags.empty()) return kImageOk;
+    // A gap between the table and the data block is written as zeros.
+    for (std::size_t gap = image.dataBase - tableEnd; gap > 0; --gap)
+        if (std::fputc(0, file) == EOF) return kImageFailed;
+    const std::size_t data = static_cast<std::size_t>(length - image.dataBase);
+    return std::fwrite(image.data.data(), 1, data, file) == data ? kImageOk : kImageFailed;
 }
 
 const TagEntry* FindTag(const ProfileImage& image, std::uint32_t signature)

@@ -41,6 +41,46 @@ std::int64_t ShiftFor(const ProfileImage& image, const TagEntry& tag, std::uint3
     return static_cast<std::int64_t>(Pad4(newLength)) - static_cast<std::int64_t>(Pad4(tag.size));
 }
 
+// Zeroes the bytes of [from, to) (block positions) that no tag other than
+// `skip` owns, so bytes shared with another tag survive.
+void ZeroUnowned(ProfileImage& image, std::uint64_t from, std::uint64_t to, std::size_t skip)
+{
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> owned;
+    for (std::size_t i = 0; i < image.tags.size(); ++i) {
+        const TagEntry& tag = image.tags[i];
+        if (i == skip || !InBlock(image, tag)) continue;
+        const std::uint64_t begin = std::max<std::uint64_t>(tag.offset - image.dataBase, from);
+        const std::uint64_t end = std::min<std::uint64_t>(tag.offset - image.dataBase + tag.size, to);
+        if (begin < end) owned.emplace_back(begin, end);
+    }
+    std::sort(owned.begin(), owned.end());
+    std::uint64_t next = from;
+    for (const auto& [begin, end] : owned) {
+        if (begin > next) std::fill(image.data.begin() + next, image.data.begin() + begin, 0);
+        next = std::max(next, end);
+    }
+    if (to > next) std::fill(image.data.begin() + next, image.data.begin() + to, 0);
+}
+
+// The tag at `index` takes `newLength` bytes where it stands and no other
+// tag moves: the block is changed in place, without a copy of it.
+int ResizeInPlace(ProfileImage& image, std::size_t index, std::uint32_t newLength, const std::uint8_t* source)
+{
+    TagEntry& tag = image.tags[index];
+    const std::uint64_t start = tag.offset - image.dataBase;
+    const std::uint32_t oldLength = tag.size;
+    if (start + newLength > image.data.size() && !TryResize(image.data, start + newLength)) return kImageNoMemory;
+    if (source != nullptr && newLength > 0) std::memmove(image.data.data() + start, source, newLength);
+    tag.size = newLength;
+    if (source == nullptr && newLength > oldLength) ZeroUnowned(image, start + oldLength, start + newLength, index);
+    if (newLength < oldLength) ZeroUnowned(image, start + newLength, start + oldLength, index);
+    // A shrunk last tag leaves bytes behind every tag: they are not part of the profile.
+    std::uint64_t end = 0;
+    for (const TagEntry& other : image.tags) end = std::max(end, std::uint64_t{other.offset} + other.size);
+    if (end - image.dataBase < image.data.size()) image.data.resize(end - image.dataBase);
+    return kImageOk;
+}
+
 // Gives the image the table `tags` and a new data block in which each
 // tag's old data stands at its new offset and bytes of no tag are zero.
 // The tag at `changed` gets `sourceLength` bytes of `source` instead; it is
@@ -76,6 +116,8 @@ int Splice(ProfileImage& image, std::uint32_t signature, std::uint32_t newLength
     if (tag.offset + std::uint64_t{newLength} > kMaxOffset) return kImageFailed;
     const std::int64_t shift = ShiftFor(image, tag, newLength);
     const bool moveLater = shift > 0 || (source != nullptr && shift < 0);
+    const bool aliased = source != nullptr && source >= image.data.data() && source < image.data.data() + image.data.size();
+    if (!moveLater && !aliased) return ResizeInPlace(image, index, newLength, source);
 
     std::vector<TagEntry> tags;
     if (!TryResize(tags, image.tags.size())) return kImageNoMemory;
@@ -109,10 +151,8 @@ int ResizeTag(ProfileImage& image, std::uint32_t signature, std::uint32_t newLen
 
 int ClearFreeBytes(ProfileImage& image)
 {
-    std::vector<TagEntry> tags;
-    if (!TryResize(tags, image.tags.size())) return kImageNoMemory;
-    std::copy(image.tags.begin(), image.tags.end(), tags.begin());
-    return Rebuild(image, tags, kNone, nullptr, 0);
+    ZeroUnowned(image, 0, image.data.size(), kNone);
+    return kImageOk;
 }
 
 }  // namespace tvx

@@ -245,6 +245,11 @@ TEST(TagSplicing, TagsSharingTheBlockKeepTheirPlace)
     EXPECT_EQ(OffsetOf(image, "twin"), OffsetOf(image, "bbbb"));
     EXPECT_EQ(TagBytes(image, "twin"), shared);
     EXPECT_EQ(OffsetOf(image, "cccc"), OffsetOf(image, "bbbb") + 40);
+    // Shrinking in place frees no byte the twin still owns.
+    ASSERT_EQ(ResizeTag(image, Signature("bbbb"), 4), kImageOk);
+    EXPECT_EQ(TagBytes(image, "twin"), shared);
+    const std::vector<std::uint8_t> free = FreeBytes(image);
+    EXPECT_TRUE(std::all_of(free.begin(), free.end(), [](auto v) { return v == 0; }));
 }
 
 TEST(TagSplicing, FailsCleanlyForAnAbsentTagOrMissingMemory)
