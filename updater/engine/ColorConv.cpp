@@ -84,8 +84,8 @@ ColorTriple XyzToLab(const ColorTriple& xyz, const ColorTriple& white)
         lightness = kKappa * y;
         fy = kSlope * y + kOffset;
     }
-    return ColorTriple{{static_cast<float>(lightness), static_cast<float>(500.0 * (fx - fy)),
-                        static_cast<float>(200.0 * (fy - fz))}};
+    return ColorTriple{
+        {static_cast<float>(lightness), static_cast<float>(500.0 * (fx - fy)), static_cast<float>(200.0 * (fy - fz))}};
 }
 
 ColorTriple LabToXyz(const ColorTriple& lab, const ColorTriple& white)
@@ -137,7 +137,8 @@ void MatchRamps(const RampCurve& rampA, const RampCurve& rampB, std::uint8_t cur
 
 ColorTriple DecodeLab8(std::uint8_t l, std::uint8_t a, std::uint8_t b)
 {
-    return ColorTriple{{static_cast<float>(l * 100.0 / 255.0), static_cast<float>(a - 128), static_cast<float>(b - 128)}};
+    return ColorTriple{
+        {static_cast<float>(l * 100.0 / 255.0), static_cast<float>(a - 128), static_cast<float>(b - 128)}};
 }
 
 // Rounding to nearest: truncation would turn the 32-bit L* of a decoded byte

@@ -71,8 +71,7 @@ void BuildDifferenceSet(const MeasurementSet& normalisedNew, const ColorTriple* 
 {
     difference.kind = normalisedNew.kind;
     difference.count = normalisedNew.count;
-    std::copy(&normalisedNew.cmyk[0][0], &normalisedNew.cmyk[0][0] + sizeof normalisedNew.cmyk,
-              &difference.cmyk[0][0]);
+    std::copy(&normalisedNew.cmyk[0][0], &normalisedNew.cmyk[0][0] + sizeof normalisedNew.cmyk, &difference.cmyk[0][0]);
     for (int p = 0; p < normalisedNew.count; ++p) {
         const LatticeNode n = PatchNode(normalisedNew, p);
         const ColorTriple model = XyzToLab(modelGrid[GridIndex(n[0], n[1], n[2], n[3])], D50White100);

@@ -67,9 +67,8 @@ void InterpolateInkAxisNode(GridWork& work, int a, int i)
     const ColorTriple hiValue = hi > kTop ? zero : work.valueGrid[Index(AxisNode(a, hi))];
     ColorTriple value;
     for (int j = 0; j < 3; ++j) {
-        value[j] = static_cast<float>(((i - lo) * static_cast<double>(hiValue[j]) +
-                                       (hi - i) * static_cast<double>(loValue[j])) /
-                                      (hi - lo));
+        value[j] = static_cast<float>(
+            ((i - lo) * static_cast<double>(hiValue[j]) + (hi - i) * static_cast<double>(loValue[j])) / (hi - lo));
     }
     Mark(work, AxisNode(a, i), value);
 }
@@ -156,8 +155,8 @@ constexpr int StepDistance(int v, int node)
 {
     int d = (51 * node - 2 * v - 1) / 51;  // truncates toward zero
     if (d < 0) d = -d;
-    const bool shortened = (v == 76 && node >= 4 && node <= 7) || (v == 127 && node >= 6) ||
-                           (v == 178 && node >= 8) || (v == 229 && node == 10);
+    const bool shortened = (v == 76 && node >= 4 && node <= 7) || (v == 127 && node >= 6) || (v == 178 && node >= 8) ||
+                           (v == 229 && node == 10);
     return shortened ? d - 1 : d;
 }
 
@@ -300,12 +299,14 @@ float Spacing(const MeasurementSet& set, const Occupancy& occupancy, int p)
 {
     const LatticeNode n = PatchNode(set, p);
     int taken = 0;
-    int sum = SumOfSixNearest(kBallRadius, [&](int r) { return PatchesAtRadius(occupancy, n, r); }, taken);
+    int sum = SumOfSixNearest(
+        kBallRadius, [&](int r) { return PatchesAtRadius(occupancy, n, r); }, taken);
     if (taken < 6) {
         // Sparse neighbourhood: count distances to every patch instead.
         int histogram[4 * kTop + 1] = {};
         for (int q = 0; q < set.count; ++q) ++histogram[Distance(n, PatchNode(set, q))];
-        sum = SumOfSixNearest(4 * kTop, [&](int r) { return histogram[r]; }, taken);
+        sum = SumOfSixNearest(
+            4 * kTop, [&](int r) { return histogram[r]; }, taken);
     }
     return static_cast<float>(sum / 5 + 1);
 }
@@ -346,8 +347,8 @@ void BlendPatch(GridWork& work, const LatticeNode& np, float spacing)
                     const int index = Index(n);
                     const float weight = work.weightGrid[index];
                     if (weight == 0.0f) continue;  // a patch's own node keeps its value
-                    const double f = factors.f[std::abs(np[0] - n[0])][std::abs(np[1] - n[1])]
-                                              [std::abs(np[2] - n[2])][std::abs(np[3] - n[3])] /
+                    const double f = factors.f[std::abs(np[0] - n[0])][std::abs(np[1] - n[1])][std::abs(np[2] - n[2])]
+                                              [std::abs(np[3] - n[3])] /
                                      spacing;
                     ColorTriple& blend = work.blendGrid[index];
                     for (int j = 0; j < 3; ++j) {

@@ -55,8 +55,8 @@ ColorTriple LabBytesToXyz100(const std::uint8_t* lab)
     ColorTriple decoded = DecodeLab8(lab[0], lab[1], lab[2]);
     if (decoded[0] > 100.0f) decoded[0] = 100.0f;
     const ColorTriple xyz = LabToXyz(decoded, D50White);
-    return ColorTriple{{static_cast<float>(xyz[0] * 100.0), static_cast<float>(xyz[1] * 100.0),
-                        static_cast<float>(xyz[2] * 100.0)}};
+    return ColorTriple{
+        {static_cast<float>(xyz[0] * 100.0), static_cast<float>(xyz[1] * 100.0), static_cast<float>(xyz[2] * 100.0)}};
 }
 
 void StoreSlab(int c, const std::uint8_t* output, ColorTriple* modelGrid)

@@ -14,7 +14,7 @@ inline constexpr int kMaxRampPoints = 20;
 
 struct RampPoints {
     int count = 0;
-    int value[kMaxRampPoints] = {};         // ink values, ascending once sorted
+    int value[kMaxRampPoints] = {};  // ink values, ascending once sorted
     ColorTriple xyz[kMaxRampPoints] = {};
 };
 

@@ -1,9 +1,9 @@
-#include "updater/engine/ColorConv.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+#include "updater/engine/ColorConv.h"
 
 namespace tvx {
 namespace {
@@ -174,9 +174,15 @@ TEST(ColorConvTest, EncodersRoundToNearestAndStayInRange)
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
-        {"Zero", 0.0, 0, 128},          {"Hundred", 100.0, 255, 228},    {"MinusHundredTwentyEight", -128.0, 0, 0},
-        {"HundredTwentySeven", 127.0, 255, 255}, {"JustBelowHalf", 0.19, 0, 128}, {"HalfStep", 0.2, 1, 128},
-        {"ABHalf", 10.5, 27, 139},      {"TooHigh", 300.0, 255, 255},    {"TooLow", -300.0, 0, 0},
+        {"Zero", 0.0, 0, 128},
+        {"Hundred", 100.0, 255, 228},
+        {"MinusHundredTwentyEight", -128.0, 0, 0},
+        {"HundredTwentySeven", 127.0, 255, 255},
+        {"JustBelowHalf", 0.19, 0, 128},
+        {"HalfStep", 0.2, 1, 128},
+        {"ABHalf", 10.5, 27, 139},
+        {"TooHigh", 300.0, 255, 255},
+        {"TooLow", -300.0, 0, 0},
         {"NotANumber", nan, 0, 0},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,3 @@
-#include "updater/engine/Corrections.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "EngineFixtures.h"
+#include "updater/engine/Corrections.h"
 #include "updater/engine/Lattice.h"
 
 namespace tvx {
@@ -42,7 +41,8 @@ protected:
         mediaWhite = ColorTriple{{0.0f, 0.0f, 0.0f}};
     }
 
-    int Run(const MeasurementSet& reference, const MeasurementSet& current, const std::string& profile = "Profile folder\\EURO")
+    int Run(const MeasurementSet& reference, const MeasurementSet& current,
+            const std::string& profile = "Profile folder\\EURO")
     {
         return ComputeCorrections(reference, current, workDir, profile, curves, grid.data(), mediaWhite, preferences);
     }

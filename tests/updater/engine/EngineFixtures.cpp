@@ -35,7 +35,8 @@ int FillClut(const cmsUInt16Number in[], cmsUInt16Number out[], void* cargo)
     lab(cmyk, v);
     // Version 2 16-bit CIELAB: L* 0..100 on 0..0xFF00, a*/b* + 128 times 256.
     const double encoded[3] = {v[0] * 652.80, (v[1] + 128.0) * 256.0, (v[2] + 128.0) * 256.0};
-    for (int j = 0; j < 3; ++j) out[j] = static_cast<cmsUInt16Number>(std::lround(std::clamp(encoded[j], 0.0, 65535.0)));
+    for (int j = 0; j < 3; ++j)
+        out[j] = static_cast<cmsUInt16Number>(std::lround(std::clamp(encoded[j], 0.0, 65535.0)));
     return 1;
 }
 
@@ -52,8 +53,8 @@ int WriteProfile(const std::string& path, const LabFunction& lab)
     int ok = pipeline && clut && cmsStageSampleCLut16bit(clut, FillClut, const_cast<LabFunction*>(&lab), 0) &&
              cmsPipelineInsertStage(pipeline, cmsAT_END, clut);
     if (!ok && clut) cmsStageFree(clut);
-    ok = ok && cmsWriteTag(profile, cmsSigAToB0Tag, pipeline) && cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ()) &&
-         cmsSaveProfileToFile(profile, path.c_str());
+    ok = ok && cmsWriteTag(profile, cmsSigAToB0Tag, pipeline) &&
+         cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ()) && cmsSaveProfileToFile(profile, path.c_str());
     if (pipeline) cmsPipelineFree(pipeline);
     cmsCloseProfile(profile);
     return ok ? 1 : 0;
@@ -97,7 +98,8 @@ int WriteModelProfile(const std::string& path, double gain)
         float xyz[3];
         PrinterXyz(bytes, gain, xyz);
         // Relative colorimetry: the paper maps to the D50 white.
-        const ColorTriple scaled{{static_cast<float>(xyz[0] / kPaper[0] * 96.43), static_cast<float>(xyz[1] / kPaper[1] * 100.0),
+        const ColorTriple scaled{{static_cast<float>(xyz[0] / kPaper[0] * 96.43),
+                                  static_cast<float>(xyz[1] / kPaper[1] * 100.0),
                                   static_cast<float>(xyz[2] / kPaper[2] * 82.51)}};
         const ColorTriple v = XyzToLab(scaled, D50White100);
         for (int j = 0; j < 3; ++j) lab[j] = v[j];

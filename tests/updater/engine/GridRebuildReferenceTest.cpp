@@ -67,8 +67,10 @@ struct Reference {
                 for (int j = 0; j < 3; ++j) e[a][j] = sum[j] * 0.001;
             }
             for (int j = 0; j < 3; ++j) {
-                blend[i][j] = s == 0 ? 0.0f
-                                     : static_cast<float>((n[0] * e[0][j] + n[1] * e[1][j] + n[2] * e[2][j] + n[3] * e[3][j]) / s);
+                blend[i][j] =
+                    s == 0
+                        ? 0.0f
+                        : static_cast<float>((n[0] * e[0][j] + n[1] * e[1][j] + n[2] * e[2][j] + n[3] * e[3][j]) / s);
             }
         }
     }
@@ -106,7 +108,8 @@ struct Reference {
                 distances.push_back(d);
             }
             std::sort(distances.begin(), distances.end());
-            spacing[p] = static_cast<float>((distances[1] + distances[2] + distances[3] + distances[4] + distances[5]) / 5 + 1);
+            spacing[p] =
+                static_cast<float>((distances[1] + distances[2] + distances[3] + distances[4] + distances[5]) / 5 + 1);
         }
     }
 
@@ -134,11 +137,12 @@ struct Reference {
                                 reach = reach && t[i] >= 0;
                             }
                             if (weight[n] == 0.0f || !reach) continue;
-                            const double f = (t[0] * t[0] + t[1] * t[1] + t[2] * t[2] + t[3] * t[3]) / 6.25 * 121 / spacing[p];
+                            const double f =
+                                (t[0] * t[0] + t[1] * t[1] + t[2] * t[2] + t[3] * t[3]) / 6.25 * 121 / spacing[p];
                             const ColorTriple& v = value[GridIndex(np[0], np[1], np[2], np[3])];
                             for (int j = 0; j < 3; ++j) {
-                                blend[n][j] = static_cast<float>((v[j] * f + blend[n][j] * static_cast<double>(weight[n])) /
-                                                                 (weight[n] + f));
+                                blend[n][j] = static_cast<float>(
+                                    (v[j] * f + blend[n][j] * static_cast<double>(weight[n])) / (weight[n] + f));
                             }
                             weight[n] = static_cast<float>(weight[n] + f);
                         }
@@ -153,12 +157,14 @@ struct Reference {
             if (b[3] != 0) continue;
             for (int kk = 2; kk <= 10; ++kk) {
                 bool occupied = false;
-                for (int q = 0; q < set.count && !occupied; ++q) occupied = PatchNode(set, q) == LatticeNode{b[0], b[1], b[2], kk};
+                for (int q = 0; q < set.count && !occupied; ++q)
+                    occupied = PatchNode(set, q) == LatticeNode{b[0], b[1], b[2], kk};
                 if (occupied) continue;
                 const ColorTriple& at0 = blend[GridIndex(b[0], b[1], b[2], 0)];
                 const ColorTriple& atK = blend[GridIndex(b[0], b[1], b[2], kk)];
                 ColorTriple xyz{{atK[0], 0.0f, 0.0f}};
-                for (int j = 1; j < 3; ++j) xyz[j] = static_cast<float>(((11 - kk) * static_cast<double>(at0[j]) * 0.1 + atK[j]) * 0.5);
+                for (int j = 1; j < 3; ++j)
+                    xyz[j] = static_cast<float>(((11 - kk) * static_cast<double>(at0[j]) * 0.1 + atK[j]) * 0.5);
                 const std::uint8_t cmyk[4] = {std::uint8_t(NodeValue(b[0])), std::uint8_t(NodeValue(b[1])),
                                               std::uint8_t(NodeValue(b[2])), std::uint8_t(NodeValue(kk))};
                 AppendPatch(set, cmyk, xyz);
@@ -189,8 +195,10 @@ MeasurementSet DriftDifferences(int chartKind)
     const MeasurementSet drifted = testing::ChartSet(chartKind, 0.12);
     MeasurementSet difference = reference;
     for (int p = 0; p < reference.count; ++p) {
-        const ColorTriple a = XyzToLab(ColorTriple{{reference.xyz[p][0], reference.xyz[p][1], reference.xyz[p][2]}}, D50White100);
-        const ColorTriple b = XyzToLab(ColorTriple{{drifted.xyz[p][0], drifted.xyz[p][1], drifted.xyz[p][2]}}, D50White100);
+        const ColorTriple a =
+            XyzToLab(ColorTriple{{reference.xyz[p][0], reference.xyz[p][1], reference.xyz[p][2]}}, D50White100);
+        const ColorTriple b =
+            XyzToLab(ColorTriple{{drifted.xyz[p][0], drifted.xyz[p][1], drifted.xyz[p][2]}}, D50White100);
         for (int j = 0; j < 3; ++j) difference.xyz[p][j] = a[j] - b[j];
     }
     return difference;
@@ -199,7 +207,8 @@ MeasurementSet DriftDifferences(int chartKind)
 TEST(GridRebuildReferenceTest, StepDistanceMatchesExtendedPrecision)
 {
     for (int v = 0; v < 256; ++v)
-        for (int node = 0; node < 11; ++node) ASSERT_EQ(LatticeStepDistance(v, node), Reference::StepDistance(v, node)) << v << " " << node;
+        for (int node = 0; node < 11; ++node)
+            ASSERT_EQ(LatticeStepDistance(v, node), Reference::StepDistance(v, node)) << v << " " << node;
 }
 
 TEST(GridRebuildReferenceTest, FastPathsAgreeBitForBit)

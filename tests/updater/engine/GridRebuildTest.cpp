@@ -1,5 +1,3 @@
-#include "updater/engine/GridRebuild.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 
 #include "EngineFixtures.h"
 #include "updater/engine/ColorConv.h"
+#include "updater/engine/GridRebuild.h"
 
 namespace tvx {
 namespace {
@@ -24,7 +23,8 @@ int Index(const LatticeNode& n) { return GridIndex(n[0], n[1], n[2], n[3]); }
 
 TEST(LatticeTest, NodeOfIsTheHighestNodeNotAboveTheByte)
 {
-    const int cases[][2] = {{0, 0}, {24, 0}, {25, 1}, {50, 1}, {51, 2}, {76, 3}, {127, 5}, {229, 9}, {254, 9}, {255, 10}};
+    const int cases[][2] = {{0, 0},  {24, 0},  {25, 1},  {50, 1},  {51, 2},
+                            {76, 3}, {127, 5}, {229, 9}, {254, 9}, {255, 10}};
     for (const auto& c : cases) EXPECT_EQ(NodeOf(c[0]), c[1]) << c[0];
     for (int v = 0; v < 256; ++v) {
         const int n = NodeOf(v);
@@ -162,8 +162,8 @@ MeasurementSet DifferencesOf(int chartKind)
     const MeasurementSet drifted = testing::ChartSet(chartKind, 0.15);
     MeasurementSet difference = reference;
     for (int p = 0; p < reference.count; ++p) {
-        const ColorTriple a = XyzToLab(ColorTriple{{reference.xyz[p][0], reference.xyz[p][1], reference.xyz[p][2]}},
-                                       D50White100);
+        const ColorTriple a =
+            XyzToLab(ColorTriple{{reference.xyz[p][0], reference.xyz[p][1], reference.xyz[p][2]}}, D50White100);
         const ColorTriple b =
             XyzToLab(ColorTriple{{drifted.xyz[p][0], drifted.xyz[p][1], drifted.xyz[p][2]}}, D50White100);
         for (int j = 0; j < 3; ++j) difference.xyz[p][j] = a[j] - b[j];

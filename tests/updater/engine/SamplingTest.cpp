@@ -1,5 +1,3 @@
-#include "updater/engine/Sampling.h"
-
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
@@ -11,6 +9,7 @@
 #include "EngineFixtures.h"
 #include "updater/engine/ColorConv.h"
 #include "updater/engine/Lattice.h"
+#include "updater/engine/Sampling.h"
 
 namespace tvx {
 namespace {
@@ -31,10 +30,10 @@ protected:
     // What the node's Lab bytes (255 - K, C, M) decode to.
     static ColorTriple ExpectedNode(int c, int m, int k)
     {
-        const ColorTriple xyz = LabToXyz(
-            DecodeLab8(static_cast<std::uint8_t>(255 - NodeValue(k)), static_cast<std::uint8_t>(NodeValue(c)),
-                       static_cast<std::uint8_t>(NodeValue(m))),
-            D50White);
+        const ColorTriple xyz =
+            LabToXyz(DecodeLab8(static_cast<std::uint8_t>(255 - NodeValue(k)), static_cast<std::uint8_t>(NodeValue(c)),
+                                static_cast<std::uint8_t>(NodeValue(m))),
+                     D50White);
         return ColorTriple{{static_cast<float>(xyz[0] * 100.0), static_cast<float>(xyz[1] * 100.0),
                             static_cast<float>(xyz[2] * 100.0)}};
     }

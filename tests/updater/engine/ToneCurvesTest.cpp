@@ -1,9 +1,9 @@
-#include "updater/engine/ToneCurves.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+#include "updater/engine/ToneCurves.h"
 
 namespace tvx {
 namespace {
@@ -60,7 +60,7 @@ TEST(SplineTest, ProducesNoValueWhereUndefined)
         int x;
     };
     const Case cases[] = {
-        {"RepeatedValue", xs, 3, 100}, {"BelowFirstPoint", rising, 3, 5}, {"AboveLastPoint", rising, 2, 103},
+        {"RepeatedValue", xs, 3, 100},  {"BelowFirstPoint", rising, 3, 5},   {"AboveLastPoint", rising, 2, 103},
         {"SinglePoint", rising, 0, 10}, {"TwoPointsOutside", rising, 1, 60},
     };
     for (const Case& c : cases) {
