@@ -1,5 +1,13 @@
 #include "instrument/sim/ReadingSource.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "tools/press/PressDefaults.h"
+#include "tools/press/PressDrift.h"
+#include "updater/measure/ChartLayouts.h"
+
 namespace tvx::sim {
 
 namespace {
@@ -33,10 +41,55 @@ public:
     }
 };
 
+// The press of the setting, drifted as asked; 0 when the drift can not be made.
+int PressOf(const PressChart& chart, PressModel& model)
+{
+    const PressModel fitted =
+        LoadStandardPress(chart.press == "SWOP" ? PressStandard::Tr003 : PressStandard::Fogra39);
+    if (chart.drift == 0) {
+        model = fitted;
+        return 1;
+    }
+    const PressDrift drift = chart.drift == 1 ? CyanMagentaDrift() : YellowBlackDrift();
+    return DriftPress(fitted, drift, model);
+}
+
 }  // namespace
+
+std::vector<std::vector<float>> PressChartReadings(const PressChart& chart, bool& fromData)
+{
+    std::vector<std::vector<float>> readings;
+    PressModel model;
+    Preferences preferences;
+    SetDefaultPreferences(preferences);
+    auto layout = std::make_unique<ChartLayout>();
+    if (!PressOf(chart, model) || ChartLayoutForKind(chart.chartKind, preferences, *layout) != 1) return readings;
+    fromData = model.fromData;
+    std::vector<const ChartElement*> byPosition;
+    for (int i = 0; i < layout->count; ++i) byPosition.push_back(&layout->elements[i]);
+    std::sort(byPosition.begin(), byPosition.end(),
+              [](const ChartElement* a, const ChartElement* b) { return a->position < b->position; });
+    for (const ChartElement* element : byPosition) {
+        const PressXyz xyz = PredictXyzBytes(model, element->cmyk);
+        readings.push_back({static_cast<float>(xyz[0] / 100), static_cast<float>(xyz[1] / 100),
+                            static_cast<float>(xyz[2] / 100)});
+    }
+    return readings;
+}
 
 std::unique_ptr<ReadingSource> MakeReadingSource(const SimConfig& config)
 {
+    if (config.pressChart.enabled) {
+        bool fromData = false;
+        auto readings = PressChartReadings(config.pressChart, fromData);
+        if (!readings.empty()) {
+            if (!fromData) {
+                std::fprintf(stderr, "cm1000sim: press data missing, %s uses built-in defaults\n",
+                             config.pressChart.press.c_str());
+            }
+            return std::make_unique<ListSource>(std::move(readings), config.readingsEnd);
+        }
+    }
     if (config.readings.empty()) return std::make_unique<WhiteSource>();
     return std::make_unique<ListSource>(config.readings, config.readingsEnd);
 }

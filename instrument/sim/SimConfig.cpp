@@ -69,6 +69,30 @@ int* IntSetting(SimConfig& config, const std::string& key)
     return nullptr;
 }
 
+// "press-chart EURO|SWOP custom|35|140 [drift|drift2]"
+std::string ApplyPressChart(const std::vector<std::string>& args, SimConfig& config)
+{
+    constexpr const char* kUsage = "press-chart needs EURO or SWOP, custom, 35 or 140, and optionally drift or drift2";
+    if (args.size() < 2 || args.size() > 3) return kUsage;
+    PressChart chart;
+    chart.enabled = true;
+    chart.press = args[0];
+    if (chart.press != "EURO" && chart.press != "SWOP") return kUsage;
+    if (args[1] == "custom") chart.chartKind = 0;
+    else if (args[1] == "35") chart.chartKind = 1;
+    else if (args[1] == "140") chart.chartKind = 2;
+    else return kUsage;
+    if (args.size() == 3) {
+        if (args[2] == "drift") chart.drift = 1;
+        else if (args[2] == "drift2") chart.drift = 2;
+        else return kUsage;
+    }
+    // Two sources of readings would leave the order of measurements unclear.
+    if (!config.readings.empty()) return "press-chart can not follow xyz or density readings";
+    config.pressChart = chart;
+    return {};
+}
+
 // Applies one line's key and values; an empty string or the reason it is refused.
 std::string ApplyLine(const std::string& key, const std::vector<std::string>& args, SimConfig& config)
 {
@@ -83,9 +107,12 @@ std::string ApplyLine(const std::string& key, const std::vector<std::string>& ar
         config.pressScript.insert(config.pressScript.end(), ints.begin(), ints.end());
     } else if (key == "xyz" || key == "density") {
         const std::size_t count = key == "xyz" ? 3 : 4;
+        if (config.pressChart.enabled) return key + " can not follow press-chart";
         if (args.size() != count || !ParseFloats(args, floats))
             return key + " needs " + std::to_string(count) + " numbers";
         config.readings.push_back(floats);
+    } else if (key == "press-chart") {
+        return ApplyPressChart(args, config);
     } else if (key == "readings-end") {
         if (args.size() != 1 || (args[0] != "cycle" && args[0] != "repeat")) return "readings-end needs cycle or repeat";
         config.readingsEnd = args[0] == "cycle" ? ReadingsEnd::Cycle : ReadingsEnd::Repeat;

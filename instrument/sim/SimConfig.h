@@ -10,6 +10,15 @@ namespace tvx::sim {
 
 enum class ReadingsEnd { Cycle, Repeat };
 
+// Readings that a press model prints on a chart, instead of listed ones:
+// the demo's presses, as fitted or after one of the demo's drifts.
+struct PressChart {
+    bool enabled = false;
+    std::string press;  // "EURO" or "SWOP"
+    int chartKind = 1;  // 0 custom (default levels), 1 35-colour, 2 140-colour chart
+    int drift = 0;      // 0 none, 1 the demo's "drift", 2 its "drift2"
+};
+
 struct SimConfig {
     int port = 1;                          // the one port CSDLInit answers on
     int hasButton = 1;                     // CSDLHasButton's answer
@@ -18,6 +27,7 @@ struct SimConfig {
     int pressEvery = 0;                    // after the script: every n-th poll presses (0 = never)
     std::vector<std::vector<float>> readings;  // values of successive successful measurements
     ReadingsEnd readingsEnd = ReadingsEnd::Cycle;
+    PressChart pressChart;                 // when enabled, readings stays empty
     std::map<int, int> failures;           // measurement number (from 1) -> driver result
     std::map<std::string, int> results;    // driver function -> result it returns instead
     std::string logPath;                   // empty: no call log

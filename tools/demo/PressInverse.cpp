@@ -101,9 +101,13 @@ void PressInverse::Invert(const LabValue& target, const double start[3], double 
             const LabValue trialLab = LabAt(model, trial, black);
             const double trialError = Squared(trialLab, target);
             if (trialError < error) {
+                // Out of gamut the search creeps along a face of the cube;
+                // a step that hardly helps ends it.
+                const bool stalled = error - trialError < 1e-6 * error;
                 std::copy(trial, trial + 3, x);
                 at = trialLab;
                 error = trialError;
+                if (stalled) break;
                 lambda = std::max(lambda / 4, 1e-7);
                 improved = true;
             }
