@@ -37,7 +37,7 @@ public:
     bool currentDirectoryAvailable = true;
     std::tm now{};
 
-    void ShowMessage(const std::string& text, MessageIcon icon) override;
+    void ShowMessage(const std::string& text, MessageIcon icon = MessageIcon::None) override;
     bool AskOkCancel(const std::string& text) override;
     bool RunOpenDialog(const FileDialogSpec& spec, std::string& chosenPath) override;
     bool RunSaveDialog(const FileDialogSpec& spec, std::string& chosenPath) override;
@@ -53,11 +53,15 @@ public:
     std::vector<std::string> MessageTexts() const;
 };
 
-// A Canvas that records each call as one line of text, e.g. "LineTo 40 280".
+// A Canvas that records each call as one line of text: numbers in decimal,
+// colours as TColor in hex with six digits, the text of TextOut last:
+//   "SetPen 0xC0C0C0 1", "SetBrush 0x808080", "SetFont 0x0000FF 10",
+//   "MoveTo 40 280", "LineTo 290 25", "Rectangle 40 25 290 280",
+//   "FillRect 0 0 10 10", "EtchedEdge 39 24 291 281", "TextOut 89 140 C(Cyan)".
 class RecordingCanvas : public Canvas {
 public:
     std::vector<std::string> calls;
-    void SetPen(TColor color, int width) override;
+    void SetPen(TColor color, int width = 1) override;
     void SetBrush(TColor color) override;
     void SetFont(TColor color, int size) override;
     void MoveTo(int x, int y) override;

@@ -49,6 +49,7 @@ struct Control {
     bool checked = false;       // radio buttons
     bool isDefault = false;     // buttons: the default button reacts to Enter
     std::string text;           // edits
+    int maxLength = 0;          // edits: most characters the user may type; 0 for no limit
     std::vector<std::string> items;  // combo boxes (drop-down lists)
     int itemIndex = -1;
     int min = 0, max = 100, position = 0;  // scroll bars (vertical)
@@ -58,6 +59,8 @@ struct Control {
     TColor fontColor = clBlack; // labels
     int fontSize = 8;
     bool fontBold = false;
+    bool transparent = true;    // labels: false fills brushColor behind the text
+    bool tabStop = true;        // buttons, edits, combo boxes: reached with the Tab key
     BevelStyle bevelStyle = BevelStyle::Raised;
     std::string imageName;      // images: a picture drawn by the binding
 
@@ -76,6 +79,24 @@ struct MenuItem {
     std::function<void()> onClick;
     std::vector<MenuItem> items;
 };
+
+// Menu building without partly filled aggregates: a command item, a
+// separator, and a drop-down menu holding items.
+inline MenuItem MakeMenuItem(std::string name, std::string caption, std::string shortcut = {})
+{
+    MenuItem item;
+    item.name = std::move(name);
+    item.caption = std::move(caption);
+    item.shortcut = std::move(shortcut);
+    return item;
+}
+inline MenuItem MenuSeparator() { return MakeMenuItem("-", "-"); }
+inline MenuItem MakeMenu(std::string name, std::string caption, std::vector<MenuItem> items)
+{
+    MenuItem menu = MakeMenuItem(std::move(name), std::move(caption));
+    menu.items = std::move(items);
+    return menu;
+}
 
 // A window timer. The binding drives enabled timers with real time; tests
 // call Tick() by hand.
@@ -109,8 +130,10 @@ enum class BorderStyle { Single, None, Dialog, ToolWindow };
 
 class Form {
 public:
-    explicit Form(std::string name) : name(std::move(name)) {}
-    virtual ~Form() = default;
+    // Every live form is listed in LiveForms(), so a binding shows forms that
+    // window classes create on their own (a splash made during start-up).
+    explicit Form(std::string name);
+    virtual ~Form();
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
 
@@ -121,8 +144,9 @@ public:
     TColor color = clBtnFace;
     BorderStyle border = BorderStyle::Single;
     bool centered = false;
+    bool stayOnTop = false;
     bool visible = false;
-    bool enabled = true;
+    bool enabled = true;     // a disabled form takes no input but keeps its look
     std::vector<MenuItem> menu;
 
     // Controls and timers keep their address for the life of the form.
@@ -136,14 +160,15 @@ public:
     MenuItem* FindMenuItem(const std::string& itemName);
 
     // Window events, set by the window class. onPaint draws the client area
-    // after the controls' background; Show/Close fire onShow/onClose.
+    // after the controls' background; Show/Hide/Close fire onShow/onHide/onClose.
     std::function<void()> onShow;
+    std::function<void()> onHide;
     std::function<void()> onClose;
     std::function<void(Canvas&)> onPaint;
 
     void Show();     // visible := true, then onShow (only when it was hidden)
-    void Hide();     // visible := false, no event
-    void Close();    // onClose, then hidden
+    void Hide();     // visible := false, then onHide (only when it was visible)
+    void Close();    // onClose, then Hide()
     void Repaint() { ++paintRequests; }
     int paintRequests = 0;
 
@@ -151,6 +176,26 @@ private:
     std::vector<std::unique_ptr<Control>> controls;
     std::vector<std::unique_ptr<Timer>> timers;
 };
+
+// Forms alive right now, oldest first.
+const std::vector<Form*>& LiveForms();
+
+// One observer (the binding) hears of forms that are closed or destroyed;
+// an empty function removes it.
+enum class FormEvent { Closed, Destroyed };
+void SetFormEventHook(std::function<void(Form&, FormEvent)> hook);
+
+// What a user's action does to the model: the control's state changes first,
+// then its handler runs. The binding calls these for real input; handler tests
+// call them to act as the user. Each returns false and does nothing when the
+// user could not have done it (form or control hidden or disabled).
+bool UserClick(Form& form, Control& control);        // buttons, closing buttons, radio buttons
+bool UserSelect(Form& form, Control& control, int itemIndex);        // combo boxes
+bool UserEdit(Form& form, Control& control, const std::string& text); // edits
+bool UserScroll(Form& form, Control& control, int position);         // scroll bars
+bool UserMouseDown(Form& form, Control& control, MouseButton button, int x, int y);
+bool UserMenuClick(Form& form, MenuItem& item);
+bool UserClose(Form& form);                                           // the close box
 
 enum class MessageIcon { None, Error, Warning, Information };
 enum class Cursor { Default, Hourglass };

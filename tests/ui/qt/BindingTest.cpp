@@ -1,0 +1,362 @@
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include "tests/ui/qt/BindingTestSupport.h"
+#include "ui/qt/QtApplication.h"
+
+namespace {
+
+using ui::ControlKind;
+using ui::Form;
+using uitest::Find;
+using uitest::WindowOf;
+
+class BindingTest : public testing::Test {
+protected:
+    ui::QtApplication& app = *ui::QtApplication::Instance();
+    void TearDown() override { uitest::FlushDeletedWindows(); }
+};
+
+QColor Pixel(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
+
+TEST_F(BindingTest, WindowsFollowTheModelAfterAHandlerRuns)
+{
+    Form main("SyncMain");
+    main.caption = "KAVLO Tonivex";
+    main.clientWidth = 300;
+    main.clientHeight = 200;
+    main.color = ui::clSilver;
+    main.menu = {ui::MakeMenu("Pref1", "Preference",
+                              {ui::MakeMenuItem("K10", "Custom Chart"), ui::MakeMenuItem("N351", "35 Colors Chart")})};
+    main.FindMenuItem("N351")->checked = true;
+    ui::Control& label = main.Add(ControlKind::Label, "Label2", 10, 10, 100, 13);
+    label.caption = "_______________";
+    ui::Control& button = main.Add(ControlKind::Button, "Button1", 10, 40, 75, 25);
+    button.caption = "Update Profile";
+    ui::Control& other = main.Add(ControlKind::Button, "Button7", 100, 40, 75, 25);
+    main.Add(ControlKind::Edit, "Edit1", 10, 80, 50, 21).text = "4";
+    main.Show();
+
+    Form status("SyncStatus");
+    status.clientWidth = 353;
+    status.clientHeight = 51;
+    status.border = ui::BorderStyle::None;
+    int statusShows = 0;
+    status.onShow = [&] { ++statusShows; };
+
+    button.onClick = [&] {
+        label.caption = "drift-35.txt";
+        other.enabled = false;
+        main["Edit1"].visible = false;
+        main.FindMenuItem("K10")->checked = true;
+        main.FindMenuItem("N351")->checked = false;
+        main.FindMenuItem("N351")->enabled = false;
+        status.Show();
+    };
+    app.Sync();
+    ASSERT_NE(WindowOf(main), nullptr);
+    EXPECT_TRUE(WindowOf(main)->isVisible());
+    EXPECT_EQ(WindowOf(main)->windowTitle(), "KAVLO Tonivex");
+    EXPECT_FALSE(WindowOf(status)->isVisible());
+    EXPECT_EQ(Find<QLabel>(main, "Label2")->text(), "_______________");
+    EXPECT_TRUE(Find<QAction>(main, "N351")->isChecked());
+
+    Find<QPushButton>(main, "Button1")->click();
+
+    EXPECT_EQ(Find<QLabel>(main, "Label2")->text(), "drift-35.txt");
+    EXPECT_FALSE(Find<QPushButton>(main, "Button7")->isEnabled());
+    EXPECT_TRUE(Find<QLineEdit>(main, "Edit1")->isHidden());
+    EXPECT_TRUE(Find<QAction>(main, "K10")->isChecked());
+    EXPECT_FALSE(Find<QAction>(main, "N351")->isChecked());
+    EXPECT_FALSE(Find<QAction>(main, "N351")->isEnabled());
+    EXPECT_TRUE(WindowOf(status)->isVisible());
+    app.Sync();
+    EXPECT_EQ(statusShows, 1);  // the model fired it; showing the window does not again
+
+    status.Hide();
+    app.Sync();
+    EXPECT_FALSE(WindowOf(status)->isVisible());
+}
+
+TEST_F(BindingTest, UserInputUpdatesTheModelBeforeTheHandlerRuns)
+{
+    Form form("InputForm");
+    form.clientWidth = 400;
+    form.clientHeight = 300;
+    ui::Control& combo = form.Add(ControlKind::ComboBox, "ComboBox2", 10, 10, 145, 21);
+    combo.items = {"Custom Chart", "35 Colors Chart", "140 Colors Chart"};
+    combo.itemIndex = 0;
+    ui::Control& edit = form.Add(ControlKind::Edit, "Edit1", 10, 40, 40, 21);
+    edit.maxLength = 2;
+    ui::Control& r1 = form.Add(ControlKind::RadioButton, "RadioButton1", 10, 70, 100, 17);
+    r1.caption = "21 Patches";
+    r1.checked = true;
+    ui::Control& r2 = form.Add(ControlKind::RadioButton, "RadioButton2", 10, 90, 100, 17);
+    r2.caption = "34 Patches";
+    ui::Control& bar = form.Add(ControlKind::ScrollBar, "ScrollBar1", 300, 10, 17, 200);
+    bar.max = 9;
+    ui::Control& shape = form.Add(ControlKind::Shape, "Shape3", 200, 10, 40, 40);
+    form.Show();
+
+    std::vector<std::string> seen;
+    combo.onChange = [&] { seen.push_back("combo " + std::to_string(combo.itemIndex)); };
+    edit.onChange = [&] { seen.push_back("edit " + edit.text); };
+    r2.onClick = [&] { seen.push_back(std::string("radio2 ") + (r1.checked ? "r1 " : "") + (r2.checked ? "r2" : "")); };
+    bar.onChange = [&] { seen.push_back("bar " + std::to_string(bar.position)); };
+    shape.onMouseDown = [&](ui::MouseButton button, int x, int y) {
+        seen.push_back(std::string(button == ui::MouseButton::Right ? "right " : "left ") + std::to_string(x) + "," +
+                       std::to_string(y));
+        shape.brushColor = ui::clRed;
+    };
+    app.Sync();
+
+    QTest::keyClick(Find<QComboBox>(form, "ComboBox2"), Qt::Key_Down);
+    QTest::keyClicks(Find<QLineEdit>(form, "Edit1"), "123");
+    QTest::mouseClick(Find<QRadioButton>(form, "RadioButton2"), Qt::LeftButton);
+    QTest::keyClick(Find<QScrollBar>(form, "ScrollBar1"), Qt::Key_Down);
+    QTest::mousePress(Find<QWidget>(form, "Shape3"), Qt::RightButton, {}, QPoint(5, 7));
+
+    EXPECT_EQ(seen, (std::vector<std::string>{"combo 1", "edit 1", "edit 12", "radio2 r2", "bar 1", "right 5,7"}));
+    EXPECT_FALSE(Find<QRadioButton>(form, "RadioButton1")->isChecked());
+    EXPECT_EQ(Find<QLineEdit>(form, "Edit1")->text(), "12");
+
+    // A change the handler did not make is not kept: the model wins on sync.
+    Find<QComboBox>(form, "ComboBox2")->setCurrentIndex(2);
+    app.Sync();
+    EXPECT_EQ(Find<QComboBox>(form, "ComboBox2")->currentIndex(), 1);
+    EXPECT_EQ(combo.itemIndex, 1);
+}
+
+TEST_F(BindingTest, EnterPressesTheDefaultButton)
+{
+    Form form("EnterForm");
+    form.clientWidth = 200;
+    form.clientHeight = 100;
+    form.Add(ControlKind::Edit, "Edit1", 10, 10, 40, 21);
+    ui::Control& apply = form.Add(ControlKind::Button, "Button1", 10, 40, 75, 25);
+    apply.isDefault = true;
+    int applied = 0;
+    apply.onClick = [&] { ++applied; };
+    form.Show();
+    app.Sync();
+
+    QTest::keyClick(Find<QLineEdit>(form, "Edit1"), Qt::Key_Return);
+    EXPECT_EQ(applied, 1);
+    apply.enabled = false;
+    app.Sync();
+    QTest::keyClick(Find<QLineEdit>(form, "Edit1"), Qt::Key_Return);
+    EXPECT_EQ(applied, 1);
+}
+
+TEST_F(BindingTest, MenuItemsCarryChecksAndShortcutsAndReachTheirHandlers)
+{
+    Form form("MenuForm");
+    form.clientWidth = 353;
+    form.clientHeight = 243;
+    int quits = 0, loads = 0;
+    form.menu = {ui::MakeMenu("File1", "File",
+                              {ui::MakeMenuItem("K7", "Load Measurement file"), ui::MenuSeparator(),
+                               ui::MakeMenuItem("Exit1", "Quit", "Ctrl+Q")}),
+                 ui::MakeMenu("Pref1", "Preference",
+                              {ui::MakeMenuItem("K10", "Custom Chart"), ui::MakeMenuItem("N351", "35 Colors Chart")})};
+    form.FindMenuItem("K7")->onClick = [&] { ++loads; };
+    form.FindMenuItem("Exit1")->onClick = [&] { ++quits; };
+    form.FindMenuItem("N351")->checked = true;
+    form.Show();
+    app.Sync();
+
+    QAction* exit = Find<QAction>(form, "Exit1");
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(exit->shortcut(), QKeySequence("Ctrl+Q"));
+    EXPECT_TRUE(Find<QAction>(form, "N351")->isChecked());
+    EXPECT_FALSE(Find<QAction>(form, "K10")->isCheckable());  // no empty check box
+    const QList<QAction*> fileActions = Find<QMenu>(form, "File1")->actions();
+    ASSERT_EQ(fileActions.size(), 3);
+    EXPECT_TRUE(fileActions[1]->isSeparator());
+
+    exit->trigger();
+    Find<QAction>(form, "K7")->trigger();
+    form.FindMenuItem("K7")->enabled = false;
+    app.Sync();
+    Find<QAction>(form, "K7")->trigger();
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(loads, 1);
+
+    // A checkable item the user toggles in Qt shows the model's state again.
+    form.FindMenuItem("K10")->onClick = [] {};
+    Find<QAction>(form, "N351")->trigger();
+    EXPECT_TRUE(Find<QAction>(form, "N351")->isChecked());
+}
+
+TEST_F(BindingTest, TimersRunWhileEnabledAndStopWhenTheHandlerStopsThem)
+{
+    Form form("TimerForm");
+    ui::Timer& timer = form.AddTimer("Timer1", 5, false);
+    int ticks = 0;
+    timer.onTimer = [&] {
+        if (++ticks == 3) timer.enabled = false;
+    };
+    app.Sync();
+    QTest::qWait(30);
+    EXPECT_EQ(ticks, 0);  // created stopped, and hidden forms do not matter
+
+    timer.enabled = true;
+    app.Sync();
+    ASSERT_TRUE(uitest::WaitUntil([&] { return ticks >= 3; }));
+    QTest::qWait(30);
+    EXPECT_EQ(ticks, 3);
+}
+
+TEST_F(BindingTest, ADisabledFormTakesNoInputButIsNotGreyed)
+{
+    Form form("DisabledForm");
+    form.clientWidth = 200;
+    form.clientHeight = 100;
+    ui::Control& button = form.Add(ControlKind::Button, "Button1", 10, 10, 75, 25);
+    int clicks = 0;
+    button.onClick = [&] { ++clicks; };
+    form.enabled = false;
+    form.Show();
+    app.Sync();
+
+    auto* widget = Find<QPushButton>(form, "Button1");
+    QTest::mouseClick(widget, Qt::LeftButton);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(widget->isEnabled());
+    WindowOf(form)->close();
+    EXPECT_TRUE(form.visible);
+
+    form.enabled = true;
+    app.Sync();
+    QTest::mouseClick(widget, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(BindingTest, TheCloseBoxClosesTheFormInTheModel)
+{
+    Form form("CloseForm");
+    form.clientWidth = 100;
+    form.clientHeight = 50;
+    std::vector<std::string> events;
+    form.onClose = [&] { events.push_back("close"); };
+    form.onHide = [&] { events.push_back("hide"); };
+    form.Show();
+    app.Sync();
+
+    WindowOf(form)->close();
+    EXPECT_EQ(events, (std::vector<std::string>{"close", "hide"}));
+    EXPECT_FALSE(form.visible);
+    EXPECT_FALSE(WindowOf(form)->isVisible());
+}
+
+TEST_F(BindingTest, AFormReleasedByItsOwnHandlerTakesItsWindowAlong)
+{
+    auto splash = std::make_unique<Form>("ReleasedSplash");
+    splash->clientWidth = 252;
+    splash->clientHeight = 133;
+    ui::Control& button = splash->Add(ControlKind::Button, "Button1", 10, 10, 75, 25);
+    button.onClick = [&] { splash.reset(); };
+    splash->Show();
+    app.Sync();
+    QPointer<QWidget> window = WindowOf(*splash);
+    ASSERT_TRUE(window);
+
+    Find<QPushButton>(*splash, "Button1")->click();
+    EXPECT_EQ(splash, nullptr);
+    EXPECT_FALSE(window->isVisible());
+    uitest::FlushDeletedWindows();
+    EXPECT_TRUE(window.isNull());
+}
+
+TEST_F(BindingTest, RenderedPngShowsMenuControlsAndPaintedContent)
+{
+    struct Case {
+        const char* name;
+        bool withMenu;
+    };
+    for (const Case c : {Case{"with menu", true}, Case{"without menu", false}}) {
+        SCOPED_TRACE(c.name);
+        Form form(std::string("RenderForm ") + c.name);
+        form.clientWidth = 200;
+        form.clientHeight = 120;
+        form.color = ui::clSilver;
+        if (c.withMenu) form.menu = {ui::MakeMenuItem("File1", "File")};
+        ui::Control& shape = form.Add(ControlKind::Shape, "Shape1", 10, 10, 40, 30);
+        shape.brushColor = ui::clBlue;
+        shape.penColor = ui::clBlack;
+        int paints = 0;
+        form.onPaint = [&](ui::Canvas& canvas) {
+            ++paints;
+            canvas.SetBrush(ui::clLime);
+            canvas.FillRect(100, 50, 150, 80);
+        };
+        // Never shown: the screenshot modes render hidden windows too.
+        const std::string path = (std::filesystem::temp_directory_path() /
+                                  ("ui_qt_render_" + std::to_string(c.withMenu) + ".png")).string();
+        std::filesystem::remove(path);
+        ASSERT_TRUE(ui::RenderFormToPng(form, path));
+
+        QImage image(QString::fromStdString(path));
+        ASSERT_FALSE(image.isNull());
+        const int menuHeight = c.withMenu ? Find<QMenuBar>(form, "")->height() : 0;
+        if (c.withMenu) {
+            EXPECT_GT(menuHeight, 10);
+        }
+        EXPECT_EQ(image.width(), 200);
+        EXPECT_EQ(image.height(), 120 + menuHeight);
+        EXPECT_GE(paints, 1);
+        const int dy = menuHeight;
+        EXPECT_EQ(Pixel(image, 190, 110 + dy), QColor(192, 192, 192));
+        EXPECT_EQ(Pixel(image, 10, 10 + dy), QColor(0, 0, 0));     // shape outline
+        EXPECT_EQ(Pixel(image, 30, 25 + dy), QColor(0, 0, 255));   // shape fill
+        EXPECT_EQ(Pixel(image, 120, 60 + dy), QColor(0, 255, 0));  // painted by onPaint
+        EXPECT_FALSE(form.visible);
+        std::filesystem::remove(path);
+    }
+}
+
+TEST_F(BindingTest, RunEndsOnTerminateAndClosingTheMainFormTerminates)
+{
+    Form form("RunForm");
+    ui::Timer& timer = form.AddTimer("Timer1", 1, true);
+    int ticks = 0;
+    timer.onTimer = [&] {
+        ++ticks;
+        app.GetToolkit().Terminate();
+    };
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_FALSE(app.TerminateRequested());  // the request ended that run
+    timer.enabled = false;
+
+    Form main("RunMain");
+    main.clientWidth = 100;
+    main.clientHeight = 50;
+    app.SetMainForm(main);
+    main.Show();
+    app.Sync();
+    WindowOf(main)->close();
+    EXPECT_FALSE(main.visible);
+    EXPECT_TRUE(app.TerminateRequested());
+    EXPECT_EQ(app.Run(), 0);  // asked before the loop ran: returns at once
+    EXPECT_FALSE(app.TerminateRequested());
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "tests/ui/qt/BindingTestSupport.h"
+#include "ui/qt/FileFilter.h"
+#include "ui/qt/QtApplication.h"
+
+namespace {
+
+ui::Toolkit& Tk() { return ui::QtApplication::Instance()->GetToolkit(); }
+
+// Acts on the modal dialog of type D once it is up; the dialog's own loop
+// runs the timer.
+template <class D>
+void WhenModal(std::function<void(D&)> act)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        if (auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            act(*dialog);
+        }
+    });
+    poll->start(5);
+}
+
+struct BoxSeen {
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+};
+
+TEST(QtToolkitTest, MessagesHaveAnEmptyTitleTheirIconAndOk)
+{
+    BoxSeen seen;
+    WhenModal<QMessageBox>([&seen](QMessageBox& box) {
+        seen = {box.windowTitle(), box.text(), box.icon(), box.standardButtons()};
+        box.button(QMessageBox::Ok)->click();
+    });
+    Tk().ShowMessage("Measurement device error:Please check the serial port and the power line.", ui::MessageIcon::Error);
+    EXPECT_EQ(seen.title, "");
+    EXPECT_EQ(seen.text, "Measurement device error:Please check the serial port and the power line.");
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.buttons, QMessageBox::Ok);
+}
+
+TEST(QtToolkitTest, QuestionsAnswerTrueOnlyForOk)
+{
+    for (auto [answer, expected] : {std::pair{QMessageBox::Ok, true}, std::pair{QMessageBox::Cancel, false}}) {
+        SCOPED_TRACE(expected ? "Ok" : "Cancel");
+        BoxSeen seen;
+        WhenModal<QMessageBox>([&seen, answer = answer](QMessageBox& box) {
+            seen = {box.windowTitle(), box.text(), box.icon(), box.standardButtons()};
+            box.button(answer)->click();
+        });
+        EXPECT_EQ(Tk().AskOkCancel("Save the measurement?"), expected);
+        EXPECT_EQ(seen.title, "");
+        EXPECT_EQ(seen.text, "Save the measurement?");
+        EXPECT_EQ(seen.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    }
+}
+
+TEST(QtToolkitTest, FileChoosersAreSetUpFromTheSpecAndReturnTheChosenPath)
+{
+    const auto dir = std::filesystem::temp_directory_path() / "ui_qt_dialog";
+    std::filesystem::create_directories(dir);
+    const std::string existing = (dir / "drift-35.txt").string();
+    std::ofstream(existing) << "#\n";
+
+    struct Seen {
+        QString title, suffix;
+        QStringList filters, selected;
+        bool confirmsOverwrite = false;
+        QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+    };
+    auto record = [](Seen& seen, QFileDialog& dialog) {
+        seen = {dialog.windowTitle(), dialog.defaultSuffix(), dialog.nameFilters(), dialog.selectedFiles(),
+                !dialog.testOption(QFileDialog::DontConfirmOverwrite), dialog.acceptMode()};
+    };
+
+    Seen open;
+    WhenModal<QFileDialog>([&](QFileDialog& dialog) {
+        record(open, dialog);
+        dialog.selectFile(QString::fromStdString(existing));
+        QMetaObject::invokeMethod(&dialog, "accept");  // as the Open button does
+    });
+    std::string path;
+    ASSERT_TRUE(Tk().RunOpenDialog({"Load Measurement File", "", "", "*.txt|*.txt", false}, path));
+    EXPECT_EQ(std::filesystem::path(path), std::filesystem::path(existing));
+    EXPECT_EQ(open.title, "Load Measurement File");
+    EXPECT_EQ(open.filters, QStringList{"*.txt (*.txt)"});
+    EXPECT_EQ(open.mode, QFileDialog::AcceptOpen);
+
+    for (bool prompt : {true, false}) {
+        SCOPED_TRACE(prompt ? "with overwrite prompt" : "without overwrite prompt");
+        Seen save;
+        WhenModal<QFileDialog>([&](QFileDialog& dialog) {
+            record(save, dialog);
+            dialog.reject();
+        });
+        path = "kept";
+        EXPECT_FALSE(Tk().RunSaveDialog({"Save file as:", "MeasurementData", "txt", "*.txt|*.txt", prompt}, path));
+        EXPECT_EQ(path, "kept");
+        EXPECT_EQ(save.title, "Save file as:");
+        EXPECT_EQ(save.suffix, "txt");
+        EXPECT_EQ(save.mode, QFileDialog::AcceptSave);
+        EXPECT_EQ(save.confirmsOverwrite, prompt);
+        ASSERT_FALSE(save.selected.isEmpty());
+        // The file name comes with the default extension, as the chooser will return it.
+        EXPECT_TRUE(save.selected.first().endsWith("/MeasurementData.txt")) << save.selected.first().toStdString();
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(FileFilterTest, PairsBecomeQtNameFilters)
+{
+    struct Case {
+        const char* filter;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"*.txt|*.txt", {"*.txt (*.txt)"}},
+        {"*.*|*.*", {"*.* (*.*)"}},
+        {"Tables|*.txt;*.csv|All files|*", {"Tables (*.txt *.csv)", "All files (*)"}},
+        {"Profiles", {"Profiles (*)"}},
+        {"Profiles|", {"Profiles (*)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        EXPECT_EQ(ui::QtNameFilters(c.filter), c.expected);
+    }
+}
+
+TEST(QtToolkitTest, ProcessMessagesShowsWhatTheModelShows)
+{
+    ui::Form status("ToolkitStatus");
+    status.clientWidth = 353;
+    status.clientHeight = 51;
+    status.Show();
+    Tk().ProcessMessages();
+    ASSERT_NE(uitest::WindowOf(status), nullptr);
+    EXPECT_TRUE(uitest::WindowOf(status)->isVisible());
+    status.Hide();
+    Tk().ProcessMessages();
+    EXPECT_FALSE(uitest::WindowOf(status)->isVisible());
+}
+
+TEST(QtToolkitTest, TheHourglassDoesNotStack)
+{
+    Tk().SetCursor(ui::Cursor::Hourglass);
+    Tk().SetCursor(ui::Cursor::Hourglass);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    Tk().SetCursor(ui::Cursor::Default);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    Tk().SetCursor(ui::Cursor::Default);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(QtToolkitTest, CurrentDirectoryIsTheProcessDirectory)
+{
+    std::string dir;
+    ASSERT_TRUE(Tk().CurrentDirectory(dir));
+    EXPECT_EQ(std::filesystem::path(dir), std::filesystem::current_path());
+}
+
+}  // namespace

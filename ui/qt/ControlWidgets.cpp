@@ -1,0 +1,228 @@
+#include "ui/qt/ControlWidgets.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+#include "ui/qt/PaintedControls.h"
+#include "ui/qt/QtCanvas.h"
+
+namespace ui {
+
+namespace {
+
+QWidget* CreateButton(QWidget& parent, ControlAction act)
+{
+    auto* button = new QPushButton(&parent);
+    QObject::connect(button, &QPushButton::clicked, [act] { act([](Form& f, Control& c) { UserClick(f, c); }); });
+    return button;
+}
+
+QWidget* CreateComboBox(QWidget& parent, ControlAction act)
+{
+    auto* combo = new QComboBox(&parent);
+    QObject::connect(combo, &QComboBox::activated,
+                     [act](int index) { act([index](Form& f, Control& c) { UserSelect(f, c, index); }); });
+    return combo;
+}
+
+QWidget* CreateEdit(QWidget& parent, ControlAction act)
+{
+    auto* edit = new QLineEdit(&parent);
+    QObject::connect(edit, &QLineEdit::textEdited, [act](const QString& text) {
+        act([value = text.toStdString()](Form& f, Control& c) { UserEdit(f, c, value); });
+    });
+    return edit;
+}
+
+QWidget* CreateRadioButton(QWidget& parent, ControlAction act)
+{
+    auto* radio = new QRadioButton(&parent);
+    // The model decides which button of the form is checked.
+    radio->setAutoExclusive(false);
+    QObject::connect(radio, &QRadioButton::clicked, [act] { act([](Form& f, Control& c) { UserClick(f, c); }); });
+    return radio;
+}
+
+QWidget* CreateScrollBar(QWidget& parent, ControlAction act)
+{
+    auto* bar = new QScrollBar(Qt::Vertical, &parent);
+    bar->setPageStep(1);
+    QObject::connect(bar, &QScrollBar::valueChanged,
+                     [act](int value) { act([value](Form& f, Control& c) { UserScroll(f, c, value); }); });
+    return bar;
+}
+
+QWidget* CreateShape(QWidget& parent, ControlAction act)
+{
+    auto* shape = new ShapeWidget(&parent);
+    shape->onMouseDown = [act](MouseButton button, int x, int y) {
+        act([=](Form& f, Control& c) { UserMouseDown(f, c, button, x, y); });
+    };
+    return shape;
+}
+
+QWidget* CreateLabel(QWidget& parent)
+{
+    auto* label = new QLabel(&parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+QFont FontOf(const Control& control)
+{
+    QFont font = QApplication::font();
+    font.setPointSize(control.fontSize > 0 ? control.fontSize : 8);
+    font.setBold(control.fontBold);
+    return font;
+}
+
+void SetColorRole(QWidget& widget, QPalette::ColorRole role, TColor color)
+{
+    const QColor qcolor = ToQColor(color);
+    if (widget.palette().color(role) == qcolor) return;
+    QPalette palette = widget.palette();
+    palette.setColor(role, qcolor);
+    widget.setPalette(palette);
+}
+
+void SyncText(QLabel& label, const Control& c)
+{
+    const QString caption = QString::fromStdString(c.caption);
+    if (label.text() != caption) label.setText(caption);
+    SetColorRole(label, QPalette::WindowText, c.fontColor);
+    if (label.autoFillBackground() == c.transparent) label.setAutoFillBackground(!c.transparent);
+    if (!c.transparent) SetColorRole(label, QPalette::Window, c.brushColor);
+}
+
+void SyncComboBox(QComboBox& combo, const Control& c)
+{
+    QStringList items;
+    for (const std::string& item : c.items) items << QString::fromStdString(item);
+    QStringList current;
+    for (int i = 0; i < combo.count(); ++i) current << combo.itemText(i);
+    if (current != items) {
+        combo.clear();
+        combo.addItems(items);
+    }
+    const int index = c.itemIndex >= 0 && c.itemIndex < combo.count() ? c.itemIndex : -1;
+    if (combo.currentIndex() != index) combo.setCurrentIndex(index);
+}
+
+void SyncEdit(QLineEdit& edit, const Control& c)
+{
+    const int maxLength = c.maxLength > 0 ? c.maxLength : 32767;
+    if (edit.maxLength() != maxLength) edit.setMaxLength(maxLength);
+    const QString text = QString::fromStdString(c.text);
+    if (edit.text() != text) edit.setText(text);
+}
+
+void SyncScrollBar(QScrollBar& bar, const Control& c)
+{
+    const int max = std::max(c.min, c.max);
+    if (bar.minimum() != c.min || bar.maximum() != max) bar.setRange(c.min, max);
+    if (bar.value() != c.position) bar.setValue(c.position);
+}
+
+template <class Button>
+void SyncCaption(Button& button, const Control& c)
+{
+    const QString caption = QString::fromStdString(c.caption);
+    if (button.text() != caption) button.setText(caption);
+}
+
+void SyncKind(const Control& c, QWidget& widget)
+{
+    switch (c.kind) {
+    case ControlKind::Label: SyncText(static_cast<QLabel&>(widget), c); break;
+    case ControlKind::Button:
+    case ControlKind::CloseButton: {
+        auto& button = static_cast<QPushButton&>(widget);
+        SyncCaption(button, c);
+        if (button.isDefault() != c.isDefault) button.setDefault(c.isDefault);
+        break;
+    }
+    case ControlKind::ComboBox: SyncComboBox(static_cast<QComboBox&>(widget), c); break;
+    case ControlKind::Edit: SyncEdit(static_cast<QLineEdit&>(widget), c); break;
+    case ControlKind::RadioButton: {
+        auto& radio = static_cast<QRadioButton&>(widget);
+        SyncCaption(radio, c);
+        if (radio.isChecked() != c.checked) radio.setChecked(c.checked);
+        break;
+    }
+    case ControlKind::ScrollBar: SyncScrollBar(static_cast<QScrollBar&>(widget), c); break;
+    case ControlKind::Shape:
+        static_cast<ShapeWidget&>(widget).SetLook({c.penColor, c.penWidth, c.brushColor});
+        break;
+    case ControlKind::Bevel: static_cast<BevelWidget&>(widget).SetStyle(c.bevelStyle); break;
+    case ControlKind::Image: static_cast<ImageWidget&>(widget).SetImageName(c.imageName); break;
+    }
+}
+
+// A label grows to its text, as an auto-sized label does, so a caption longer
+// than the designed width is never cut off.
+QRect GeometryOf(const Control& c, const QWidget& widget)
+{
+    QRect geometry(c.left, c.top, std::max(c.width, 0), std::max(c.height, 0));
+    if (c.kind == ControlKind::Label) {
+        const QSize hint = widget.sizeHint();
+        geometry.setWidth(std::max(geometry.width(), hint.width()));
+        geometry.setHeight(std::max(geometry.height(), hint.height()));
+    }
+    return geometry;
+}
+
+}  // namespace
+
+bool IsWindowedControl(ControlKind kind)
+{
+    switch (kind) {
+    case ControlKind::Label:
+    case ControlKind::Shape:
+    case ControlKind::Bevel:
+    case ControlKind::Image: return false;
+    default: return true;
+    }
+}
+
+QWidget* CreateControlWidget(const Control& control, QWidget& parent, ControlAction act)
+{
+    switch (control.kind) {
+    case ControlKind::Label: return CreateLabel(parent);
+    case ControlKind::Button:
+    case ControlKind::CloseButton: return CreateButton(parent, std::move(act));
+    case ControlKind::ComboBox: return CreateComboBox(parent, std::move(act));
+    case ControlKind::Edit: return CreateEdit(parent, std::move(act));
+    case ControlKind::RadioButton: return CreateRadioButton(parent, std::move(act));
+    case ControlKind::ScrollBar: return CreateScrollBar(parent, std::move(act));
+    case ControlKind::Shape: return CreateShape(parent, std::move(act));
+    case ControlKind::Bevel: return new BevelWidget(&parent);
+    case ControlKind::Image: return new ImageWidget(&parent);
+    }
+    return new QWidget(&parent);
+}
+
+void SyncControlWidget(const Control& control, QWidget& widget)
+{
+    const QSignalBlocker blocker(&widget);
+    const QFont font = FontOf(control);
+    if (widget.font() != font) widget.setFont(font);
+    SyncKind(control, widget);
+    const Qt::FocusPolicy focus = control.tabStop ? Qt::StrongFocus : Qt::ClickFocus;
+    if (IsWindowedControl(control.kind) && widget.focusPolicy() != focus) widget.setFocusPolicy(focus);
+    const QRect geometry = GeometryOf(control, widget);
+    if (widget.geometry() != geometry) widget.setGeometry(geometry);
+    if (widget.isEnabled() != control.enabled) widget.setEnabled(control.enabled);
+    if (widget.isHidden() == control.visible) widget.setVisible(control.visible);
+}
+
+}  // namespace ui
+

@@ -1,0 +1,215 @@
+#include "ui/qt/FormWindow.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+
+#include "ui/qt/ControlWidgets.h"
+#include "ui/qt/QtCanvas.h"
+
+namespace ui {
+
+namespace {
+
+// The form's client area: its background colour, then Form::onPaint; the
+// controls are children painted on top.
+class ClientWidget : public QWidget {
+public:
+    ClientWidget(QWidget* parent, Form* const& form, std::function<void()> painted)
+        : QWidget(parent), form(form), painted(std::move(painted))
+    {
+        setAutoFillBackground(true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!form || !form->onPaint) return;
+        QPainter painter(this);
+        QtCanvas canvas(painter);
+        form->onPaint(canvas);
+        painted();
+    }
+
+private:
+    Form* const& form;  // the window's own pointer, so Detach reaches it
+    std::function<void()> painted;
+};
+
+Qt::WindowFlags FlagsOf(const Form& form)
+{
+    Qt::WindowFlags flags;
+    const Qt::WindowFlags titled = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    switch (form.border) {
+    case BorderStyle::Single: flags = Qt::Window | titled | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint; break;
+    case BorderStyle::Dialog: flags = Qt::Window | titled | Qt::WindowSystemMenuHint; break;
+    case BorderStyle::ToolWindow: flags = Qt::Tool | titled; break;
+    case BorderStyle::None: flags = Qt::Window | Qt::FramelessWindowHint; break;
+    }
+    if (form.stayOnTop) flags |= Qt::WindowStaysOnTopHint;
+    return flags;
+}
+
+void SetBackground(QWidget& widget, TColor color)
+{
+    const QColor qcolor = ToQColor(color);
+    if (widget.palette().color(QPalette::Window) == qcolor) return;
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, qcolor);
+    widget.setPalette(palette);
+}
+
+}  // namespace
+
+FormWindow::FormWindow(Form& model, FormWindowHooks windowHooks)
+    : QWidget(nullptr, FlagsOf(model)),
+      form(&model),
+      hooks(std::move(windowHooks)),
+      menuBar(new QMenuBar(this)),
+      client(new ClientWidget(this, form, hooks.requestSync)),
+      menu(*menuBar, *this, [this](const MenuBinding::Path& path) {
+          Act([path](Form& f) {
+              if (MenuItem* item = MenuBinding::Resolve(f.menu, path)) UserMenuClick(f, *item);
+          });
+      })
+{
+    // Names as in the model, so a window or control can be found by its name.
+    setObjectName(QString::fromStdString(model.name));
+    menuBar->setNativeMenuBar(false);
+}
+
+FormWindow::~FormWindow() = default;
+
+void FormWindow::Detach()
+{
+    form = nullptr;
+    for (TimerView& view : timers) view.qtimer->stop();
+}
+
+void FormWindow::Act(std::function<void(Form&)> action)
+{
+    hooks.dispatch([this, action = std::move(action)] {
+        if (form) action(*form);
+    });
+}
+
+void FormWindow::Sync()
+{
+    if (!form) return;
+    SyncFrame();
+    SyncControls();
+    SyncTimers();
+    if (form->paintRequests != paintRequestsSeen) {
+        paintRequestsSeen = form->paintRequests;
+        client->update();
+    }
+    if (form->visible && isHidden()) {
+        PlaceOnShow();
+        show();
+        raise();
+        activateWindow();
+    } else if (!form->visible && !isHidden()) {
+        hide();
+    }
+}
+
+void FormWindow::SyncFrame()
+{
+    const Qt::WindowFlags flags = FlagsOf(*form);
+    if (windowFlags() != flags) setWindowFlags(flags);  // hides the window; the visibility sync follows
+    const QString caption = QString::fromStdString(form->caption);
+    if (windowTitle() != caption) setWindowTitle(caption);
+    SetBackground(*client, form->color);
+
+    menu.Sync(form->menu);
+    const bool hasMenu = !form->menu.empty();
+    const int menuHeight = hasMenu ? menuBar->sizeHint().height() : 0;
+    if (menuBar->isHidden() == hasMenu) menuBar->setVisible(hasMenu);
+    const QRect menuGeometry(0, 0, form->clientWidth, menuHeight);
+    if (hasMenu && menuBar->geometry() != menuGeometry) menuBar->setGeometry(menuGeometry);
+    const QRect clientGeometry(0, menuHeight, form->clientWidth, form->clientHeight);
+    if (client->geometry() != clientGeometry) client->setGeometry(clientGeometry);
+    const QSize size(form->clientWidth, form->clientHeight + menuHeight);
+    if (minimumSize() != size || maximumSize() != size) setFixedSize(size);
+}
+
+void FormWindow::SyncControls()
+{
+    const auto& model = form->Controls();
+    bool added = false;
+    for (size_t i = controls.size(); i < model.size(); ++i) {
+        Control* control = model[i].get();
+        ControlAction act = [this, i](std::function<void(Form&, Control&)> action) {
+            Act([i, action = std::move(action)](Form& f) { action(f, *f.Controls()[i]); });
+        };
+        QWidget* widget = CreateControlWidget(*control, *client, std::move(act));
+        widget->setObjectName(QString::fromStdString(control->name));
+        controls.push_back({control, widget});
+        added = true;
+    }
+    if (added) {
+        for (const ControlView& view : controls)
+            if (IsWindowedControl(view.control->kind)) view.widget->raise();
+    }
+    for (const ControlView& view : controls) SyncControlWidget(*view.control, *view.widget);
+}
+
+void FormWindow::SyncTimers()
+{
+    const auto& model = form->Timers();
+    for (size_t i = timers.size(); i < model.size(); ++i) {
+        Timer* timer = model[i].get();
+        auto* qtimer = new QTimer(this);
+        QObject::connect(qtimer, &QTimer::timeout, [this, i] { Act([i](Form& f) { f.Timers()[i]->Tick(); }); });
+        timers.push_back({timer, qtimer});
+    }
+    for (TimerView& view : timers) {
+        // An interval of 0 stops a timer, as it does in the classic toolkit.
+        const bool run = view.timer->enabled && view.timer->interval > 0;
+        if (run && (!view.qtimer->isActive() || view.qtimer->interval() != view.timer->interval))
+            view.qtimer->start(view.timer->interval);
+        else if (!run && view.qtimer->isActive())
+            view.qtimer->stop();
+    }
+}
+
+void FormWindow::PlaceOnShow()
+{
+    if (!form->centered) {
+        move(form->left, form->top);
+        return;
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+// The close box closes the form in the model; the sync then hides the window.
+void FormWindow::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    Act([](Form& f) { UserClose(f); });
+}
+
+// Enter presses the form's default button, wherever the focus is.
+void FormWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    Act([](Form& f) {
+        for (const auto& control : f.Controls()) {
+            const bool button = control->kind == ControlKind::Button || control->kind == ControlKind::CloseButton;
+            if (button && control->isDefault && UserClick(f, *control)) return;
+        }
+    });
+}
+
+}  // namespace ui

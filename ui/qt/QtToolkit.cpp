@@ -1,0 +1,125 @@
+#include "ui/qt/QtToolkit.h"
+
+#include <ctime>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QThread>
+
+#include "ui/qt/FileFilter.h"
+
+namespace ui {
+
+namespace {
+
+QMessageBox::Icon QtIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Error: return QMessageBox::Critical;
+    case MessageIcon::Warning: return QMessageBox::Warning;
+    case MessageIcon::Information: return QMessageBox::Information;
+    case MessageIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+QtToolkit::QtToolkit(std::function<void()> sync) : syncWindows(std::move(sync)) {}
+
+// Messages carry an empty title: the text alone says what happened.
+void QtToolkit::ShowMessage(const std::string& text, MessageIcon icon)
+{
+    syncWindows();
+    QMessageBox box(QtIcon(icon), QString(), QString::fromStdString(text), QMessageBox::Ok);
+    box.exec();
+}
+
+bool QtToolkit::AskOkCancel(const std::string& text)
+{
+    syncWindows();
+    QMessageBox box(QMessageBox::NoIcon, QString(), QString::fromStdString(text),
+                    QMessageBox::Ok | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Ok);
+    return box.exec() == QMessageBox::Ok;
+}
+
+bool QtToolkit::RunOpenDialog(const FileDialogSpec& spec, std::string& chosenPath)
+{
+    return RunFileDialog(spec, false, chosenPath);
+}
+
+bool QtToolkit::RunSaveDialog(const FileDialogSpec& spec, std::string& chosenPath)
+{
+    return RunFileDialog(spec, true, chosenPath);
+}
+
+bool QtToolkit::RunFileDialog(const FileDialogSpec& spec, bool save, std::string& chosenPath)
+{
+    syncWindows();
+    QFileDialog dialog(nullptr, QString::fromStdString(spec.title));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    QStringList filters;
+    for (const std::string& filter : QtNameFilters(spec.filter)) filters << QString::fromStdString(filter);
+    if (!filters.isEmpty()) dialog.setNameFilters(filters);
+    if (!spec.defaultExt.empty()) dialog.setDefaultSuffix(QString::fromStdString(spec.defaultExt));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.overwritePrompt);
+    if (!spec.fileName.empty()) dialog.selectFile(QString::fromStdString(spec.fileName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    chosenPath = QFile::encodeName(QDir::toNativeSeparators(dialog.selectedFiles().first())).toStdString();
+    return true;
+}
+
+void QtToolkit::ProcessMessages()
+{
+    syncWindows();
+    QApplication::sendPostedEvents();
+    QApplication::processEvents();
+}
+
+// The wait blocks the one thread on purpose: nothing else may run meanwhile.
+void QtToolkit::WaitSeconds(int seconds)
+{
+    syncWindows();
+    if (seconds > 0) QThread::sleep(static_cast<unsigned long>(seconds));
+}
+
+void QtToolkit::Beep() { QApplication::beep(); }
+
+void QtToolkit::SetCursor(Cursor cursor)
+{
+    const bool wanted = cursor == Cursor::Hourglass;
+    if (wanted == hourglass) return;
+    hourglass = wanted;
+    if (wanted) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else QApplication::restoreOverrideCursor();
+}
+
+// The request is remembered, so one made before the loop runs still ends it.
+void QtToolkit::Terminate()
+{
+    terminateRequested = true;
+    QCoreApplication::quit();
+}
+
+std::tm QtToolkit::Now()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
+bool QtToolkit::CurrentDirectory(std::string& dir)
+{
+    const QString path = QDir::currentPath();
+    if (path.isEmpty()) return false;
+    dir = QFile::encodeName(QDir::toNativeSeparators(path)).toStdString();
+    return true;
+}
+
+}  // namespace ui

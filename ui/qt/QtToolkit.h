@@ -1,0 +1,41 @@
+// The ui::Toolkit of the running programs: Qt message boxes and file
+// choosers, the event loop, the cursor, waits and the clock.
+#pragma once
+
+#include <functional>
+
+#include "ui/Ui.h"
+
+namespace ui {
+
+class QtToolkit : public Toolkit {
+public:
+    // syncWindows brings every window up to date with the model; it runs
+    // before anything modal, before pending events are processed and before
+    // a wait, so what the user sees matches what the handler has set.
+    explicit QtToolkit(std::function<void()> syncWindows);
+
+    void ShowMessage(const std::string& text, MessageIcon icon = MessageIcon::None) override;
+    bool AskOkCancel(const std::string& text) override;
+    bool RunOpenDialog(const FileDialogSpec& spec, std::string& chosenPath) override;
+    bool RunSaveDialog(const FileDialogSpec& spec, std::string& chosenPath) override;
+    void ProcessMessages() override;
+    void WaitSeconds(int seconds) override;
+    void Beep() override;
+    void SetCursor(Cursor cursor) override;
+    void Terminate() override;
+    std::tm Now() override;
+    bool CurrentDirectory(std::string& dir) override;
+
+    bool TerminateRequested() const { return terminateRequested; }
+    void ClearTerminateRequest() { terminateRequested = false; }
+
+private:
+    bool RunFileDialog(const FileDialogSpec& spec, bool save, std::string& chosenPath);
+
+    std::function<void()> syncWindows;
+    bool hourglass = false;
+    bool terminateRequested = false;
+};
+
+}  // namespace ui
