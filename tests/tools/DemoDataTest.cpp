@@ -1,5 +1,3 @@
-#include "tools/demo/DemoData.h"
-
 #include <gtest/gtest.h>
 #include <lcms2.h>
 #include <unistd.h>
@@ -15,6 +13,7 @@
 #include "instrument/sim/ReadingSource.h"
 #include "instrument/sim/SimConfig.h"
 #include "tools/Verify.h"
+#include "tools/demo/DemoData.h"
 #include "tools/press/PressDefaults.h"
 #include "tools/press/PressDrift.h"
 #include "updater/measure/ChartLayouts.h"
@@ -26,14 +25,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::uint8_t> ReadBytes(const fs::path& path)
-{
+std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::unique_ptr<MeasurementSet> ReadSet(const fs::path& path)
-{
+std::unique_ptr<MeasurementSet> ReadSet(const fs::path& path) {
     auto set = std::make_unique<MeasurementSet>();
     std::FILE* file = std::fopen(path.c_str(), "rb");
     EXPECT_NE(file, nullptr) << path;
@@ -43,8 +40,7 @@ std::unique_ptr<MeasurementSet> ReadSet(const fs::path& path)
     return set;
 }
 
-VerifyResult VerifyFile(const fs::path& profile, const fs::path& measurements)
-{
+VerifyResult VerifyFile(const fs::path& profile, const fs::path& measurements) {
     VerifyResult result;
     EXPECT_TRUE(VerifyProfile(profile.string(), *ReadSet(measurements), result)) << profile << " " << measurements;
     return result;
@@ -54,8 +50,7 @@ VerifyResult VerifyFile(const fs::path& profile, const fs::path& measurements)
 class DemoFolder {
 public:
     explicit DemoFolder(const std::string& name, const DemoOptions& options = {})
-        : dir(fs::temp_directory_path() / ("demo-" + name + "-" + std::to_string(::getpid())))
-    {
+        : dir(fs::temp_directory_path() / ("demo-" + name + "-" + std::to_string(::getpid()))) {
         fs::remove_all(dir);
         std::string error;
         result = WriteDemoData(dir.string(), options, notes, error);
@@ -69,11 +64,20 @@ public:
     std::vector<std::string> notes;
 };
 
-const char* const kFiles[] = {
-    "Profile folder/PrName.ini", "Profile folder/EURO", "Profile folder/EURO.cal", "Profile folder/SWOP",
-    "Profile folder/SWOP.cal",   "Profile folder/Lab",  "drift-custom.txt",        "drift-35.txt",
-    "drift-140.txt",             "drift-heldout.txt",   "drift2-custom.txt",       "drift2-35.txt",
-    "drift2-140.txt",            "drift2-heldout.txt"};
+const char* const kFiles[] = {"Profile folder/PrName.ini",
+                              "Profile folder/EURO",
+                              "Profile folder/EURO.cal",
+                              "Profile folder/SWOP",
+                              "Profile folder/SWOP.cal",
+                              "Profile folder/Lab",
+                              "drift-custom.txt",
+                              "drift-35.txt",
+                              "drift-140.txt",
+                              "drift-heldout.txt",
+                              "drift2-custom.txt",
+                              "drift2-35.txt",
+                              "drift2-140.txt",
+                              "drift2-heldout.txt"};
 
 class DemoDataTest : public testing::Test {
 protected:
@@ -83,25 +87,27 @@ protected:
 };
 DemoFolder* DemoDataTest::folder = nullptr;
 
-TEST_F(DemoDataTest, WritesEveryFileAndTheBaseProfileListWithCrLf)
-{
+TEST_F(DemoDataTest, WritesEveryFileAndTheBaseProfileListWithCrLf) {
     EXPECT_TRUE(folder->notes.empty()) << "the installed press data should be found";
     for (const char* name : kFiles) EXPECT_TRUE(fs::is_regular_file(folder->dir / name)) << name;
     const std::vector<std::uint8_t> list = ReadBytes(folder->Profiles() / "PrName.ini");
     EXPECT_EQ(std::string(list.begin(), list.end()), "EURO\r\nEURO\r\nEURO.cal\r\nSWOP\r\nSWOP\r\nSWOP.cal\r\n");
 }
 
-TEST_F(DemoDataTest, MeasurementFilesHoldTheirChartsInSetOrder)
-{
+TEST_F(DemoDataTest, MeasurementFilesHoldTheirChartsInSetOrder) {
     struct Case {
         const char* file;
         int count;
         int chartKind;  // -1: held-out patches
     };
-    const Case cases[] = {{"Profile folder/EURO.cal", 140, kChart140}, {"Profile folder/SWOP.cal", 35, kChart35},
-                          {"drift-custom.txt", 21, kCustomChart},      {"drift-35.txt", 35, kChart35},
-                          {"drift-140.txt", 140, kChart140},           {"drift-heldout.txt", 501, -1},
-                          {"drift2-custom.txt", 21, kCustomChart},     {"drift2-140.txt", 140, kChart140},
+    const Case cases[] = {{"Profile folder/EURO.cal", 140, kChart140},
+                          {"Profile folder/SWOP.cal", 35, kChart35},
+                          {"drift-custom.txt", 21, kCustomChart},
+                          {"drift-35.txt", 35, kChart35},
+                          {"drift-140.txt", 140, kChart140},
+                          {"drift-heldout.txt", 501, -1},
+                          {"drift2-custom.txt", 21, kCustomChart},
+                          {"drift2-140.txt", 140, kChart140},
                           {"drift2-heldout.txt", 501, -1}};
     Preferences preferences;
     SetDefaultPreferences(preferences);
@@ -127,8 +133,7 @@ TEST_F(DemoDataTest, MeasurementFilesHoldTheirChartsInSetOrder)
 }
 
 // The update rewrites these tags in place, so their types and shapes matter.
-TEST_F(DemoDataTest, ProfilesAreVersion2PrinterProfilesWithTheUpdatableTables)
-{
+TEST_F(DemoDataTest, ProfilesAreVersion2PrinterProfilesWithTheUpdatableTables) {
     for (const char* name : {"EURO", "SWOP"}) {
         SCOPED_TRACE(name);
         const std::vector<std::uint8_t> bytes = ReadBytes(folder->Profiles() / name);
@@ -161,8 +166,7 @@ TEST_F(DemoDataTest, ProfilesAreVersion2PrinterProfilesWithTheUpdatableTables)
     }
 }
 
-TEST_F(DemoDataTest, WhitePointIsThePaperOfTheReferenceFile)
-{
+TEST_F(DemoDataTest, WhitePointIsThePaperOfTheReferenceFile) {
     const std::vector<std::uint8_t> bytes = ReadBytes(folder->Profiles() / "EURO");
     cmsHPROFILE profile = cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
     ASSERT_NE(profile, nullptr);
@@ -183,11 +187,11 @@ TEST_F(DemoDataTest, WhitePointIsThePaperOfTheReferenceFile)
 
 // The A2B tables are the model at the lattice nodes: between them only the
 // interpolation and the 8-bit rounding separate them from the model.
-TEST_F(DemoDataTest, BaseProfilesPredictTheirReferenceFilesAndNotTheDriftedPress)
-{
+TEST_F(DemoDataTest, BaseProfilesPredictTheirReferenceFilesAndNotTheDriftedPress) {
     for (const char* name : {"EURO", "SWOP"}) {
         SCOPED_TRACE(name);
-        const VerifyResult own = VerifyFile(folder->Profiles() / name, folder->Profiles() / (std::string(name) + ".cal"));
+        const VerifyResult own =
+            VerifyFile(folder->Profiles() / name, folder->Profiles() / (std::string(name) + ".cal"));
         EXPECT_LT(own.mean, 0.5);
         EXPECT_LT(own.max, 1.5);
     }
@@ -199,8 +203,7 @@ TEST_F(DemoDataTest, BaseProfilesPredictTheirReferenceFilesAndNotTheDriftedPress
 
 // The inverse's accuracy is not the point, but it must be sane: darker
 // greys take more ink and more black, and a grey comes back close to itself.
-TEST_F(DemoDataTest, InverseTablesRunMonotoneAlongTheGreys)
-{
+TEST_F(DemoDataTest, InverseTablesRunMonotoneAlongTheGreys) {
     const std::vector<std::uint8_t> bytes = ReadBytes(folder->Profiles() / "EURO");
     cmsHPROFILE profile = cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
     cmsHPROFILE lab = cmsCreateLab2Profile(nullptr);
@@ -229,8 +232,7 @@ TEST_F(DemoDataTest, InverseTablesRunMonotoneAlongTheGreys)
     cmsCloseProfile(profile);
 }
 
-TEST_F(DemoDataTest, GenerationIsDeterministic)
-{
+TEST_F(DemoDataTest, GenerationIsDeterministic) {
     DemoFolder again("again");
     ASSERT_EQ(again.result, 1);
     for (const char* name : kFiles) {
@@ -244,8 +246,7 @@ TEST_F(DemoDataTest, GenerationIsDeterministic)
 // The simulated instrument measuring the 35-colour chart of the drifted
 // press, stored the way the measuring window stores readings, gives the
 // same set as the demo's drift-35.txt.
-TEST_F(DemoDataTest, SimulatedInstrumentReadsTheDemoPressInWindowOrder)
-{
+TEST_F(DemoDataTest, SimulatedInstrumentReadsTheDemoPressInWindowOrder) {
     sim::SimConfig config;
     std::string error;
     ASSERT_EQ(sim::ParseSimConfig("press-chart EURO 35 drift\n", config, error), 1) << error;
@@ -265,12 +266,14 @@ TEST_F(DemoDataTest, SimulatedInstrumentReadsTheDemoPressInWindowOrder)
     }
 }
 
-TEST(SimPressChartTest, RefusesBadSettingsAndMixedSources)
-{
+TEST(SimPressChartTest, RefusesBadSettingsAndMixedSources) {
     const std::pair<const char*, const char*> cases[] = {
-        {"press-chart EURO 36\n", "line 1: press-chart needs EURO or SWOP, custom, 35 or 140, and optionally drift or drift2"},
-        {"press-chart JapanColor 35\n", "line 1: press-chart needs EURO or SWOP, custom, 35 or 140, and optionally drift or drift2"},
-        {"press-chart EURO 35 drift3\n", "line 1: press-chart needs EURO or SWOP, custom, 35 or 140, and optionally drift or drift2"},
+        {"press-chart EURO 36\n",
+         "line 1: press-chart needs EURO or SWOP, custom, 35 or 140, and optionally drift or drift2"},
+        {"press-chart JapanColor 35\n",
+         "line 1: press-chart needs EURO or SWOP, custom, 35 or 140, and optionally drift or drift2"},
+        {"press-chart EURO 35 drift3\n",
+         "line 1: press-chart needs EURO or SWOP, custom, 35 or 140, and optionally drift or drift2"},
         {"xyz 1 1 1\npress-chart EURO 35\n", "line 2: press-chart can not follow xyz or density readings"},
         {"press-chart SWOP custom\ndensity 1 1 1 1\n", "line 2: density can not follow press-chart"}};
     for (const auto& [text, message] : cases) {
@@ -285,8 +288,7 @@ TEST(SimPressChartTest, RefusesBadSettingsAndMixedSources)
 // Without the characterisation files the presses fall back to defaults, the
 // caller is told, and the folder is complete all the same; lut16 A2B tables
 // hold the same model.
-TEST(DemoDataOptionsTest, Lut16TablesAndMissingPressData)
-{
+TEST(DemoDataOptionsTest, Lut16TablesAndMissingPressData) {
     const fs::path empty = fs::temp_directory_path() / ("demo-nodata-" + std::to_string(::getpid()));
     fs::create_directories(empty);
     DemoOptions options;

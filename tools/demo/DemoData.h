@@ -21,7 +21,7 @@ int ChartMeasurementSet(const PressModel& model, int chartKind, MeasurementSet& 
 void HeldOutMeasurementSet(const PressModel& model, MeasurementSet& set);
 
 struct DemoOptions {
-    bool lut16 = false;                        // A2B tables as lut16
+    bool lut16 = false;                              // A2B tables as lut16
     std::string pressDataFolder = kPressDataFolder;  // where the characterisation files are looked for
 };
 

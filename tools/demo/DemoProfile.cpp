@@ -21,17 +21,26 @@ constexpr int kTableEntries = 256;
 // A fixed creation date keeps regenerated demo folders byte for byte the same.
 constexpr std::uint16_t kCreationDate[6] = {2024, 1, 1, 0, 0, 0};
 
-std::uint16_t Clamp16(double value) { return static_cast<std::uint16_t>(std::clamp(std::round(value), 0.0, 65535.0)); }
+std::uint16_t Clamp16(double value) {
+    return static_cast<std::uint16_t>(std::clamp(std::round(value), 0.0, 65535.0));
+}
 
 // Version 2 16-bit CIELAB: L* = v x 100 / 65280, a*, b* = v / 256 - 128.
-std::uint16_t EncodeL16(double lightness) { return Clamp16(lightness * 652.8); }
-std::uint16_t EncodeAB16(double value) { return Clamp16((value + 128.0) * 256.0); }
-double DecodeL16(double v) { return v * 100.0 / 65280.0; }
-double DecodeAB16(double v) { return v / 256.0 - 128.0; }
+std::uint16_t EncodeL16(double lightness) {
+    return Clamp16(lightness * 652.8);
+}
+std::uint16_t EncodeAB16(double value) {
+    return Clamp16((value + 128.0) * 256.0);
+}
+double DecodeL16(double v) {
+    return v * 100.0 / 65280.0;
+}
+double DecodeAB16(double v) {
+    return v / 256.0 - 128.0;
+}
 
 // Identity input and output tables of 256 entries.
-void FillIdentityTables(LutTables& tables, bool wide)
-{
+void FillIdentityTables(LutTables& tables, bool wide) {
     tables.inputEntries = tables.outputEntries = kTableEntries;
     tables.input.resize(static_cast<std::size_t>(tables.inputs) * kTableEntries);
     tables.output.resize(static_cast<std::size_t>(tables.outputs) * kTableEntries);
@@ -40,8 +49,7 @@ void FillIdentityTables(LutTables& tables, bool wide)
 }
 
 // The model at every lattice node, first input (cyan) slowest.
-LutTables ForwardTables(const PressModel& model, bool wide)
-{
+LutTables ForwardTables(const PressModel& model, bool wide) {
     LutTables tables;
     tables.inputs = 4;
     tables.outputs = 3;
@@ -56,7 +64,8 @@ LutTables ForwardTables(const PressModel& model, bool wide)
                     const double tints[4] = {c / 10.0, m / 10.0, y / 10.0, k / 10.0};
                     const LabValue lab = MediaRelativeLab(model, tints);
                     if (wide) {
-                        tables.grid.insert(tables.grid.end(), {EncodeL16(lab[0]), EncodeAB16(lab[1]), EncodeAB16(lab[2])});
+                        tables.grid.insert(tables.grid.end(),
+                                           {EncodeL16(lab[0]), EncodeAB16(lab[1]), EncodeAB16(lab[2])});
                     } else {
                         tables.grid.insert(tables.grid.end(), {EncodeL8(lab[0]), EncodeAB8(lab[1]), EncodeAB8(lab[2])});
                     }
@@ -66,8 +75,7 @@ LutTables ForwardTables(const PressModel& model, bool wide)
 
 // The inverse at every node of a lut16 CIELAB grid, L* slowest. Nodes are
 // solved from white downwards, each starting from a solved neighbour.
-LutTables InverseTables(const PressModel& model)
-{
+LutTables InverseTables(const PressModel& model) {
     LutTables tables;
     tables.inputs = 3;
     tables.outputs = 4;
@@ -84,9 +92,12 @@ LutTables InverseTables(const PressModel& model)
             for (int b = 0; b < n; ++b) {
                 const LabValue lab{DecodeL16(code(l)), DecodeAB16(code(a)), DecodeAB16(code(b))};
                 std::size_t from = index(l, a, b);
-                if (b > 0) from = index(l, a, b - 1);
-                else if (a > 0) from = index(l, a - 1, 0);
-                else if (l < n - 1) from = index(l + 1, 0, 0);
+                if (b > 0)
+                    from = index(l, a, b - 1);
+                else if (a > 0)
+                    from = index(l, a - 1, 0);
+                else if (l < n - 1)
+                    from = index(l + 1, 0, 0);
                 double cmyk[4];
                 inverse.Invert(lab, &solved[from * 3], cmyk);
                 const std::size_t node = index(l, a, b);
@@ -96,27 +107,24 @@ LutTables InverseTables(const PressModel& model)
     return tables;
 }
 
-int AddTagBytes(ProfileImage& image, const char (&signature)[5], const std::vector<std::uint8_t>& data)
-{
+int AddTagBytes(ProfileImage& image, const char (&signature)[5], const std::vector<std::uint8_t>& data) {
     if (data.empty()) return kImageFailed;
     return AddTag(image, Signature(signature), data.data(), data.size());
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> BuildDemoProfile(const PressModel& model, const DemoProfileSpec& spec)
-{
+std::vector<std::uint8_t> BuildDemoProfile(const PressModel& model, const DemoProfileSpec& spec) {
     const LutTables forwardTables = ForwardTables(model, spec.lut16);
-    const std::vector<std::uint8_t> forward =
-        spec.lut16 ? BuildLut16Tag(forwardTables) : BuildLut8Tag(forwardTables);
+    const std::vector<std::uint8_t> forward = spec.lut16 ? BuildLut16Tag(forwardTables) : BuildLut8Tag(forwardTables);
     const std::vector<std::uint8_t> inverse = BuildLut16Tag(InverseTables(model));
     std::vector<std::uint8_t> description;
     description.resize(BuildDescriptionTag(description, spec.description));
     const PressXyz& paper = model.primaries[0];
     // Version 2 convention: the media white in absolute XYZ (white Y = 1),
     // while the colour tables are relative to it.
-    const ColorTriple mediaWhite{{static_cast<float>(paper[0] / 100), static_cast<float>(paper[1] / 100),
-                                  static_cast<float>(paper[2] / 100)}};
+    const ColorTriple mediaWhite{
+        {static_cast<float>(paper[0] / 100), static_cast<float>(paper[1] / 100), static_cast<float>(paper[2] / 100)}};
 
     ProfileHeader header = MakeProfileHeader(Signature("prtr"), Signature("CMYK"), Signature("Lab "), 0);
     std::copy(std::begin(kCreationDate), std::end(kCreationDate), header.dateTime);
@@ -137,8 +145,7 @@ std::vector<std::uint8_t> BuildDemoProfile(const PressModel& model, const DemoPr
     return bytes;
 }
 
-int CheckProfileWithLittleCms(const std::vector<std::uint8_t>& bytes)
-{
+int CheckProfileWithLittleCms(const std::vector<std::uint8_t>& bytes) {
     cmsHPROFILE profile = cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
     if (profile == nullptr) return 0;
     int ok = cmsGetDeviceClass(profile) == cmsSigOutputClass && cmsGetColorSpace(profile) == cmsSigCmykData &&
@@ -156,8 +163,7 @@ int CheckProfileWithLittleCms(const std::vector<std::uint8_t>& bytes)
     return ok;
 }
 
-std::vector<std::uint8_t> BuildLabProfile()
-{
+std::vector<std::uint8_t> BuildLabProfile() {
     std::vector<std::uint8_t> bytes;
     cmsHPROFILE lab = cmsCreateLab2Profile(nullptr);
     if (lab == nullptr) return bytes;
