@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "MireltaFixture.h"
+#include "common/FileUtil.h"
+#include "updater/engine/ColorConv.h"
+
+namespace tvx::test {
+namespace {
+
+constexpr ui::TColor kBluePen = 0xFF0000;
+
+// A reading that tells patches apart: X = n / 100.
+std::vector<float> ReadingNumber(int n) { return {0.01f * n, 0.5f, 0.25f}; }
+
+ui::TColor DisplayOf(const std::vector<float>& xyz)
+{
+    const DisplayColor c = PatchDisplayColor(ColorTriple{{xyz[0], xyz[1], xyz[2]}});
+    return ui::RGBColor(c.r, c.g, c.b);
+}
+
+std::string FileText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class ColorimetricWindowTest : public MireltaTest {
+protected:
+    void SetUp() override
+    {
+        MireltaTest::SetUp();
+        StartMeasuring();
+    }
+    TMainDlg& Main() { return program->mainDlg(); }
+    void MeasureAll(TColorimetricWindow& window)
+    {
+        for (int n = 1; n <= window.patchCount; ++n) Measure(window, ReadingNumber(n));
+    }
+    std::string SavePath() const { return (folder / "table.dat").string(); }
+    void Save(TCalibratorWindow& window)
+    {
+        toolkit.fileAnswers.push_back(SavePath());
+        ASSERT_TRUE(ui::UserClick(window, window["Button2"]));
+    }
+};
+
+TEST_F(ColorimetricWindowTest, MeasuresInTurnAndWrapsAfterTheLastPatch)
+{
+    EXPECT_EQ(Main().remaining, 28);
+    EXPECT_EQ(Main().shapes[0]->penColor, kBluePen);
+    MeasureAll(Main());
+    EXPECT_EQ(Main().remaining, 0);
+    EXPECT_EQ(Main().currentPatch, 0);
+    for (int k = 0; k < 28; ++k) {
+        SCOPED_TRACE("patch " + std::to_string(k + 1));
+        EXPECT_FLOAT_EQ(Main().patchXYZ[k][0], 0.01f * (k + 1));
+        EXPECT_EQ(Main().shapes[k]->brushColor, DisplayOf(ReadingNumber(k + 1)));
+        EXPECT_EQ(Main().shapes[k]->penColor, k == 0 ? kBluePen : ui::clBlack);
+    }
+
+    // The 29th reading overwrites patch 1 and leaves the count alone.
+    const std::vector<float> again = {0.9f, 0.1f, 0.1f};
+    Measure(Main(), again);
+    EXPECT_FLOAT_EQ(Main().patchXYZ[0][0], 0.9f);
+    EXPECT_EQ(Main().shapes[0]->brushColor, DisplayOf(again));
+    EXPECT_EQ(Main().remaining, 0);
+    EXPECT_EQ(Main().currentPatch, 1);
+    EXPECT_EQ(toolkit.cursors.back(), ui::Cursor::Default);
+}
+
+TEST_F(ColorimetricWindowTest, ClickedShapeTakesTheNextMeasurement)
+{
+    ASSERT_TRUE(ui::UserMouseDown(Main(), Main()["Shape17"], ui::MouseButton::Left, 3, 3));
+    EXPECT_EQ(Main().shapes[0]->penColor, ui::clBlack);
+    EXPECT_EQ(Main().shapes[16]->penColor, kBluePen);
+    Measure(Main(), ReadingNumber(17));
+    EXPECT_FLOAT_EQ(Main().patchXYZ[16][0], 0.17f);
+    EXPECT_EQ(Main().unmeasured[16], 0);
+    EXPECT_EQ(Main().unmeasured[0], 1);
+    EXPECT_EQ(Main().remaining, 27);
+    EXPECT_EQ(Main().currentPatch, 17);
+    EXPECT_EQ(Main().shapes[17]->penColor, kBluePen);
+    EXPECT_EQ(Main().shapes[16]->penColor, ui::clBlack);
+}
+
+TEST_F(ColorimetricWindowTest, NoPressOrFailedMeasurementStoresNothing)
+{
+    fake->pressed = false;
+    Main().timer1.Tick();
+    EXPECT_EQ(fake->Count("CSDLMeasure"), 0);
+    EXPECT_TRUE(toolkit.cursors.empty());
+
+    fake->pressed = true;
+    fake->measureResult = 7;
+    Main().timer1.Tick();
+    EXPECT_EQ(fake->Count("CSDLMeasure"), 1);
+    EXPECT_EQ(Main().currentPatch, 0);
+    EXPECT_EQ(Main().remaining, 28);
+    EXPECT_EQ(Main().shapes[0]->brushColor, ui::clWhite);
+    EXPECT_EQ(toolkit.cursors, (std::vector<ui::Cursor>{ui::Cursor::Hourglass, ui::Cursor::Default}));
+}
+
+TEST_F(ColorimetricWindowTest, SwitchingAwayAndBackStartsFromScratchInTheSamePlace)
+{
+    Main().left = 120;
+    Main().top = 80;
+    Measure(Main(), ReadingNumber(1));
+    Measure(Main(), ReadingNumber(2));
+
+    // Cancel keeps everything as it is.
+    ASSERT_TRUE(ui::UserMenuClick(Main(), *Main().FindMenuItem("VessraC1")));
+    EXPECT_EQ(toolkit.messages.back().text, "Do you change the printer ?");
+    EXPECT_TRUE(toolkit.messages.back().question);
+    EXPECT_TRUE(Main().visible);
+    EXPECT_EQ(Main().remaining, 26);
+
+    SwitchTo(Main(), "VessraC1");
+    TMeas3Dlg& meas3 = program->meas3Dlg();
+    EXPECT_FALSE(Main().visible);
+    EXPECT_FALSE(Main().timer1.enabled);
+    EXPECT_TRUE(meas3.visible);
+    EXPECT_TRUE(meas3.timer1.enabled);
+    EXPECT_EQ(meas3.left, 120);
+    EXPECT_EQ(meas3.top, 80);
+
+    SwitchTo(meas3, "VessraA1");
+    EXPECT_FALSE(meas3.visible);
+    EXPECT_FALSE(meas3.timer1.enabled);
+    EXPECT_TRUE(Main().visible);
+    EXPECT_EQ(Main().remaining, 28);
+    EXPECT_EQ(Main().currentPatch, 0);
+    for (int k = 0; k < 28; ++k) {
+        EXPECT_EQ(Main().unmeasured[k], 1);
+        EXPECT_EQ(Main().shapes[k]->brushColor, ui::clWhite);
+        EXPECT_EQ(Main().shapes[k]->penColor, k == 0 ? kBluePen : ui::clBlack);
+    }
+}
+
+TEST_F(ColorimetricWindowTest, OwnGroupsMenuItemDoesNothing)
+{
+    for (auto [window, item] : {std::pair<TCalibratorWindow*, const char*>{&Main(), "VessraA1"},
+                                {&program->meas2Dlg(), "VessraB1"},
+                                {&program->meas3Dlg(), "VessraC1"}})
+        EXPECT_FALSE(window->FindMenuItem(item)->onClick) << item;
+}
+
+TEST_F(ColorimetricWindowTest, QuitAsksUnlessSavedAndClosesTheMainWindowFromAnyWindow)
+{
+    std::vector<std::string> closed;
+    ui::SetFormEventHook([&](ui::Form& form, ui::FormEvent event) {
+        if (event == ui::FormEvent::Closed) closed.push_back(form.name);
+    });
+    SwitchTo(Main(), "VessraB1");
+    TMeas2Dlg& meas2 = program->meas2Dlg();
+
+    ASSERT_TRUE(ui::UserClick(meas2, meas2["Button3"]));  // Cancel
+    EXPECT_EQ(toolkit.messages.back().text, "Do you really want to quit ?");
+    EXPECT_TRUE(closed.empty());
+
+    toolkit.okCancelAnswers.push_back(true);
+    ASSERT_TRUE(ui::UserMenuClick(meas2, *meas2.FindMenuItem("Quit1")));
+    EXPECT_EQ(closed, std::vector<std::string>{Main().name});
+
+    // After a save, measuring again does not bring the question back.
+    closed.clear();
+    SwitchTo(meas2, "VessraA1");
+    MeasureAll(Main());
+    Save(Main());
+    Measure(Main(), ReadingNumber(5));
+    const std::size_t asked = toolkit.messages.size();
+    ASSERT_TRUE(ui::UserClick(Main(), Main()["Button3"]));
+    EXPECT_EQ(toolkit.messages.size(), asked);
+    EXPECT_EQ(closed, std::vector<std::string>{Main().name});
+    ui::SetFormEventHook({});
+}
+
+TEST_F(ColorimetricWindowTest, CalibrationButtonHandsTheInstrumentToTheDialogAndBack)
+{
+    SwitchTo(Main(), "VessraB1");
+    TMeas2Dlg& meas2 = program->meas2Dlg();
+    TCalDlg& cal = program->calDlg();
+    ASSERT_TRUE(ui::UserClick(meas2, meas2["Button1"]));
+    EXPECT_FALSE(meas2.enabled);
+    EXPECT_FALSE(meas2.timer1.enabled);
+    EXPECT_TRUE(cal.form.visible);
+    EXPECT_EQ(cal.callerCode, 2);
+
+    // Two presses calibrate black, then white; "Done" returns.
+    cal.Timer1().Tick();
+    cal.Timer1().Tick();
+    EXPECT_EQ(fake->Count("CSDLCalibrateBlack"), 1);
+    EXPECT_EQ(fake->Count("CSDLCalibrateWhite"), 1);
+    ASSERT_TRUE(ui::UserClick(cal.form, cal.form["BitBtn1"]));
+    EXPECT_TRUE(meas2.enabled);
+    EXPECT_TRUE(meas2.timer1.enabled);
+    EXPECT_FALSE(Main().timer1.enabled) << "only the visible window polls";
+}
+
+TEST_F(ColorimetricWindowTest, AboutShowsTheSplashForThreeSeconds)
+{
+    const std::size_t forms = ui::LiveForms().size();
+    const int processed = toolkit.processMessagesCalls;
+    ASSERT_TRUE(ui::UserMenuClick(Main(), *Main().FindMenuItem("K4")));
+    EXPECT_EQ(toolkit.waits, std::vector<int>{3});
+    EXPECT_EQ(toolkit.processMessagesCalls, processed + 1);
+    EXPECT_EQ(ui::LiveForms().size(), forms) << "the splash is released";
+}
+
+TEST_F(ColorimetricWindowTest, SaveNeedsEveryPatch)
+{
+    SwitchTo(Main(), "VessraB1");
+    TMeas2Dlg& meas2 = program->meas2Dlg();
+    for (int n = 1; n < 54; ++n) Measure(meas2, ReadingNumber(n));
+    ASSERT_TRUE(ui::UserClick(meas2, meas2["Button2"]));
+    EXPECT_EQ(toolkit.MessageTexts(), std::vector<std::string>{"Error: Less measurement points."});
+    EXPECT_EQ(toolkit.messages.back().icon, ui::MessageIcon::Error);
+    EXPECT_TRUE(toolkit.dialogs.empty());
+    EXPECT_EQ(meas2.saved, 0);
+}
+
+TEST_F(ColorimetricWindowTest, SavesTheMeasurementTable)
+{
+    Measure(Main(), {0.9643f, 1.0f, 0.8251f});
+    for (int n = 2; n <= 28; ++n) Measure(Main(), ReadingNumber(n));
+    Save(Main());
+    ASSERT_EQ(toolkit.dialogs.size(), 1u);
+    const ui::FileDialogSpec& spec = toolkit.dialogs[0].spec;
+    EXPECT_TRUE(toolkit.dialogs[0].save);
+    EXPECT_EQ(spec.title, "Save file as:");
+    EXPECT_EQ(spec.fileName, "mestable");
+    EXPECT_EQ(spec.defaultExt, "dat");
+    EXPECT_EQ(spec.filter, "*.*|*.*");
+    EXPECT_EQ(Main().saved, 1);
+    EXPECT_TRUE(toolkit.MessageTexts().empty());
+
+    const std::string text = FileText(SavePath());
+    EXPECT_EQ(text, MeasurementTableText(Main().patchXYZ));
+    EXPECT_TRUE(text.starts_with("# KAVLO Mirelta Ver.2.0.0\r\n96.430\t100.000\t82.510\r\n"));
+    EXPECT_TRUE(text.ends_with("\r\n28.000\t50.000\t25.000\r\n"));
+
+    // Saving again writes the same.
+    Save(Main());
+    EXPECT_EQ(FileText(SavePath()), text);
+}
+
+TEST_F(ColorimetricWindowTest, FailedSaveKeepsThePreviousFileAndTheSavedFlag)
+{
+    MeasureAll(Main());
+    WriteText(SavePath(), "previous\r\n");
+
+    toolkit.fileAnswers.push_back("");  // the chooser is cancelled
+    ASSERT_TRUE(ui::UserClick(Main(), Main()["Button2"]));
+    EXPECT_EQ(FileText(SavePath()), "previous\r\n");
+    EXPECT_EQ(Main().saved, 0);
+
+    SetSaveFaultForTesting(true);  // the disk fills up while writing
+    Save(Main());
+    SetSaveFaultForTesting(false);
+    EXPECT_EQ(toolkit.MessageTexts(), std::vector<std::string>{"Error: Can not generate the file."});
+    EXPECT_EQ(toolkit.messages.back().icon, ui::MessageIcon::Error);
+    EXPECT_EQ(FileText(SavePath()), "previous\r\n");
+    EXPECT_EQ(Main().saved, 0);
+
+    toolkit.fileAnswers.push_back((folder / "no-such-folder" / "table.dat").string());
+    ASSERT_TRUE(ui::UserClick(Main(), Main()["Button2"]));
+    EXPECT_EQ(toolkit.MessageTexts().size(), 2u);
+    EXPECT_EQ(Main().saved, 0);
+}
+
+}  // namespace
+}  // namespace tvx::test

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iterator>
+
+#include "calibrator/PortSetting.h"
+#include "common/FileUtil.h"
+#include "tests/instrument/TempFiles.h"
+
+namespace tvx::test {
+namespace {
+
+struct ReadCase {
+    const char* name;
+    const char* content;  // nullptr: no file
+    int result;
+    int port;
+};
+
+class ReadPortSettingTest : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadPortSettingTest, ReadsTheNumberOrKeepsPortOne)
+{
+    const auto folder = MakeTestFolder("mirelset");
+    if (GetParam().content) WriteText(folder / "Mirelset.ini", GetParam().content);
+    storedPort = 9;
+    EXPECT_EQ(ReadPortSetting(folder.string()), GetParam().result);
+    EXPECT_EQ(storedPort, GetParam().port);
+    std::filesystem::remove_all(folder);
+}
+
+// Out-of-range values come back as read; the start-up decides what they mean.
+INSTANTIATE_TEST_SUITE_P(Files, ReadPortSettingTest,
+                         ::testing::Values(ReadCase{"Missing", nullptr, 0, 1}, ReadCase{"Three", "3\r\n", 1, 3},
+                                           ReadCase{"WithoutLineEnd", "4", 1, 4},
+                                           ReadCase{"LeadingBlanks", "  \r\n 2\r\n", 1, 2},
+                                           ReadCase{"Seven", "7\r\n", 1, 7}, ReadCase{"Negative", "-1\r\n", 1, -1},
+                                           ReadCase{"Empty", "", 1, 1}, ReadCase{"NotANumber", "port\r\n", 1, 1},
+                                           ReadCase{"TooLarge", "99999999999999999999\r\n", 1, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PortSettingTest, FolderInPlaceOfTheFileDoesNotOpen)
+{
+    const auto folder = MakeTestFolder("mirelset");
+    std::filesystem::create_directory(folder / "Mirelset.ini");
+    EXPECT_EQ(ReadPortSetting(folder.string()), 0);
+    EXPECT_EQ(storedPort, 1);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(PortSettingTest, WritesTheNumberAndALineEndAndReadsItBack)
+{
+    const auto folder = MakeTestFolder("mirelset");
+    storedPort = 3;
+    ASSERT_EQ(WritePortSetting(folder.string()), 1);
+    std::ifstream in(folder / "Mirelset.ini", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "3\r\n");
+    storedPort = 1;
+    EXPECT_EQ(ReadPortSetting(folder.string()), 1);
+    EXPECT_EQ(storedPort, 3);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(PortSettingTest, FailedWriteKeepsThePreviousFile)
+{
+    const auto folder = MakeTestFolder("mirelset");
+    WriteText(folder / "Mirelset.ini", "2\r\n");
+    storedPort = 4;
+    SetSaveFaultForTesting(true);
+    EXPECT_EQ(WritePortSetting(folder.string()), 0);
+    SetSaveFaultForTesting(false);
+    EXPECT_EQ(ReadLines(folder / "Mirelset.ini"), std::vector<std::string>{"2\r"});
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "no temporary file left";
+    std::filesystem::remove_all(folder);
+}
+
+TEST(PortSettingTest, MissingFolderCannotBeWritten)
+{
+    storedPort = 2;
+    EXPECT_EQ(WritePortSetting("/nonexistent-mirelta-folder"), 0);
+}
+
+}  // namespace
+}  // namespace tvx::test
