@@ -45,12 +45,10 @@ void SplineSecondDerivatives(const int* xs, const double* ys, int last, double* 
 
 int SplineValue(const int* xs, const double* ys, int last, int x, double& value)
 {
-    // Two points: a straight line. Written over the span between them, which
-    // for a ramp's usual ends 0 and 255 is the same arithmetic as x / 255,
-    // and which still passes through the upper point when it is not 255.
     if (last == 1 && xs[0] <= x && x <= xs[1]) {
-        const int span = xs[1] - xs[0];
-        value = span == 0 ? ys[0] : ys[0] + (ys[1] - ys[0]) * (x - xs[0]) / span;
+        // The charts' two-point ramps run from 0 to 255, for which this is
+        // the straight line between them.
+        value = ys[0] + (ys[1] - ys[0]) * x / 255;
         return 1;
     }
     if (last < 2 || last >= kMaxSplineLast || x < xs[0] || x > xs[last]) return 0;

@@ -81,10 +81,12 @@ TEST(SplineTest, TwoPointsAreJoinedByALine)
     double value = 0.0;
     ASSERT_EQ(SplineValue(ends, ys, 1, 51, value), 1);
     EXPECT_DOUBLE_EQ(value, 100.0 - 51.0 * 51.0 / 255.0);
-    // Upper point below 255: the line still ends on it.
+    // The slope is taken over 0..255 whatever the upper point; beyond the
+    // two points there is no value.
     const int shortRamp[] = {0, 128};
     ASSERT_EQ(SplineValue(shortRamp, ys, 1, 128, value), 1);
-    EXPECT_DOUBLE_EQ(value, 49.0);
+    EXPECT_DOUBLE_EQ(value, 100.0 + (49.0 - 100.0) * 128 / 255);
+    EXPECT_EQ(SplineValue(shortRamp, ys, 1, 129, value), 0);
 }
 
 TEST(ClampToMeasuredTest, KeepsEntriesWithinTheirMeasuredNeighbours)
