@@ -45,6 +45,31 @@ std::string SimulatorSettings()
     return text;
 }
 
+// Nobody is there to answer in a screenshot run: messages go to standard
+// error instead of waiting in a modal box, questions are answered OK and
+// file choosers cancelled; everything else is the real toolkit's.
+class UnattendedToolkit : public ui::Toolkit {
+public:
+    explicit UnattendedToolkit(ui::Toolkit& real) : real(real) {}
+    void ShowMessage(const std::string& text, ui::MessageIcon) override
+    {
+        std::fprintf(stderr, "mirelta: %s\n", text.c_str());
+    }
+    bool AskOkCancel(const std::string&) override { return true; }
+    bool RunOpenDialog(const ui::FileDialogSpec&, std::string&) override { return false; }
+    bool RunSaveDialog(const ui::FileDialogSpec&, std::string&) override { return false; }
+    void ProcessMessages() override { real.ProcessMessages(); }
+    void WaitSeconds(int) override {}
+    void Beep() override {}
+    void SetCursor(ui::Cursor cursor) override { real.SetCursor(cursor); }
+    void Terminate() override { real.Terminate(); }
+    std::tm Now() override { return real.Now(); }
+    bool CurrentDirectory(std::string& dir) override { return real.CurrentDirectory(dir); }
+
+private:
+    ui::Toolkit& real;
+};
+
 bool Render(ui::Form& form, const fs::path& folder, const char* name)
 {
     const fs::path path = folder / name;
@@ -62,13 +87,11 @@ int RenderWindows(int& argc, char** argv, const fs::path& out)
 {
     ui::QtApplication app(argc, argv);
     app.SetTitle("Mirelta.exe");
-    CalibratorProgram program(app.GetToolkit());
+    UnattendedToolkit toolkit(app.GetToolkit());
+    CalibratorProgram program(toolkit);
     app.SetMainForm(program.mainDlg());
     program.Start();
-    if (app.TerminateRequested()) {
-        std::fprintf(stderr, "mirelta: no instrument answered\n");
-        return 1;
-    }
+    if (app.TerminateRequested()) return 1;  // no instrument: the program ends at once
     bool ok = Render(program.openingDlg(), out, "mirelta-splash.png");
     Measure(program.mainDlg(), kGroupAReadings);
     ok = Render(program.mainDlg(), out, "mirelta-group-a.png") && ok;
