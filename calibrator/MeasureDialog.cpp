@@ -90,6 +90,9 @@ void TMainDlg::FormPaint()
     if (prefsFound != 0) return;
     prefsFound = 1;
     enabled = false;
+    // Like the "Calibration" button: only the dialog may answer the
+    // instrument's button, or the white tile would be taken for patch 1.
+    timer1.enabled = false;
     windows.calDlg->callerCode = CallerCode();
     windows.calDlg->form.Show();
 }

@@ -23,6 +23,7 @@ TEST_F(MireltaTest, FirstRunFindsTheInstrumentOnPort3StoresItAndCalibratesOnce)
     EXPECT_TRUE(program->calDlg().form.visible);
     EXPECT_EQ(program->calDlg().callerCode, 1);
     EXPECT_FALSE(main.enabled);
+    EXPECT_FALSE(main.timer1.enabled) << "only the dialog polls the button";
 
     // Closing the dialog hands control back; later paints do not reopen it.
     ASSERT_TRUE(ui::UserClose(program->calDlg().form));
