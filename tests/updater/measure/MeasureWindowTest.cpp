@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -36,7 +37,8 @@ protected:
         main.preferences.calibrationPending = 0;
         calDlg = std::make_unique<TCM1000CalDlg>(toolkit, main.preferences);
         folder = fs::temp_directory_path() /
-                 ("measure-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 ("measure-test-" + std::to_string(getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
     }

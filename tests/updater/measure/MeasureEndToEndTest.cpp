@@ -1,0 +1,137 @@
+// A whole measuring run through the real driver loader and the simulated
+// instrument, which reads the drifted demo press on the 35-colour chart:
+// measure, save, "Done", then "Update Profile" on the demo working folder.
+#include <gtest/gtest.h>
+#include <lcms2.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "MeasureFakes.h"
+#include "instrument/Driver.h"
+#include "tools/demo/DemoData.h"
+#include "ui/ScriptedToolkit.h"
+#include "updater/app/UpdateCommand.h"
+#include "updater/measure/CM1000Measure35.h"
+#include "updater/measure/ChartLayouts.h"
+
+namespace tvx {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RecordingHost : UpdateHost {
+    std::string output;
+    std::vector<std::string> messages;
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    bool ChooseOutputFile(std::string& path) override
+    {
+        path = output;
+        return true;
+    }
+    void ShowStatus() override {}
+    void CloseStatus() override {}
+};
+
+std::unique_ptr<MeasurementSet> ReadSet(const fs::path& path)
+{
+    auto set = std::make_unique<MeasurementSet>();
+    std::FILE* file = std::fopen(path.string().c_str(), "rb");
+    if (!file) return nullptr;
+    const int read = ReadMeasurementSet(file, *set);
+    std::fclose(file);
+    return read == 1 ? std::move(set) : nullptr;
+}
+
+class MeasureEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("measure-end-to-end-" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        std::vector<std::string> notes;
+        std::string error;
+        ASSERT_EQ(WriteDemoData(dir.string(), DemoOptions{}, notes, error), 1) << error;
+
+        const fs::path config = dir / "sim.conf";
+        std::ofstream(config) << "port 2\npress-every 1\npress-chart EURO 35 drift\n";
+        ResetInstrumentForTesting();  // load the driver library for real
+        setenv("CM1000_DRIVER", CM1000_SIM_PATH, 1);
+        setenv("CM1000_SIM_CONFIG", config.string().c_str(), 1);
+    }
+    void TearDown() override
+    {
+        unsetenv("CM1000_SIM_CONFIG");
+        unsetenv("CM1000_DRIVER");
+        ResetInstrumentForTesting();
+        fs::remove_all(dir);
+    }
+
+    fs::path dir;
+};
+
+TEST_F(MeasureEndToEndTest, MeasureSaveAndUpdateTheProfile)
+{
+    ui::ScriptedToolkit toolkit;
+    test::FakeMainWindow main;
+    main.preferences.calibrationPending = 0;
+    main.preferences.serialPort = 1;
+    TCM1000CalDlg calDlg(toolkit, main.preferences);
+    TCM1000MeasureDlg35 window(toolkit, main, calDlg);
+
+    window.form.Show();
+    ASSERT_EQ(window.instrumentOpen, 1);
+    EXPECT_EQ(main.preferences.serialPort, 2);
+    for (int tick = 0; tick < kChart35Count; ++tick) window.Timer1().Tick();
+    ASSERT_EQ(window.remaining, 0);
+    EXPECT_EQ(window.currentPatch, 0);
+
+    const fs::path measured = dir / "measured.txt";
+    toolkit.fileAnswers.push_back(measured.string());
+    ASSERT_TRUE(ui::UserClick(window.form, window.form["Button4"]));
+    ASSERT_TRUE(ui::UserClick(window.form, window.form["Button3"]));
+    EXPECT_TRUE(toolkit.MessageTexts().empty());
+    EXPECT_EQ(main.k8Calls, 0);
+    EXPECT_EQ(main.form["Label2"].caption, "measured.txt");
+
+    // The instrument read what the demo's own measurement of that press says.
+    const auto expected = ReadSet(dir / "drift-35.txt");
+    const auto saved = ReadSet(measured);
+    ASSERT_TRUE(expected && saved);
+    ASSERT_EQ(saved->count, expected->count);
+    for (int i = 0; i < saved->count; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(std::memcmp(saved->cmyk[i], expected->cmyk[i], 4), 0);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(saved->xyz[i][c], expected->xyz[i][c], 1e-3);
+            EXPECT_NEAR(main.newSet.xyz[i][c], expected->xyz[i][c], 1e-3);
+        }
+    }
+
+    auto referenceSet = std::make_unique<MeasurementSet>();
+    BaseProfileTable profiles;
+    std::vector<std::string> names;
+    ASSERT_EQ(ReadBaseProfileList(dir.string(), profiles, names), 1);
+    std::vector<std::uint8_t> curveBuffer(2048);
+    std::vector<ColorTriple> gridBuffer(14641);
+    main.preferences.baseProfile = 0;
+    UpdateState state{dir.string(), referenceSet.get(), &main.newSet,     &main.preferences,
+                      &profiles,    curveBuffer.data(), gridBuffer.data()};
+    RecordingHost host;
+    host.output = (dir / "updated.icm").string();
+    ASSERT_EQ(RunUpdateCommand(state, host), UpdateOutcome::Updated);
+    EXPECT_TRUE(host.messages.empty());
+
+    cmsHPROFILE profile = cmsOpenProfileFromFile(host.output.c_str(), "r");
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(cmsGetColorSpace(profile), cmsSigCmykData);
+    EXPECT_TRUE(cmsIsTag(profile, cmsSigAToB0Tag));
+    cmsCloseProfile(profile);
+}
+
+}  // namespace
+}  // namespace tvx
