@@ -1,8 +1,11 @@
 #include "updater/app/Screenshots.h"
 
 #include <cstdio>
+#include <span>
+#include <vector>
 
 #include "common/FileUtil.h"
+#include "updater/measure/ChartLayouts.h"
 
 namespace tvx {
 
@@ -36,6 +39,46 @@ bool RunDemoUpdate(const ScreenshotForms& forms, ScreenshotToolkit& toolkit, con
     toolkit.fileAnswers = {JoinPath(dir, "UpdatedProfile.icm")};
     main.Button3Click();
     return forms.curveView->visible;
+}
+
+// The first `positions` patches of the 35-colour chart in measuring order,
+// taken from a loaded 35-colour set (white Y = 1 as the instrument reads).
+std::vector<ColorTriple> FirstReadings(const MeasurementSet& set, int positions)
+{
+    std::vector<ColorTriple> readings;
+    if (set.kind == -1 || set.count != kChart35Count) return readings;
+    for (int position = 0; position < positions; ++position) {
+        for (int element = 0; element < kChart35Count; ++element) {
+            if (Chart35Table[element].position != position) continue;
+            const float* xyz = set.xyz[element];
+            readings.push_back({{xyz[0] / 100, xyz[1] / 100, xyz[2] / 100}});
+        }
+    }
+    return readings;
+}
+
+// The measuring windows with their patches set up and no instrument; the
+// 35-colour one part-way through, coloured by the loaded readings.
+bool RenderMeasureWindows(ui::QtApplication& app, const ScreenshotForms& forms, const std::string& dir)
+{
+    // A first run would open the calibration dialog on the first paint,
+    // which needs the instrument.
+    forms.main->Prefs().calibrationPending = 0;
+    const std::vector<ColorTriple> readings = FirstReadings(forms.main->NewSet(), 12);
+
+    const char* const names[3] = {"measure6.png", "measure35.png", "measure140.png"};
+    bool ok = true;
+    for (int kind = 0; kind < 3; ++kind) {
+        ChartMeasureWindow& window = *forms.measure[kind];
+        window.ShowPreview(kind == 1 ? std::span<const ColorTriple>(readings) : std::span<const ColorTriple>());
+        ok = Render(app, window.form, dir, names[kind]) && ok;
+        window.form.visible = false;
+        window.Timer1().enabled = false;
+    }
+    forms.customChart->Show();
+    ok = Render(app, *forms.customChart, dir, "customchart.png") && ok;
+    forms.customChart->Close();
+    return ok;
 }
 
 }  // namespace
@@ -80,6 +123,7 @@ int WriteScreenshots(ui::QtApplication& app, const ScreenshotForms& forms, Scree
 
     const bool updated = RunDemoUpdate(forms, toolkit, dir);
     ok = Render(app, *forms.main, dir, "main.png") && ok;
+    ok = RenderMeasureWindows(app, forms, dir) && ok;
     if (!updated) return 1;
     ok = Render(app, *forms.curveView, dir, "tonecurve.png") && ok;
     forms.curveView->Close();

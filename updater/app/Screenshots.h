@@ -9,6 +9,7 @@
 #include "ui/qt/QtApplication.h"
 #include "updater/app/MainDialog.h"
 #include "updater/app/StatusD.h"
+#include "updater/measure/MeasureWindow.h"
 
 namespace tvx {
 
@@ -43,11 +44,15 @@ struct ScreenshotForms {
     ui::Form* opening;
     TStatusDlg* status;
     ui::Form* curveView;
+    ChartMeasureWindow* measure[3];  // by chart kind
+    ui::Form* customChart;
 };
 
 // Writes main.png (after loading the demo measurement file of the current
-// chart kind from the working folder), splash.png, status.png and
-// tonecurve.png (after an update from that file) into `dir`. 0 when every
+// chart kind from the working folder), splash.png, status.png,
+// tonecurve.png (after an update from that file), measure6.png,
+// measure35.png (partly measured), measure140.png and customchart.png
+// into `dir`. 0 when every
 // picture was written, else 1 with the reason on standard error.
 int WriteScreenshots(ui::QtApplication& app, const ScreenshotForms& forms, ScreenshotToolkit& toolkit,
                      const std::string& dir);

@@ -11,6 +11,11 @@
 #include "updater/app/Opening.h"
 #include "updater/app/Screenshots.h"
 #include "updater/app/StatusD.h"
+#include "updater/measure/CM1000Measure140.h"
+#include "updater/measure/CM1000Measure35.h"
+#include "updater/measure/CM1000Measure6.h"
+#include "updater/measure/CalDialog.h"
+#include "updater/measure/VariableChart.h"
 #include "updater/output/DrawCurve.h"
 
 namespace {
@@ -20,18 +25,34 @@ using namespace tvx;
 // Every window of the program, created in this order and alive until the
 // end; only the main window is ever shown at start.
 struct TonivexWindows {
-    explicit TonivexWindows(ui::Toolkit& toolkit) : main(toolkit), drawCurve(main, main.CurveBuffer(), main.Prefs())
+    explicit TonivexWindows(ui::Toolkit& toolkit)
+        : main(toolkit),
+          calDlg(toolkit, main.Prefs()),
+          measure6(toolkit, main, calDlg),
+          drawCurve(main, main.CurveBuffer(), main.Prefs()),
+          variableChart(toolkit, main),
+          measure35(toolkit, main, calDlg),
+          measure140(toolkit, main, calDlg)
     {
         MainFormWindows windows;
         windows.status = &status;
         windows.curveView = &drawCurve;
+        windows.measure[kCustomChart] = &measure6.form;
+        windows.measure[kChart35] = &measure35.form;
+        windows.measure[kChart140] = &measure140.form;
+        windows.customChart = &variableChart.form;
         main.SetWindows(windows);
     }
 
     TMainForm main;
+    TCM1000CalDlg calDlg;
+    TCM1000MeasureDlg6 measure6;
     TDrawCurveDlg drawCurve;
+    TVariableChartDlg variableChart;
     TOpeningDig opening;
     TStatusDlg status;
+    TCM1000MeasureDlg35 measure35;
+    TCM1000MeasureDlg140 measure140;
 };
 
 // Returns false on arguments the program does not know.
@@ -56,7 +77,12 @@ int RunProgram(ui::QtApplication& app, const std::string& screenshotDir)
     if (app.TerminateRequested()) return 1;  // start-up failed and said why
     windows.main.Show();
     if (screenshots) {
-        const ScreenshotForms forms{&windows.main, &windows.opening, &windows.status, &windows.drawCurve};
+        const ScreenshotForms forms{&windows.main,
+                                    &windows.opening,
+                                    &windows.status,
+                                    &windows.drawCurve,
+                                    {&windows.measure6, &windows.measure35, &windows.measure140},
+                                    &windows.variableChart.form};
         return WriteScreenshots(app, forms, screenshotToolkit, screenshotDir);
     }
     return app.Run();

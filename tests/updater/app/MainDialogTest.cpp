@@ -1,0 +1,510 @@
+#include "updater/app/MainDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AppFixtures.h"
+#include "EngineFixtures.h"
+#include "common/FileUtil.h"
+#include "tools/demo/DemoData.h"
+#include "ui/ScriptedToolkit.h"
+#include "updater/app/MessageTable.h"
+#include "updater/app/StatusD.h"
+#include "updater/output/DrawCurve.h"
+
+namespace tvx {
+namespace {
+
+namespace fs = std::filesystem;
+using Texts = std::vector<std::string>;
+
+const std::string kFolderMessage = "Error:Profile folder is not placed in correct position. Or, ";
+const std::string kNoData = "Error: Can not generate updated profile because of no measurement data.";
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The main window in a fresh working folder, with the status window and
+// the tone-curve view beside it, as the program creates them.
+class MainFormTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/tvx-mainwin-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        toolkit.currentDirectory = dir;
+    }
+    void TearDown() override
+    {
+        curveView.reset();
+        form.reset();
+        TMainForm::SetWorkBufferFaultForTesting(false);
+        SetSaveFaultForTesting(false);
+        fs::remove_all(dir);
+    }
+
+    void Start()
+    {
+        form = std::make_unique<TMainForm>(toolkit);
+        curveView = std::make_unique<TDrawCurveDlg>(*form, form->CurveBuffer(), form->Prefs());
+        MainFormWindows windows;
+        windows.status = &status;
+        windows.curveView = curveView.get();
+        windows.measure[0] = &measure6;
+        windows.measure[1] = &measure35;
+        windows.measure[2] = &measure140;
+        windows.customChart = &customChart;
+        form->SetWindows(windows);
+        form->Show();
+    }
+
+    void StartInWorkFolder()
+    {
+        ASSERT_EQ(testing::WriteWorkFolder(dir), 1);
+        Start();
+    }
+
+    // The demo working folder the program ships with.
+    void StartInDemoFolder()
+    {
+        std::vector<std::string> notes;
+        std::string error;
+        ASSERT_EQ(WriteDemoData(dir, DemoOptions{}, notes, error), 1) << error;
+        Start();
+    }
+
+    std::string Path(const std::string& name) const { return JoinPath(dir, name); }
+    std::string Label2() { return (*form)["Label2"].caption; }
+    bool Checked(const char* item) { return form->FindMenuItem(item)->checked; }
+
+    // Loads `path` through the open chooser.
+    void Load(const std::string& path)
+    {
+        toolkit.fileAnswers.push_back(path);
+        form->K7Click();
+    }
+
+    std::string dir;
+    ui::ScriptedToolkit toolkit;
+    TStatusDlg status;
+    ui::Form measure6{"Measure6"}, measure35{"Measure35"}, measure140{"Measure140"}, customChart{"VariableChart"};
+    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<TDrawCurveDlg> curveView;
+};
+
+TEST_F(MainFormTest, FirstRunWithoutSettingsUsesDefaultsAndWritesThemAtTheEnd)
+{
+    const size_t formsBefore = ui::LiveForms().size();
+    Start();
+
+    EXPECT_EQ((*form)["ComboBox1"].items, (Texts{"JapanColor", "SWOP", "EURO"}));
+    EXPECT_EQ((*form)["ComboBox1"].itemIndex, 0);
+    EXPECT_EQ((*form)["ComboBox2"].itemIndex, 1);
+    EXPECT_FALSE(Checked("K10"));
+    EXPECT_TRUE(Checked("N351"));
+    EXPECT_FALSE(Checked("N501"));
+    EXPECT_EQ(form->Prefs().serialPort, 1);
+    EXPECT_EQ(form->Prefs().calibrationPending, 0xFF);
+    EXPECT_EQ(form->NewSet().kind, -1);
+    EXPECT_EQ(form->ReferenceSet().kind, -1);
+    EXPECT_EQ(Label2(), "_______________");
+    EXPECT_NE(form->CurveBuffer(), nullptr);
+    // The splash was painted once, shown for 2 seconds and released.
+    EXPECT_GE(toolkit.processMessagesCalls, 1);
+    EXPECT_EQ(toolkit.waits, (std::vector<int>{2}));
+    EXPECT_EQ(ui::LiveForms().size(), formsBefore + 2);  // the main window and the curve view
+    EXPECT_TRUE(toolkit.messages.empty());
+
+    curveView.reset();
+    form.reset();
+    EXPECT_EQ(ReadText(Path("Tonvxset.ini")), "6\r\n0\r\n1\r\n1\r\n4\r\n1\r\n1\r\n0\r\n6\r\n0\r\n10\r\n20\r\n40\r\n70\r\n100\r\n");
+    EXPECT_TRUE(toolkit.messages.empty());
+}
+
+struct StartupCase {
+    const char* name;
+    std::string chartKind;      // lines 3 and 4 of the preference file
+    std::string baseProfile;    // line 8
+    std::string profileList;    // "" for no PrName.ini
+    const char* checkedItem;    // nullptr for none
+    int chartIndex;
+    int profileIndex;
+    int storedProfile;
+};
+
+void PrintTo(const StartupCase& c, std::ostream* out) { *out << c.name; }
+
+class StartupTest : public MainFormTest, public ::testing::WithParamInterface<StartupCase> {};
+
+TEST_P(StartupTest, SettingsSelectChartAndBaseProfile)
+{
+    const StartupCase& c = GetParam();
+    WriteText(Path("Tonvxset.ini"), "6\r\n0\r\n" + c.chartKind + "\r\n" + c.chartKind + "\r\n4\r\n1\r\n2\r\n" +
+                                        c.baseProfile + "\r\n6\r\n0\r\n10\r\n20\r\n40\r\n70\r\n100\r\n");
+    if (!c.profileList.empty()) WriteText(Path("Profile folder/PrName.ini"), c.profileList);
+    Start();
+
+    for (const char* item : {"K10", "N351", "N501"})
+        EXPECT_EQ(Checked(item), c.checkedItem && std::string(item) == c.checkedItem) << item;
+    EXPECT_EQ((*form)["ComboBox2"].itemIndex, c.chartIndex);
+    EXPECT_EQ((*form)["ComboBox1"].itemIndex, c.profileIndex);
+    EXPECT_EQ(form->Prefs().baseProfile, c.storedProfile);
+    EXPECT_EQ(form->Prefs().calibrationPending, 0);
+    EXPECT_TRUE(toolkit.messages.empty());
+}
+
+const std::string kTwoProfiles = "Alpha\nA.icc\nA.cal\nBeta\nB.icc\nB.cal\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    MainForm, StartupTest,
+    ::testing::Values(StartupCase{"CustomChart", "0", "1", "", "K10", 0, 1, 1},
+                      StartupCase{"Chart140", "2", "2", "", "N501", 2, 2, 2},
+                      StartupCase{"ListedProfile", "1", "1", kTwoProfiles, "N351", 1, 1, 1},
+                      // Inside the table but beyond the list: no item, the slot stays chosen.
+                      StartupCase{"SlotBeyondTheList", "1", "2", kTwoProfiles, "N351", 1, -1, 2},
+                      StartupCase{"SlotBeyondTheTable", "1", "25", kTwoProfiles, "N351", 1, 0, 0},
+                      StartupCase{"NegativeSlot", "1", "-3", "", "N351", 1, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainFormTest, ProfileListReplacesTheDesignedItemsAndKeepsUnlistedSlots)
+{
+    WriteText(Path("Profile folder/PrName.ini"), kTwoProfiles);
+    Start();
+    EXPECT_EQ((*form)["ComboBox1"].items, (Texts{"Alpha", "Beta"}));
+    EXPECT_EQ(form->BaseProfiles().profilePath[1], "Profile folder\\B.icc");
+    EXPECT_EQ(form->BaseProfiles().referencePath[2], "Profile folder\\EURO.cal");
+}
+
+TEST_F(MainFormTest, MissingWorkingFolderEndsTheProgramWithoutTouchingSettings)
+{
+    toolkit.currentDirectoryAvailable = false;
+    const size_t formsBefore = ui::LiveForms().size();
+    Start();
+    EXPECT_EQ(toolkit.MessageTexts(), (Texts{"Error"}));
+    EXPECT_TRUE(toolkit.terminated);
+    EXPECT_EQ(ui::LiveForms().size(), formsBefore + 2);  // the splash is gone
+
+    // Nothing was set up, so no command may reach the missing buffers.
+    form->Button3Click();
+    curveView.reset();
+    form.reset();
+    EXPECT_EQ(toolkit.MessageTexts(), (Texts{"Error", MessageText(kResultNoMemory)}));
+    EXPECT_TRUE(toolkit.dialogs.empty());
+}
+
+TEST_F(MainFormTest, WorkBuffersThatCannotBeObtainedAreReportedAndNeverUsed)
+{
+    TMainForm::SetWorkBufferFaultForTesting(true);
+    StartInWorkFolder();
+    EXPECT_EQ(form->CurveBuffer(), nullptr);
+    Load(Path(testing::kDriftFile));
+    form->Button3Click();
+    const std::string noMemory = MessageText(kResultNoMemory);
+    EXPECT_EQ(toolkit.MessageTexts(), (Texts{noMemory, noMemory}));
+    EXPECT_EQ(toolkit.dialogs.size(), 1u);  // only the load asked for a file
+    EXPECT_FALSE(curveView->visible);
+}
+
+TEST_F(MainFormTest, LoadAndSaveRoundTripShowsTheFileName)
+{
+    StartInWorkFolder();
+    Load(Path(testing::kDriftFile));
+    ASSERT_TRUE(toolkit.messages.empty());
+    EXPECT_EQ(Label2(), "drift-35.txt");
+    EXPECT_EQ(form->NewSet().kind, 0);
+    EXPECT_EQ(form->NewSet().count, 35);
+    const ui::FileDialogSpec& open = toolkit.dialogs.at(0).spec;
+    EXPECT_EQ(open.title, "Load Measurement File");
+    EXPECT_EQ(open.filter, "*.txt|*.txt");
+
+    toolkit.fileAnswers.push_back(Path("copy.txt"));
+    form->K8Click();
+    ASSERT_TRUE(toolkit.messages.empty());
+    EXPECT_EQ(Label2(), "copy.txt");
+    EXPECT_EQ(ReadText(Path("copy.txt")), ReadText(Path(testing::kDriftFile)));
+    const ui::FileDialogSpec& save = toolkit.dialogs.at(1).spec;
+    EXPECT_TRUE(toolkit.dialogs.at(1).save);
+    EXPECT_EQ(save.title, "Save file as:");
+    EXPECT_EQ(save.fileName, "MeasurementData");
+    EXPECT_EQ(save.defaultExt, "txt");
+    EXPECT_EQ(save.filter, "*.txt|*.txt");
+    EXPECT_TRUE(save.overwritePrompt);
+}
+
+struct BadLoadCase {
+    const char* name;
+    const char* content;  // nullptr: the file does not exist
+    const char* message;
+};
+
+void PrintTo(const BadLoadCase& c, std::ostream* out) { *out << c.name; }
+
+class BadLoadTest : public MainFormTest, public ::testing::WithParamInterface<BadLoadCase> {};
+
+// A load that fails keeps the earlier set whole and the caption as it was.
+TEST_P(BadLoadTest, LeavesTheLoadedSetAndCaptionAlone)
+{
+    StartInWorkFolder();
+    Load(Path(testing::kDriftFile));
+    const MeasurementSet before = form->NewSet();
+
+    const BadLoadCase& c = GetParam();
+    if (c.content) WriteText(Path("bad.txt"), c.content);
+    Load(Path("bad.txt"));
+
+    EXPECT_EQ(toolkit.MessageTexts(), (Texts{c.message}));
+    EXPECT_EQ(Label2(), "drift-35.txt");
+    EXPECT_EQ(form->NewSet().kind, 0);
+    EXPECT_EQ(form->NewSet().count, before.count);
+    EXPECT_EQ(std::memcmp(form->NewSet().xyz, before.xyz, sizeof before.xyz), 0);
+    EXPECT_EQ(std::memcmp(form->NewSet().cmyk, before.cmyk, sizeof before.cmyk), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainForm, BadLoadTest,
+    ::testing::Values(BadLoadCase{"FirstTokenNotHash", "X\t1\r\n0\t0\t0\t0\t95\t100\t82\r\n", "Error: File format."},
+                      BadLoadCase{"EndsHalfway", "#\t3\r\n9\t9\t9\t9\t1\t2\t3\r\n", "Error: File format."},
+                      BadLoadCase{"Missing", nullptr, "Error: Can not read the file."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainFormTest, FirstLoadThatFailsKeepsTheLabelAndTheSetEmpty)
+{
+    Start();
+    WriteText(Path("bad.txt"), "1500\r\n");
+    Load(Path("bad.txt"));
+    EXPECT_EQ(toolkit.MessageTexts(), (Texts{"Error: File format."}));
+    EXPECT_EQ(Label2(), "_______________");
+    EXPECT_EQ(form->NewSet().kind, -1);
+}
+
+TEST_F(MainFormTest, CancelledChoosersChangeNothing)
+{
+    StartInWorkFolder();
+    form->K7Click();
+    Load(Path(testing::kDriftFile));
+    (*form)["Label2"].caption = "DoneMeasurement(NotSaved)";
+    form->K8Click();
+    EXPECT_TRUE(toolkit.messages.empty());
+    EXPECT_EQ(toolkit.dialogs.size(), 3u);
+    EXPECT_EQ(Label2(), "DoneMeasurement(NotSaved)");
+}
+
+TEST_F(MainFormTest, SaveWithoutDataAsksForNoFile)
+{
+    Start();
+    form->K8Click();
+    EXPECT_EQ(toolkit.MessageTexts(), (Texts{"Error: Can not save the file because of no measurement data."}));
+    EXPECT_TRUE(toolkit.dialogs.empty());
+}
+
+// A save that cannot be completed reports it, keeps the caption and
+// leaves an existing file as it was.
+TEST_F(MainFormTest, FailedSaveKeepsCaptionAndFile)
+{
+    StartInWorkFolder();
+    Load(Path(testing::kDriftFile));
+    WriteText(Path("old.txt"), "earlier measurement");
+    const struct {
+        const char* name;
+        std::string target;
+        bool diskFull;
+    } cases[] = {{"DiskFull", Path("old.txt"), true}, {"NoSuchFolder", Path("none/new.txt"), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        toolkit.messages.clear();
+        SetSaveFaultForTesting(c.diskFull);
+        toolkit.fileAnswers.push_back(c.target);
+        form->K8Click();
+        SetSaveFaultForTesting(false);
+        EXPECT_EQ(toolkit.MessageTexts(), (Texts{"Error: Can not read the file."}));
+        EXPECT_EQ(Label2(), "drift-35.txt");
+    }
+    EXPECT_EQ(ReadText(Path("old.txt")), "earlier measurement");
+    EXPECT_FALSE(fs::exists(Path("none")));
+}
+
+TEST_F(MainFormTest, ChartSelectionMovesCheckMarkSelectorAndPreferences)
+{
+    Start();
+    form->Prefs().levelCount = 3;
+    form->N501Click();
+    EXPECT_TRUE(Checked("N501"));
+    EXPECT_FALSE(Checked("N351"));
+    EXPECT_EQ((*form)["ComboBox2"].itemIndex, 2);
+    EXPECT_EQ(form->Prefs().chartKind, kChart140);
+    EXPECT_EQ(form->Prefs().levelCount, 6);
+
+    ASSERT_TRUE(ui::UserSelect(*form, (*form)["ComboBox2"], 1));
+    EXPECT_TRUE(Checked("N351"));
+    EXPECT_FALSE(Checked("N501"));
+    EXPECT_EQ(form->Prefs().chartKind, kChart35);
+
+    // The custom chart is chosen only by its setup window.
+    form->FindMenuItem("K10")->checked = true;
+    form->N351Click();
+    EXPECT_FALSE(Checked("K10"));
+    ASSERT_TRUE(ui::UserSelect(*form, (*form)["ComboBox2"], 0));
+    EXPECT_TRUE(customChart.visible);
+    EXPECT_EQ(form->Prefs().chartKind, kChart35);
+    EXPECT_TRUE(Checked("N351"));
+}
+
+TEST_F(MainFormTest, MeasureChartOpensTheWindowOfTheChartKind)
+{
+    Start();
+    ui::Form* windows[3] = {&measure6, &measure35, &measure140};
+    for (int kind = -1; kind <= 3; ++kind) {
+        SCOPED_TRACE(kind);
+        for (ui::Form* window : windows) window->visible = false;
+        form->Prefs().chartKind = kind;
+        ASSERT_TRUE(ui::UserClick(*form, (*form)["Button7"]));
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(windows[k]->visible, k == kind);
+    }
+}
+
+TEST_F(MainFormTest, BaseProfileChoiceIsStoredAtTheEnd)
+{
+    Start();
+    ASSERT_TRUE(ui::UserSelect(*form, (*form)["ComboBox1"], 2));
+    EXPECT_EQ(form->Prefs().baseProfile, 2);
+    curveView.reset();
+    form.reset();
+    std::istringstream lines(ReadText(Path("Tonvxset.ini")));
+    std::string line;
+    for (int i = 0; i < 8; ++i) std::getline(lines, line);
+    EXPECT_EQ(line, "2\r");
+}
+
+TEST_F(MainFormTest, PreferenceFileThatCannotBeWrittenIsReported)
+{
+    Start();
+    fs::create_directory(Path("Tonvxset.ini"));  // a folder in the way of the file
+    curveView.reset();
+    form.reset();
+    EXPECT_EQ(toolkit.MessageTexts(), (Texts{"Error: Preference file."}));
+}
+
+TEST_F(MainFormTest, AboutShowsTheSplashForThreeSecondsAndQuitTerminates)
+{
+    Start();
+    const size_t forms = ui::LiveForms().size();
+    const int painted = toolkit.processMessagesCalls;
+    ASSERT_TRUE(ui::UserMenuClick(*form, *form->FindMenuItem("K3")));
+    EXPECT_EQ(toolkit.waits.back(), 3);
+    EXPECT_EQ(toolkit.processMessagesCalls, painted + 1);
+    EXPECT_EQ(ui::LiveForms().size(), forms);
+    EXPECT_FALSE(toolkit.terminated);
+    ASSERT_TRUE(ui::UserMenuClick(*form, *form->FindMenuItem("Exit1")));
+    EXPECT_TRUE(toolkit.terminated);
+}
+
+TEST_F(MainFormTest, UpdateFromLoadedDemoFileEndsInTheToneCurveView)
+{
+    StartInDemoFolder();
+    Load(Path("drift-35.txt"));
+    const int painted = toolkit.processMessagesCalls;
+    bool statusWasShown = false;
+    status.onHide = [&] { statusWasShown = true; };
+    toolkit.fileAnswers.push_back(Path("Updated.icm"));
+    ASSERT_TRUE(ui::UserClick(*form, (*form)["Button1"]));
+
+    EXPECT_TRUE(toolkit.messages.empty()) << toolkit.messages.front().text;
+    const ui::FileDialogSpec& save = toolkit.dialogs.back().spec;
+    EXPECT_EQ(save.fileName, "UpdatedProfile");
+    EXPECT_EQ(save.defaultExt, "icm");
+    EXPECT_EQ(save.filter, "*.icm|*.icm");
+    EXPECT_EQ(save.title, "Save file as:");
+    EXPECT_TRUE(statusWasShown);
+    EXPECT_FALSE(status.visible);
+    EXPECT_EQ(status["Label1"].caption, "Generating updated profile ....");
+    EXPECT_EQ(toolkit.processMessagesCalls, painted + 1);
+    ASSERT_TRUE(curveView->visible);
+
+    const std::string profile = ReadText(Path("Updated.icm"));
+    ASSERT_GT(profile.size(), 132u);
+    EXPECT_EQ(profile.substr(36, 4), "acsp");
+
+    // The view paints the curves the update computed and holds the main
+    // window until "OK".
+    ui::RecordingCanvas canvas;
+    curveView->onPaint(canvas);
+    EXPECT_FALSE(form->enabled);
+    EXPECT_FALSE(ui::UserClick(*form, (*form)["Button1"]));
+    ASSERT_TRUE(ui::UserClick(*curveView, (*curveView)["Button1"]));
+    EXPECT_TRUE(form->enabled);
+    const std::uint8_t* curves = form->CurveBuffer() + 1024;  // set 1: curveSet defaults to 1
+    const std::string firstPoint = "LineTo 40 " + std::to_string(280 - curves[1]);
+    EXPECT_NE(std::find(canvas.calls.begin(), canvas.calls.end(), firstPoint), canvas.calls.end());
+}
+
+struct UpdateFailure {
+    const char* name;
+    std::function<void(MainFormTest&)> arrange;
+    std::function<std::string(const std::string& dir)> message;  // "" for none
+};
+
+void PrintTo(const UpdateFailure& c, std::ostream* out) { *out << c.name; }
+
+class UpdateFailureTest : public MainFormTest, public ::testing::WithParamInterface<UpdateFailure> {};
+
+TEST_P(UpdateFailureTest, ShowsItsMessageAndNoCurves)
+{
+    StartInWorkFolder();
+    Load(Path(testing::kDriftFile));
+    toolkit.fileAnswers.push_back(Path("Updated.icm"));
+    GetParam().arrange(*this);
+    const std::string expected = GetParam().message(dir);
+    form->Button3Click();
+
+    EXPECT_EQ(toolkit.MessageTexts(), expected.empty() ? Texts{} : Texts{expected});
+    EXPECT_FALSE(curveView->visible);
+    EXPECT_FALSE(status.visible);
+    EXPECT_FALSE(fs::exists(Path("Updated.icm")));
+    EXPECT_TRUE(form->enabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainForm, UpdateFailureTest,
+    ::testing::Values(
+        UpdateFailure{"NoMeasurementData", [](MainFormTest& t) { t.form->NewSet().kind = -1; },
+                      [](const std::string&) { return kNoData; }},
+        UpdateFailure{"ReferenceFileMissing",
+                      [](MainFormTest& t) { fs::remove(t.Path("Profile folder/EURO.cal")); },
+                      [](const std::string&) { return kFolderMessage + "Profile folder\\EURO.cal file is incorrect."; }},
+        UpdateFailure{"SlotNeverFilled", [](MainFormTest& t) { t.form->Prefs().baseProfile = 7; },
+                      [](const std::string&) { return kFolderMessage + " file is incorrect."; }},
+        UpdateFailure{"BaseProfileMissing", [](MainFormTest& t) { fs::remove(t.Path("Profile folder/EURO")); },
+                      [](const std::string& dir) {
+                          return kFolderMessage + JoinPath(JoinPath(dir, "Profile folder"), "EURO") +
+                                 "Error: Can not read the file.";
+                      }},
+        UpdateFailure{"BaseProfileUnreadable",
+                      [](MainFormTest& t) { WriteText(t.Path("Profile folder/EURO"), "not a profile"); },
+                      [](const std::string&) { return std::string(MessageText(kResultSamplingFailed)); }},
+        UpdateFailure{"OutputChooserCancelled", [](MainFormTest& t) { t.toolkit.fileAnswers.clear(); },
+                      [](const std::string&) { return std::string(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tvx
