@@ -116,7 +116,8 @@ int Splice(ProfileImage& image, std::uint32_t signature, std::uint32_t newLength
     if (tag.offset + std::uint64_t{newLength} > kMaxOffset) return kImageFailed;
     const std::int64_t shift = ShiftFor(image, tag, newLength);
     const bool moveLater = shift > 0 || (source != nullptr && shift < 0);
-    const bool aliased = source != nullptr && source >= image.data.data() && source < image.data.data() + image.data.size();
+    const std::uint8_t* block = image.data.data();
+    const bool aliased = source != nullptr && source >= block && source < block + image.data.size();
     if (!moveLater && !aliased) return ResizeInPlace(image, index, newLength, source);
 
     std::vector<TagEntry> tags;

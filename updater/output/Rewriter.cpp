@@ -41,7 +41,8 @@ int TreatB2A(const ProfileImage& input, ProfileImage& output, std::uint32_t sign
     if (head.inputs != 3) return kRewriteOk;
     const int channels = in.preferences.channels;
     if (head.type == Signature("mft1")) return RewriteOutputTables8(input, output, signature, in.curveBuffer, channels);
-    if (head.type == Signature("mft2")) return RewriteOutputTables16(input, output, signature, in.curveBuffer, channels);
+    if (head.type == Signature("mft2"))
+        return RewriteOutputTables16(input, output, signature, in.curveBuffer, channels);
     return kRewriteOk;
 }
 

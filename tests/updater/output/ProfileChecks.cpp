@@ -57,7 +57,8 @@ bool TransformsBothWays(cmsHPROFILE profile, cmsHPROFILE lab, int intent)
     const bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
     close(fd);
     const std::string log = std::string(path) + ".log";
-    const int status = written ? std::system(("iccdump -v 3 '" + std::string(path) + "' >'" + log + "' 2>&1").c_str()) : -1;
+    const std::string command = "iccdump -v 3 '" + std::string(path) + "' >'" + log + "' 2>&1";
+    const int status = written ? std::system(command.c_str()) : -1;
     std::ifstream in(log);
     std::stringstream text;
     text << in.rdbuf();

@@ -253,7 +253,8 @@ TEST_F(RewriterTest, CustomChartReindexesLut8InputTablesAndKeepsTheGrid)
         const std::vector<std::uint8_t> tag = TagBytes(Read(out), "A2B1");
         const std::vector<std::uint8_t> before = TagBytes(base, "A2B1");
         const LutLayout layout = Lut8Layout(4, 3, 11);
-        EXPECT_EQ(Slice(tag, layout.grid, layout.end - layout.grid), Slice(before, layout.grid, layout.end - layout.grid));
+        const std::size_t gridAndOutput = layout.end - layout.grid;
+        EXPECT_EQ(Slice(tag, layout.grid, gridAndOutput), Slice(before, layout.grid, gridAndOutput));
         for (int c = 0; c < 4; ++c) {
             std::uint8_t expected[256];
             InputIndexMap(curves_.data(), c, curveSet, expected);
@@ -290,7 +291,8 @@ TEST_F(RewriterTest, Lut16InputTablesBecome256EntriesAndTheBlockFollows)
         for (const auto& [sig, moves] : {std::pair{"A2B1", 1}, std::pair{"A2B2", 2}, std::pair{"B2A0", 3},
                                          std::pair{"cprt", 3}}) {
             SCOPED_TRACE(sig);
-            EXPECT_EQ(offset(image, sig) - offset(image, "A2B0"), offset(base, sig) - offset(base, "A2B0") + moves * step);
+            EXPECT_EQ(offset(image, sig) - offset(image, "A2B0"),
+                      offset(base, sig) - offset(base, "A2B0") + moves * step);
         }
     }
 }
@@ -479,7 +481,8 @@ TEST_F(RewriterTest, MissingFilesGiveFourteen)
     std::FILE* output = std::tmpfile();
     const auto grid = UniformCorrection(0, 0, 0);
     const Preferences prefs;
-    EXPECT_EQ(RewriteProfile(curves_.data(), grid.data(), nullptr, output, "x.icm", kPaperWhite, prefs), kRewriteFailed);
+    EXPECT_EQ(RewriteProfile(curves_.data(), grid.data(), nullptr, output, "x.icm", kPaperWhite, prefs),
+              kRewriteFailed);
     EXPECT_EQ(RewriteProfile(curves_.data(), grid.data(), base, nullptr, "x.icm", kPaperWhite, prefs), kRewriteFailed);
     EXPECT_EQ(std::ftell(output), 0);
     std::fclose(base);
