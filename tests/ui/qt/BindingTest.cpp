@@ -95,6 +95,61 @@ TEST_F(BindingTest, WindowsFollowTheModelAfterAHandlerRuns)
     EXPECT_FALSE(WindowOf(status)->isVisible());
 }
 
+// Handlers set values freely; copying them onto the widgets must not look
+// like user input and run the change handlers.
+TEST_F(BindingTest, CopyingTheModelOntoWidgetsFiresNoHandlers)
+{
+    Form form("QuietSync");
+    form.clientWidth = 300;
+    form.clientHeight = 200;
+    ui::Control& combo = form.Add(ControlKind::ComboBox, "ComboBox1", 10, 10, 120, 21);
+    combo.items = {"JapanColor", "SWOP", "EURO"};
+    ui::Control& edit = form.Add(ControlKind::Edit, "Edit2", 10, 40, 40, 21);
+    ui::Control& radio = form.Add(ControlKind::RadioButton, "RadioButton2", 10, 70, 100, 17);
+    ui::Control& bar = form.Add(ControlKind::ScrollBar, "ScrollBar1", 200, 10, 17, 150);
+    bar.max = 13;
+    int handlerRuns = 0;
+    combo.onChange = edit.onChange = bar.onChange = radio.onClick = [&] { ++handlerRuns; };
+    form.Show();
+    app.Sync();
+
+    combo.itemIndex = 2;
+    edit.text = "70";
+    radio.checked = true;
+    bar.position = 9;
+    app.Sync();
+
+    EXPECT_EQ(Find<QComboBox>(form, "ComboBox1")->currentIndex(), 2);
+    EXPECT_EQ(Find<QLineEdit>(form, "Edit2")->text(), "70");
+    EXPECT_TRUE(Find<QRadioButton>(form, "RadioButton2")->isChecked());
+    EXPECT_EQ(Find<QScrollBar>(form, "ScrollBar1")->value(), 9);
+    EXPECT_EQ(handlerRuns, 0);
+}
+
+TEST_F(BindingTest, RepaintRunsOnPaintAndChangesMadeWhilePaintingAreShown)
+{
+    Form form("PaintForm");
+    form.clientWidth = 200;
+    form.clientHeight = 100;
+    ui::Control& label = form.Add(ControlKind::Label, "Label1", 10, 10, 100, 13);
+    int paints = 0;
+    // Like a view that disables its opener while it paints: a model change
+    // that no handler of an event made.
+    form.onPaint = [&](ui::Canvas&) {
+        ++paints;
+        label.caption = "painted";
+    };
+    form.Show();
+    app.Sync();
+    ASSERT_TRUE(uitest::WaitUntil([&] { return paints >= 1; }));
+    EXPECT_TRUE(uitest::WaitUntil([&] { return Find<QLabel>(form, "Label1")->text() == "painted"; }));
+
+    const int before = paints;
+    form.Repaint();
+    app.Sync();
+    EXPECT_TRUE(uitest::WaitUntil([&] { return paints > before; }));
+}
+
 TEST_F(BindingTest, UserInputUpdatesTheModelBeforeTheHandlerRuns)
 {
     Form form("InputForm");
