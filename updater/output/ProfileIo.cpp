@@ -204,7 +204,9 @@ int WriteProfileImage(const ProfileImage& image, std::vector<std::uint8_t>& byte
     std::vector<std::uint8_t> out;
     if (!ProfileLength(image, length) || !TryResize(out, static_cast<std::size_t>(length))) return kImageFailed;
     EncodePrefix(image, length, out.data());
-    if (!image.tags.empty()) std::memcpy(out.data() + image.dataBase, image.data.data(), length - image.dataBase);
+    // Tags of no data leave an empty block, which memcpy must not be handed.
+    if (!image.tags.empty() && length > image.dataBase)
+        std::memcpy(out.data() + image.dataBase, image.data.data(), length - image.dataBase);
     bytes = std::move(out);
     return kImageOk;
 }
@@ -217,7 +219,7 @@ int WriteProfileImage(std::FILE* file, const ProfileImage& image)
     if (file == nullptr || !ProfileLength(image, length) || !TryResize(prefix, tableEnd)) return kImageFailed;
     EncodePrefix(image, length, prefix.data());
     if (std::fwrite(prefix.data(), 1, prefix.size(), file) != prefix.size()) return kImageFailed;
-    if (image.tags.empty()) return kImageOk;
+    if (image.tags.empty() || length == image.dataBase) return kImageOk;
     // A gap between the table and the data block is written as zeros.
     for (std::size_t gap = image.dataBase - tableEnd; gap > 0; --gap)
         if (std::fputc(0, file) == EOF) return kImageFailed;

@@ -115,6 +115,21 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"TagPastTheFile", [](auto& b) { PutAt(b, 132 + 4, 0x7FFFFFFF); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ProfileImage, TagsWithoutDataWriteAndReadBack)
+{
+    ProfileImage image = NewProfileImage(MakeProfileHeader(Signature("prtr"), Signature("CMYK"), Signature("Lab "), 0));
+    ASSERT_EQ(AddTag(image, Signature("A2B0"), nullptr, 0), kImageOk);
+    std::vector<std::uint8_t> bytes = ProfileBytes(image);
+    ASSERT_EQ(bytes.size(), 144u);
+    std::FILE* file = std::tmpfile();
+    ASSERT_EQ(WriteProfileImage(file, image), kImageOk);
+    EXPECT_EQ(std::ftell(file), 144);
+    std::fclose(file);
+    ProfileImage read;
+    ASSERT_EQ(ReadProfileImage(bytes.data(), bytes.size(), read), kImageOk);
+    EXPECT_EQ(ProfileBytes(read), bytes);
+}
+
 TEST(ProfileImage, AcceptsEverySevenDeviceClasses)
 {
     for (const auto& cls : {"scnr", "mntr", "prtr", "link", "spac", "abst", "nmcl"}) {
