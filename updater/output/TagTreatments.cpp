@@ -194,6 +194,7 @@ int RewriteGrid8(const ProfileImage& input, ProfileImage& output, std::uint32_t 
     return kRewriteOk;
 }
 
+// A white point tag too short for its three numbers fails before any is written.
 int RewriteWhitePoint(ProfileImage& output, std::uint32_t signature, const ColorTriple& mediaWhite)
 {
     std::uint8_t numbers[12];
