@@ -219,11 +219,12 @@ int WriteProfileImage(std::FILE* file, const ProfileImage& image)
     if (file == nullptr || !ProfileLength(image, length) || !TryResize(prefix, tableEnd)) return kImageFailed;
     EncodePrefix(image, length, prefix.data());
     if (std::fwrite(prefix.data(), 1, prefix.size(), file) != prefix.size()) return kImageFailed;
-    if (image.tags.empty() || length == image.dataBase) return kImageOk;
+    if (image.tags.empty()) return kImageOk;
     // A gap between the table and the data block is written as zeros.
     for (std::size_t gap = image.dataBase - tableEnd; gap > 0; --gap)
         if (std::fputc(0, file) == EOF) return kImageFailed;
     const std::size_t data = static_cast<std::size_t>(length - image.dataBase);
+    if (data == 0) return kImageOk;  // tags of no data: an empty block
     return std::fwrite(image.data.data(), 1, data, file) == data ? kImageOk : kImageFailed;
 }
 

@@ -117,17 +117,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ProfileImage, TagsWithoutDataWriteAndReadBack)
 {
-    ProfileImage image = NewProfileImage(MakeProfileHeader(Signature("prtr"), Signature("CMYK"), Signature("Lab "), 0));
-    ASSERT_EQ(AddTag(image, Signature("A2B0"), nullptr, 0), kImageOk);
-    std::vector<std::uint8_t> bytes = ProfileBytes(image);
-    ASSERT_EQ(bytes.size(), 144u);
-    std::FILE* file = std::tmpfile();
-    ASSERT_EQ(WriteProfileImage(file, image), kImageOk);
-    EXPECT_EQ(std::ftell(file), 144);
-    std::fclose(file);
-    ProfileImage read;
-    ASSERT_EQ(ReadProfileImage(bytes.data(), bytes.size(), read), kImageOk);
-    EXPECT_EQ(ProfileBytes(read), bytes);
+    for (std::uint32_t gap : {0u, 16u}) {
+        SCOPED_TRACE(gap);
+        ProfileImage image =
+            NewProfileImage(MakeProfileHeader(Signature("prtr"), Signature("CMYK"), Signature("Lab "), 0));
+        ASSERT_EQ(AddTag(image, Signature("A2B0"), nullptr, 0), kImageOk);
+        image.tags[0].offset += gap;  // the empty block behind a gap
+        image.dataBase += gap;
+        const std::vector<std::uint8_t> bytes = ProfileBytes(image);
+        ASSERT_EQ(bytes.size(), 144u + gap);
+        std::FILE* file = std::tmpfile();
+        ASSERT_EQ(WriteProfileImage(file, image), kImageOk);
+        EXPECT_EQ(std::ftell(file), static_cast<long>(bytes.size()));
+        std::fclose(file);
+        ProfileImage read;
+        ASSERT_EQ(ReadProfileImage(bytes.data(), bytes.size(), read), kImageOk);
+        EXPECT_EQ(ProfileBytes(read), bytes);
+    }
 }
 
 TEST(ProfileImage, AcceptsEverySevenDeviceClasses)
