@@ -78,9 +78,21 @@ void RecordingCanvas::SetBrush(TColor color) { calls.push_back("SetBrush " + Col
 void RecordingCanvas::SetFont(TColor color, int size) { calls.push_back("SetFont " + Color(color) + Numbers({size})); }
 void RecordingCanvas::MoveTo(int x, int y) { calls.push_back("MoveTo" + Numbers({x, y})); }
 void RecordingCanvas::LineTo(int x, int y) { calls.push_back("LineTo" + Numbers({x, y})); }
-void RecordingCanvas::Rectangle(int x1, int y1, int x2, int y2) { calls.push_back("Rectangle" + Numbers({x1, y1, x2, y2})); }
-void RecordingCanvas::FillRect(int x1, int y1, int x2, int y2) { calls.push_back("FillRect" + Numbers({x1, y1, x2, y2})); }
-void RecordingCanvas::EtchedEdge(int x1, int y1, int x2, int y2) { calls.push_back("EtchedEdge" + Numbers({x1, y1, x2, y2})); }
-void RecordingCanvas::TextOut(int x, int y, const std::string& text) { calls.push_back("TextOut" + Numbers({x, y}) + ' ' + text); }
+void RecordingCanvas::Rectangle(int x1, int y1, int x2, int y2)
+{
+    calls.push_back("Rectangle" + Numbers({x1, y1, x2, y2}));
+}
+void RecordingCanvas::FillRect(int x1, int y1, int x2, int y2)
+{
+    calls.push_back("FillRect" + Numbers({x1, y1, x2, y2}));
+}
+void RecordingCanvas::EtchedEdge(int x1, int y1, int x2, int y2)
+{
+    calls.push_back("EtchedEdge" + Numbers({x1, y1, x2, y2}));
+}
+void RecordingCanvas::TextOut(int x, int y, const std::string& text)
+{
+    calls.push_back("TextOut" + Numbers({x, y}) + ' ' + text);
+}
 
 }  // namespace ui

@@ -134,24 +134,24 @@ bool UserClick(Form& form, Control& control)
 {
     if (!Reachable(form, control)) return false;
     switch (control.kind) {
-    case ControlKind::Button:
-        if (control.onClick) control.onClick();
-        return true;
-    case ControlKind::CloseButton:
-        if (control.onClick) control.onClick();
-        form.Close();
-        return true;
-    case ControlKind::RadioButton:
-        // Clicking the checked button changes nothing and reports nothing;
-        // checking one clears the others, which share the form as parent.
-        if (control.checked) return true;
-        for (const auto& other : form.Controls())
-            if (other->kind == ControlKind::RadioButton) other->checked = false;
-        control.checked = true;
-        if (control.onClick) control.onClick();
-        return true;
-    default:
-        return false;
+        case ControlKind::Button:
+            if (control.onClick) control.onClick();
+            return true;
+        case ControlKind::CloseButton:
+            if (control.onClick) control.onClick();
+            form.Close();
+            return true;
+        case ControlKind::RadioButton:
+            // Clicking the checked button changes nothing and reports nothing;
+            // checking one clears the others, which share the form as parent.
+            if (control.checked) return true;
+            for (const auto& other : form.Controls())
+                if (other->kind == ControlKind::RadioButton) other->checked = false;
+            control.checked = true;
+            if (control.onClick) control.onClick();
+            return true;
+        default:
+            return false;
     }
 }
 

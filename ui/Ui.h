@@ -45,34 +45,34 @@ struct Control {
     bool enabled = true;
     int tag = 0;
 
-    std::string caption;        // labels, buttons, radio buttons
-    bool checked = false;       // radio buttons
-    bool isDefault = false;     // buttons: the default button reacts to Enter
-    std::string text;           // edits
-    int maxLength = 0;          // edits: most characters the user may type; 0 for no limit
+    std::string caption;             // labels, buttons, radio buttons
+    bool checked = false;            // radio buttons
+    bool isDefault = false;          // buttons: the default button reacts to Enter
+    std::string text;                // edits
+    int maxLength = 0;               // edits: most characters the user may type; 0 for no limit
     std::vector<std::string> items;  // combo boxes (drop-down lists)
     int itemIndex = -1;
     int min = 0, max = 100, position = 0;  // scroll bars (vertical)
-    TColor penColor = clBlack;  // shapes: rectangles with outline and fill
+    TColor penColor = clBlack;             // shapes: rectangles with outline and fill
     int penWidth = 1;
     TColor brushColor = clWhite;
-    TColor fontColor = clBlack; // labels
+    TColor fontColor = clBlack;  // labels
     int fontSize = 8;
     bool fontBold = false;
-    bool transparent = true;    // labels: false fills brushColor behind the text
-    bool tabStop = true;        // buttons, edits, combo boxes: reached with the Tab key
+    bool transparent = true;  // labels: false fills brushColor behind the text
+    bool tabStop = true;      // buttons, edits, combo boxes: reached with the Tab key
     BevelStyle bevelStyle = BevelStyle::Raised;
-    std::string imageName;      // images: a picture drawn by the binding
+    std::string imageName;  // images: a picture drawn by the binding
 
-    std::function<void()> onClick;   // buttons, radio buttons
-    std::function<void()> onChange;  // combo boxes, edits, scroll bars
+    std::function<void()> onClick;                               // buttons, radio buttons
+    std::function<void()> onChange;                              // combo boxes, edits, scroll bars
     std::function<void(MouseButton, int x, int y)> onMouseDown;  // shapes
 };
 
 struct MenuItem {
-    std::string name;       // "K7", "N351", "Exit1"; "-" for a separator
+    std::string name;  // "K7", "N351", "Exit1"; "-" for a separator
     std::string caption;
-    std::string shortcut;   // "Ctrl+Q"
+    std::string shortcut;  // "Ctrl+Q"
     bool checked = false;
     bool enabled = true;
     bool visible = true;
@@ -120,9 +120,9 @@ public:
     virtual void SetFont(TColor color, int size) = 0;
     virtual void MoveTo(int x, int y) = 0;
     virtual void LineTo(int x, int y) = 0;
-    virtual void Rectangle(int x1, int y1, int x2, int y2) = 0;  // pen outline, brush fill; x2,y2 exclusive
-    virtual void FillRect(int x1, int y1, int x2, int y2) = 0;   // brush only
-    virtual void EtchedEdge(int x1, int y1, int x2, int y2) = 0; // sunken etched frame
+    virtual void Rectangle(int x1, int y1, int x2, int y2) = 0;       // pen outline, brush fill; x2,y2 exclusive
+    virtual void FillRect(int x1, int y1, int x2, int y2) = 0;        // brush only
+    virtual void EtchedEdge(int x1, int y1, int x2, int y2) = 0;      // sunken etched frame
     virtual void TextOut(int x, int y, const std::string& text) = 0;  // top-left corner at x, y
 };
 
@@ -146,12 +146,12 @@ public:
     bool centered = false;
     bool stayOnTop = false;
     bool visible = false;
-    bool enabled = true;     // a disabled form takes no input but keeps its look
+    bool enabled = true;  // a disabled form takes no input but keeps its look
     std::vector<MenuItem> menu;
 
     // Controls and timers keep their address for the life of the form.
     Control& Add(ControlKind kind, const std::string& controlName, int left, int top, int width, int height);
-    Control& operator[](const std::string& controlName);   // aborts on an unknown name: a programming error
+    Control& operator[](const std::string& controlName);  // aborts on an unknown name: a programming error
     Control* Find(const std::string& controlName);
     const std::vector<std::unique_ptr<Control>>& Controls() const { return controls; }
     Timer& AddTimer(const std::string& timerName, int interval, bool enabled);
@@ -166,9 +166,9 @@ public:
     std::function<void()> onClose;
     std::function<void(Canvas&)> onPaint;
 
-    void Show();     // visible := true, then onShow (only when it was hidden)
-    void Hide();     // visible := false, then onHide (only when it was visible)
-    void Close();    // onClose, then Hide()
+    void Show();   // visible := true, then onShow (only when it was hidden)
+    void Hide();   // visible := false, then onHide (only when it was visible)
+    void Close();  // onClose, then Hide()
     void Repaint() { ++paintRequests; }
     int paintRequests = 0;
 
@@ -189,13 +189,13 @@ void SetFormEventHook(std::function<void(Form&, FormEvent)> hook);
 // then its handler runs. The binding calls these for real input; handler tests
 // call them to act as the user. Each returns false and does nothing when the
 // user could not have done it (form or control hidden or disabled).
-bool UserClick(Form& form, Control& control);        // buttons, closing buttons, radio buttons
-bool UserSelect(Form& form, Control& control, int itemIndex);        // combo boxes
-bool UserEdit(Form& form, Control& control, const std::string& text); // edits
-bool UserScroll(Form& form, Control& control, int position);         // scroll bars
+bool UserClick(Form& form, Control& control);                          // buttons, closing buttons, radio buttons
+bool UserSelect(Form& form, Control& control, int itemIndex);          // combo boxes
+bool UserEdit(Form& form, Control& control, const std::string& text);  // edits
+bool UserScroll(Form& form, Control& control, int position);           // scroll bars
 bool UserMouseDown(Form& form, Control& control, MouseButton button, int x, int y);
 bool UserMenuClick(Form& form, MenuItem& item);
-bool UserClose(Form& form);                                           // the close box
+bool UserClose(Form& form);  // the close box
 
 enum class MessageIcon { None, Error, Warning, Information };
 enum class Cursor { Default, Hourglass };
@@ -204,7 +204,7 @@ struct FileDialogSpec {
     std::string title;
     std::string fileName;
     std::string defaultExt;
-    std::string filter;         // "*.txt|*.txt": description|pattern pairs
+    std::string filter;  // "*.txt|*.txt": description|pattern pairs
     bool overwritePrompt = false;
 };
 
@@ -213,7 +213,7 @@ class Toolkit {
 public:
     virtual ~Toolkit() = default;
     virtual void ShowMessage(const std::string& text, MessageIcon icon = MessageIcon::None) = 0;  // empty title, OK
-    virtual bool AskOkCancel(const std::string& text) = 0;                    // true on OK
+    virtual bool AskOkCancel(const std::string& text) = 0;                                        // true on OK
     virtual bool RunOpenDialog(const FileDialogSpec& spec, std::string& chosenPath) = 0;
     virtual bool RunSaveDialog(const FileDialogSpec& spec, std::string& chosenPath) = 0;
     virtual void ProcessMessages() = 0;

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "ui/Ui.h"
 
@@ -96,8 +96,15 @@ TEST(FormTest, ShowHideAndCloseFireTheirEventsOnlyOnAChange)
         {"hide hidden form", false, [](Form& f) { f.Hide(); }, {}, false},
         {"close shown form", true, [](Form& f) { f.Close(); }, {"close(visible)", "hide(hidden)"}, false},
         {"close hidden form", false, [](Form& f) { f.Close(); }, {"close(hidden)"}, false},
-        {"show twice, close", false, [](Form& f) { f.Show(); f.Show(); f.Close(); },
-         {"show(visible)", "close(visible)", "hide(hidden)"}, false},
+        {"show twice, close",
+         false,
+         [](Form& f) {
+             f.Show();
+             f.Show();
+             f.Close();
+         },
+         {"show(visible)", "close(visible)", "hide(hidden)"},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,7 +146,9 @@ TEST(FormTest, TheObserverHearsOfClosedAndDestroyedForms)
         form.Close();
     }
     ui::SetFormEventHook({});
-    { Form unheard("Quiet"); }
+    {
+        Form unheard("Quiet");
+    }
     EXPECT_EQ(heard, (std::vector<std::string>{"Splash closed", "Splash destroyed"}));
 }
 

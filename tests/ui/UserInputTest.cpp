@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "ui/Ui.h"
 
@@ -76,8 +76,8 @@ TEST(UserInputTest, ValueControlsUpdateTheModelBeforeTheirChangeHandler)
     EXPECT_TRUE(ui::UserEdit(form, edit, "123"));  // cut to the field's length
     EXPECT_TRUE(ui::UserEdit(form, edit, "12"));   // same text: no change event
     EXPECT_TRUE(ui::UserScroll(form, bar, 4));
-    EXPECT_TRUE(ui::UserScroll(form, bar, 50));    // held at Max
-    EXPECT_TRUE(ui::UserScroll(form, bar, 9));     // already there
+    EXPECT_TRUE(ui::UserScroll(form, bar, 50));  // held at Max
+    EXPECT_TRUE(ui::UserScroll(form, bar, 9));   // already there
     EXPECT_EQ(seen, (std::vector<std::string>{"combo 2", "combo 2", "edit 12", "bar 4", "bar 9"}));
     EXPECT_EQ(combo.itemIndex, 2);
 }
@@ -116,8 +116,9 @@ TEST(UserInputTest, NothingHappensOnHiddenOrDisabledFormsAndControls)
         form.enabled = c.formEnabled;
         int events = 0;
         std::vector<Control*> all;
-        for (ControlKind kind : {ControlKind::Button, ControlKind::CloseButton, ControlKind::RadioButton,
-                                 ControlKind::ComboBox, ControlKind::Edit, ControlKind::ScrollBar, ControlKind::Shape}) {
+        for (ControlKind kind :
+             {ControlKind::Button, ControlKind::CloseButton, ControlKind::RadioButton, ControlKind::ComboBox,
+              ControlKind::Edit, ControlKind::ScrollBar, ControlKind::Shape}) {
             Control& control = form.Add(kind, "C" + std::to_string(all.size()), 0, 0, 10, 10);
             control.visible = c.controlVisible;
             control.enabled = c.controlEnabled;
@@ -158,8 +159,8 @@ TEST(UserInputTest, MenuItemsAndTheCloseBoxRespectTheirState)
 {
     VisibleForm form;
     int clicks = 0, closes = 0;
-    ui::MenuItem file = ui::MakeMenu("File1", "File",
-                                     {ui::MakeMenuItem("K7", "Load"), ui::MenuSeparator(), ui::MakeMenuItem("K8", "Save")});
+    ui::MenuItem file = ui::MakeMenu(
+        "File1", "File", {ui::MakeMenuItem("K7", "Load"), ui::MenuSeparator(), ui::MakeMenuItem("K8", "Save")});
     for (ui::MenuItem& item : file.items) item.onClick = [&] { ++clicks; };
     form.menu = {file};
     form.onClose = [&] { ++closes; };

@@ -2,12 +2,11 @@
 // re-syncs every window from the model after each of them.
 #pragma once
 
+#include <QObject>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <QObject>
 
 #include "ui/Ui.h"
 

@@ -1,7 +1,5 @@
 #include "ui/qt/ControlWidgets.h"
 
-#include <algorithm>
-
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -10,6 +8,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <algorithm>
 
 #include "ui/qt/PaintedControls.h"
 #include "ui/qt/QtCanvas.h"
@@ -142,28 +141,40 @@ void SyncCaption(Button& button, const Control& c)
 void SyncKind(const Control& c, QWidget& widget)
 {
     switch (c.kind) {
-    case ControlKind::Label: SyncText(static_cast<QLabel&>(widget), c); break;
-    case ControlKind::Button:
-    case ControlKind::CloseButton: {
-        auto& button = static_cast<QPushButton&>(widget);
-        SyncCaption(button, c);
-        if (button.isDefault() != c.isDefault) button.setDefault(c.isDefault);
-        break;
-    }
-    case ControlKind::ComboBox: SyncComboBox(static_cast<QComboBox&>(widget), c); break;
-    case ControlKind::Edit: SyncEdit(static_cast<QLineEdit&>(widget), c); break;
-    case ControlKind::RadioButton: {
-        auto& radio = static_cast<QRadioButton&>(widget);
-        SyncCaption(radio, c);
-        if (radio.isChecked() != c.checked) radio.setChecked(c.checked);
-        break;
-    }
-    case ControlKind::ScrollBar: SyncScrollBar(static_cast<QScrollBar&>(widget), c); break;
-    case ControlKind::Shape:
-        static_cast<ShapeWidget&>(widget).SetLook({c.penColor, c.penWidth, c.brushColor});
-        break;
-    case ControlKind::Bevel: static_cast<BevelWidget&>(widget).SetStyle(c.bevelStyle); break;
-    case ControlKind::Image: static_cast<ImageWidget&>(widget).SetImageName(c.imageName); break;
+        case ControlKind::Label:
+            SyncText(static_cast<QLabel&>(widget), c);
+            break;
+        case ControlKind::Button:
+        case ControlKind::CloseButton: {
+            auto& button = static_cast<QPushButton&>(widget);
+            SyncCaption(button, c);
+            if (button.isDefault() != c.isDefault) button.setDefault(c.isDefault);
+            break;
+        }
+        case ControlKind::ComboBox:
+            SyncComboBox(static_cast<QComboBox&>(widget), c);
+            break;
+        case ControlKind::Edit:
+            SyncEdit(static_cast<QLineEdit&>(widget), c);
+            break;
+        case ControlKind::RadioButton: {
+            auto& radio = static_cast<QRadioButton&>(widget);
+            SyncCaption(radio, c);
+            if (radio.isChecked() != c.checked) radio.setChecked(c.checked);
+            break;
+        }
+        case ControlKind::ScrollBar:
+            SyncScrollBar(static_cast<QScrollBar&>(widget), c);
+            break;
+        case ControlKind::Shape:
+            static_cast<ShapeWidget&>(widget).SetLook({c.penColor, c.penWidth, c.brushColor});
+            break;
+        case ControlKind::Bevel:
+            static_cast<BevelWidget&>(widget).SetStyle(c.bevelStyle);
+            break;
+        case ControlKind::Image:
+            static_cast<ImageWidget&>(widget).SetImageName(c.imageName);
+            break;
     }
 }
 
@@ -185,27 +196,38 @@ QRect GeometryOf(const Control& c, const QWidget& widget)
 bool IsWindowedControl(ControlKind kind)
 {
     switch (kind) {
-    case ControlKind::Label:
-    case ControlKind::Shape:
-    case ControlKind::Bevel:
-    case ControlKind::Image: return false;
-    default: return true;
+        case ControlKind::Label:
+        case ControlKind::Shape:
+        case ControlKind::Bevel:
+        case ControlKind::Image:
+            return false;
+        default:
+            return true;
     }
 }
 
 QWidget* CreateControlWidget(const Control& control, QWidget& parent, ControlAction act)
 {
     switch (control.kind) {
-    case ControlKind::Label: return CreateLabel(parent);
-    case ControlKind::Button:
-    case ControlKind::CloseButton: return CreateButton(parent, std::move(act));
-    case ControlKind::ComboBox: return CreateComboBox(parent, std::move(act));
-    case ControlKind::Edit: return CreateEdit(parent, std::move(act));
-    case ControlKind::RadioButton: return CreateRadioButton(parent, std::move(act));
-    case ControlKind::ScrollBar: return CreateScrollBar(parent, std::move(act));
-    case ControlKind::Shape: return CreateShape(parent, std::move(act));
-    case ControlKind::Bevel: return new BevelWidget(&parent);
-    case ControlKind::Image: return new ImageWidget(&parent);
+        case ControlKind::Label:
+            return CreateLabel(parent);
+        case ControlKind::Button:
+        case ControlKind::CloseButton:
+            return CreateButton(parent, std::move(act));
+        case ControlKind::ComboBox:
+            return CreateComboBox(parent, std::move(act));
+        case ControlKind::Edit:
+            return CreateEdit(parent, std::move(act));
+        case ControlKind::RadioButton:
+            return CreateRadioButton(parent, std::move(act));
+        case ControlKind::ScrollBar:
+            return CreateScrollBar(parent, std::move(act));
+        case ControlKind::Shape:
+            return CreateShape(parent, std::move(act));
+        case ControlKind::Bevel:
+            return new BevelWidget(&parent);
+        case ControlKind::Image:
+            return new ImageWidget(&parent);
     }
     return new QWidget(&parent);
 }
@@ -225,4 +247,3 @@ void SyncControlWidget(const Control& control, QWidget& widget)
 }
 
 }  // namespace ui
-

@@ -45,10 +45,18 @@ Qt::WindowFlags FlagsOf(const Form& form)
     Qt::WindowFlags flags;
     const Qt::WindowFlags titled = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     switch (form.border) {
-    case BorderStyle::Single: flags = Qt::Window | titled | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint; break;
-    case BorderStyle::Dialog: flags = Qt::Window | titled | Qt::WindowSystemMenuHint; break;
-    case BorderStyle::ToolWindow: flags = Qt::Tool | titled; break;
-    case BorderStyle::None: flags = Qt::Window | Qt::FramelessWindowHint; break;
+        case BorderStyle::Single:
+            flags = Qt::Window | titled | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint;
+            break;
+        case BorderStyle::Dialog:
+            flags = Qt::Window | titled | Qt::WindowSystemMenuHint;
+            break;
+        case BorderStyle::ToolWindow:
+            flags = Qt::Tool | titled;
+            break;
+        case BorderStyle::None:
+            flags = Qt::Window | Qt::FramelessWindowHint;
+            break;
     }
     if (form.stayOnTop) flags |= Qt::WindowStaysOnTopHint;
     return flags;

@@ -3,10 +3,9 @@
 // through the hooks; it never decides anything itself.
 #pragma once
 
+#include <QWidget>
 #include <functional>
 #include <vector>
-
-#include <QWidget>
 
 #include "ui/Ui.h"
 #include "ui/qt/MenuBinding.h"

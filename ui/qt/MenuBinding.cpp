@@ -98,8 +98,10 @@ QAction* MenuBinding::AddItem(QMenu* parent, MenuItem& item, Path& path)
         submenu->setObjectName(QString::fromStdString(item.name));
         submenu->menuAction()->setObjectName(QString::fromStdString(item.name));
         menus.push_back(submenu);
-        if (parent) parent->addMenu(submenu);
-        else bar.addMenu(submenu);
+        if (parent)
+            parent->addMenu(submenu);
+        else
+            bar.addMenu(submenu);
         AddItems(submenu, item.items, path);
         return submenu->menuAction();
     }
@@ -108,8 +110,10 @@ QAction* MenuBinding::AddItem(QMenu* parent, MenuItem& item, Path& path)
     action->setObjectName(QString::fromStdString(item.name));
     action->setShortcutContext(Qt::WindowShortcut);
     QObject::connect(action, &QAction::triggered, [this, itemPath = path] { onClick(itemPath); });
-    if (parent) parent->addAction(action);
-    else bar.addAction(action);
+    if (parent)
+        parent->addAction(action);
+    else
+        bar.addAction(action);
     shortcutOwner.addAction(action);
     return action;
 }

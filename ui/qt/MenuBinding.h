@@ -36,7 +36,7 @@ private:
     QWidget& shortcutOwner;
     std::function<void(const Path&)> onClick;
     std::string builtShape;
-    std::vector<QMenu*> menus;           // all owned by the bar, so any deletion order is safe
+    std::vector<QMenu*> menus;  // all owned by the bar, so any deletion order is safe
     std::vector<QAction*> ownedActions;
     std::vector<std::pair<Path, QAction*>> actions;
 };

@@ -3,10 +3,9 @@
 // never reaches into the model.
 #pragma once
 
+#include <QWidget>
 #include <functional>
 #include <string>
-
-#include <QWidget>
 
 #include "ui/Ui.h"
 

@@ -54,7 +54,10 @@ QtApplication::~QtApplication()
 
 QtApplication* QtApplication::Instance() { return current; }
 
-void QtApplication::SetTitle(const std::string& title) { QCoreApplication::setApplicationName(QString::fromStdString(title)); }
+void QtApplication::SetTitle(const std::string& title)
+{
+    QCoreApplication::setApplicationName(QString::fromStdString(title));
+}
 
 Toolkit& QtApplication::GetToolkit() { return impl->toolkit; }
 

@@ -29,8 +29,8 @@ public:
     void Register(Form& form);
     void SetMainForm(Form& form);
 
-    void Sync();          // brings every window up to date with the model
-    int Run();            // the event loop, until Terminate (returns at once if already asked)
+    void Sync();                      // brings every window up to date with the model
+    int Run();                        // the event loop, until Terminate (returns at once if already asked)
     bool TerminateRequested() const;  // asked and not yet ended a run
 
     // The form's window as it would look on screen (menu bar, controls and

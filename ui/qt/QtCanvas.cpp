@@ -6,10 +6,7 @@
 
 namespace ui {
 
-QtCanvas::QtCanvas(QPainter& qpainter) : painter(qpainter)
-{
-    painter.setRenderHint(QPainter::Antialiasing, false);
-}
+QtCanvas::QtCanvas(QPainter& qpainter) : painter(qpainter) { painter.setRenderHint(QPainter::Antialiasing, false); }
 
 void QtCanvas::SetPen(TColor color, int width)
 {

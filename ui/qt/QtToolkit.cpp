@@ -1,13 +1,12 @@
 #include "ui/qt/QtToolkit.h"
 
-#include <ctime>
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QThread>
+#include <ctime>
 
 #include "ui/qt/FileFilter.h"
 
@@ -18,10 +17,14 @@ namespace {
 QMessageBox::Icon QtIcon(MessageIcon icon)
 {
     switch (icon) {
-    case MessageIcon::Error: return QMessageBox::Critical;
-    case MessageIcon::Warning: return QMessageBox::Warning;
-    case MessageIcon::Information: return QMessageBox::Information;
-    case MessageIcon::None: break;
+        case MessageIcon::Error:
+            return QMessageBox::Critical;
+        case MessageIcon::Warning:
+            return QMessageBox::Warning;
+        case MessageIcon::Information:
+            return QMessageBox::Information;
+        case MessageIcon::None:
+            break;
     }
     return QMessageBox::NoIcon;
 }
@@ -95,8 +98,10 @@ void QtToolkit::SetCursor(Cursor cursor)
     const bool wanted = cursor == Cursor::Hourglass;
     if (wanted == hourglass) return;
     hourglass = wanted;
-    if (wanted) QApplication::setOverrideCursor(Qt::WaitCursor);
-    else QApplication::restoreOverrideCursor();
+    if (wanted)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }
 
 // The request is remembered, so one made before the loop runs still ends it.

@@ -1,8 +1,3 @@
-#include <filesystem>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -17,6 +12,10 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "tests/ui/qt/BindingTestSupport.h"
 #include "ui/qt/QtApplication.h"
@@ -254,8 +253,7 @@ TEST_F(BindingTest, MenuItemsCarryChecksAndShortcutsAndReachTheirHandlers)
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(loads, 1);
 
-    // A checkable item the user toggles in Qt shows the model's state again.
-    form.FindMenuItem("K10")->onClick = [] {};
+    // Qt unchecks a checked item the user chooses; the model's state wins.
     Find<QAction>(form, "N351")->trigger();
     EXPECT_TRUE(Find<QAction>(form, "N351")->isChecked());
 }
@@ -363,8 +361,8 @@ TEST_F(BindingTest, RenderedPngShowsMenuControlsAndPaintedContent)
             canvas.FillRect(100, 50, 150, 80);
         };
         // Never shown: the screenshot modes render hidden windows too.
-        const std::string path = (std::filesystem::temp_directory_path() /
-                                  ("ui_qt_render_" + std::to_string(c.withMenu) + ".png")).string();
+        const std::string path =
+            (std::filesystem::temp_directory_path() / ("ui_qt_render_" + std::to_string(c.withMenu) + ".png")).string();
         std::filesystem::remove(path);
         ASSERT_TRUE(ui::RenderFormToPng(form, path));
 

@@ -2,13 +2,12 @@
 // letting the event loop run until something has happened.
 #pragma once
 
-#include <functional>
-#include <string>
-
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QTest>
 #include <QWidget>
+#include <functional>
+#include <string>
 
 #include "ui/Ui.h"
 

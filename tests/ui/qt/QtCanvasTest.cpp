@@ -1,9 +1,8 @@
-#include <functional>
-
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
+#include <functional>
 
 #include "ui/qt/QtCanvas.h"
 
@@ -43,9 +42,17 @@ TEST(QtCanvasTest, RectanglesLeaveOutTheirRightAndBottomEdge)
         c.SetBrush(ui::clLime);
         c.FillRect(30, 5, 35, 8);
     });
-    CheckPixels(image, {{10, 10, Qt::black}, {19, 14, Qt::black}, {19, 10, Qt::black}, {15, 12, Qt::blue},
-                        {20, 10, kBackground}, {10, 15, kBackground}, {30, 5, Qt::green}, {34, 7, Qt::green},
-                        {35, 7, kBackground}, {34, 8, kBackground}, {29, 5, kBackground}});
+    CheckPixels(image, {{10, 10, Qt::black},
+                        {19, 14, Qt::black},
+                        {19, 10, Qt::black},
+                        {15, 12, Qt::blue},
+                        {20, 10, kBackground},
+                        {10, 15, kBackground},
+                        {30, 5, Qt::green},
+                        {34, 7, Qt::green},
+                        {35, 7, kBackground},
+                        {34, 8, kBackground},
+                        {29, 5, kBackground}});
 }
 
 TEST(QtCanvasTest, ColoursAreReadRedInTheLowestByte)
@@ -58,16 +65,27 @@ TEST(QtCanvasTest, ColoursAreReadRedInTheLowestByte)
         c.MoveTo(40, 0);
         c.LineTo(40, 30);
     });
-    CheckPixels(image, {{0, 40, Qt::cyan}, {60, 40, Qt::cyan}, {40, 10, Qt::red}, {41, 10, Qt::red},
-                        {39, 10, Qt::red}, {43, 10, kBackground}, {60, 41, kBackground}});
+    CheckPixels(image, {{0, 40, Qt::cyan},
+                        {60, 40, Qt::cyan},
+                        {40, 10, Qt::red},
+                        {41, 10, Qt::red},
+                        {39, 10, Qt::red},
+                        {43, 10, kBackground},
+                        {60, 41, kBackground}});
 }
 
 TEST(QtCanvasTest, EtchedEdgeIsShadowOutsideHighlightInsideAtTopLeft)
 {
     const QImage image = Draw([](ui::Canvas& c) { c.EtchedEdge(40, 20, 50, 30); });
     const QColor shadow(128, 128, 128), light(255, 255, 255);
-    CheckPixels(image, {{40, 20, shadow}, {41, 21, light}, {45, 20, shadow}, {45, 21, light}, {48, 28, shadow},
-                        {49, 29, light}, {45, 25, kBackground}, {50, 25, kBackground}});
+    CheckPixels(image, {{40, 20, shadow},
+                        {41, 21, light},
+                        {45, 20, shadow},
+                        {45, 21, light},
+                        {48, 28, shadow},
+                        {49, 29, light},
+                        {45, 25, kBackground},
+                        {50, 25, kBackground}});
 }
 
 TEST(QtCanvasTest, TextHasItsTopLeftCornerAtThePointOnTheBrush)

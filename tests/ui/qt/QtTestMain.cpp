@@ -1,8 +1,8 @@
 // One Qt application for all binding tests, always on the offscreen platform:
 // no display needed, and sizes and pixels do not depend on a desktop.
-#include <cstdlib>
-
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "ui/qt/QtApplication.h"
 

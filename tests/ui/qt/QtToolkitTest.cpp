@@ -1,15 +1,14 @@
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <string>
-#include <vector>
-
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "tests/ui/qt/BindingTestSupport.h"
 #include "ui/qt/FileFilter.h"
@@ -48,7 +47,8 @@ TEST(QtToolkitTest, MessagesHaveAnEmptyTitleTheirIconAndOk)
         seen = {box.windowTitle(), box.text(), box.icon(), box.standardButtons()};
         box.button(QMessageBox::Ok)->click();
     });
-    Tk().ShowMessage("Measurement device error:Please check the serial port and the power line.", ui::MessageIcon::Error);
+    Tk().ShowMessage("Measurement device error:Please check the serial port and the power line.",
+                     ui::MessageIcon::Error);
     EXPECT_EQ(seen.title, "");
     EXPECT_EQ(seen.text, "Measurement device error:Please check the serial port and the power line.");
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
@@ -85,8 +85,12 @@ TEST(QtToolkitTest, FileChoosersAreSetUpFromTheSpecAndReturnTheChosenPath)
         QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
     };
     auto record = [](Seen& seen, QFileDialog& dialog) {
-        seen = {dialog.windowTitle(), dialog.defaultSuffix(), dialog.nameFilters(), dialog.selectedFiles(),
-                !dialog.testOption(QFileDialog::DontConfirmOverwrite), dialog.acceptMode()};
+        seen = {dialog.windowTitle(),
+                dialog.defaultSuffix(),
+                dialog.nameFilters(),
+                dialog.selectedFiles(),
+                !dialog.testOption(QFileDialog::DontConfirmOverwrite),
+                dialog.acceptMode()};
     };
 
     Seen open;
