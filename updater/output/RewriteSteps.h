@@ -51,6 +51,22 @@ void ResampleTable16(const std::uint16_t* table, std::size_t entries, std::uint1
 // Corrects an 11-node 4-input grid of 8-bit CIELAB (kGrid8Bytes, first
 // input slowest) by the correction grid (first input fastest).
 void CorrectGrid8(std::uint8_t* grid, const ColorTriple* gridBuffer);
+// Where the nodes of a 4-input grid lie on the 11-node lattice (0..10 per
+// input, fractional): position[axis][i] for node i of that input.
+struct GridAxes {
+    int gridPoints = 0;
+    std::vector<double> position[4];
+};
+// Nodes spread evenly over the lattice: node i of g at i x 10 / (g - 1),
+// where the input tables are the identity.
+GridAxes EvenGridAxes(int gridPoints);
+// Corrects a 4-input grid (first input slowest) node by node by the
+// quadrilinear blend of the correction grid at the node's position, with
+// the clipping of CorrectGrid8 and rounding to nearest. The 8-bit form
+// holds CIELAB as CorrectGrid8 does; the 16-bit form version 2 16-bit
+// CIELAB (L* = v x 100 / 65280, a*, b* = v / 256 - 128).
+void CorrectLutGrid8(std::uint8_t* grid, const GridAxes& axes, const ColorTriple* gridBuffer);
+void CorrectLutGrid16(std::uint16_t* grid, const GridAxes& axes, const ColorTriple* gridBuffer);
 
 // The fixed part of a lut8/lut16 tag: type and dimensions.
 struct LutHead {
@@ -77,6 +93,13 @@ int RewriteInputTables16(const ProfileImage& input, ProfileImage& output, std::u
 // shape is left as it is. `workBuffer` holds at least kGrid8Bytes.
 int RewriteGrid8(const ProfileImage& input, ProfileImage& output, std::uint32_t signature,
                  const ColorTriple* gridBuffer, std::uint8_t* workBuffer);
+// The grid correction of the precise update: a lut8 or lut16 tag with 4
+// inputs, 3 outputs and any grid size; other shapes are left as they are.
+// The correction lattice is indexed by device values, so each grid node
+// takes the correction at the device values its input tables bring to it
+// (re-indexed tables move the nodes away from the even spread).
+int RewriteLutGrid(const ProfileImage& input, ProfileImage& output, std::uint32_t signature,
+                   const ColorTriple* gridBuffer);
 // The XYZ numbers of the tag become mediaWhite (white Y = 100) / 100.
 int RewriteWhitePoint(ProfileImage& output, std::uint32_t signature, const ColorTriple& mediaWhite);
 

@@ -12,7 +12,15 @@ namespace {
 constexpr std::uint32_t kTagList[] = {Signature("B2A0"), Signature("B2A1"), Signature("B2A2"), Signature("A2B0"),
                                       Signature("A2B1"), Signature("A2B2"), Signature("wtpt")};
 
+// What is done to the tags of the list.
+enum class Treatment {
+    Standard,   // the update as the chart kind asks for it
+    Stage1,     // only the A2B input tables, through curve set 0
+    PreciseEnd  // the standard treatment, with every A2B grid corrected
+};
+
 struct RewriteInputs {
+    Treatment treatment;
     const std::uint8_t* curveBuffer;
     const ColorTriple* gridBuffer;
     const ColorTriple& mediaWhite;
@@ -47,12 +55,26 @@ int TreatB2A(const ProfileImage& input, ProfileImage& output, std::uint32_t sign
     return kRewriteOk;
 }
 
+// The input tables, re-indexed as the custom chart update does.
+int ReindexInputTables(const ProfileImage& input, ProfileImage& output, std::uint32_t signature, const LutHead& head,
+                       const RewriteInputs& in)
+{
+    const Preferences& prefs = in.preferences;
+    if (head.type == Signature("mft1"))
+        return RewriteInputTables8(input, output, signature, in.curveBuffer, prefs.channels, prefs.curveSet);
+    if (head.type == Signature("mft2"))
+        return RewriteInputTables16(input, output, signature, in.curveBuffer, prefs.channels, prefs.curveSet);
+    return kRewriteOk;
+}
+
 int TreatA2B(const ProfileImage& input, ProfileImage& output, std::uint32_t signature, const RewriteInputs& in)
 {
     LutHead head;
     if (ReadLutHead(input, signature, head) != kImageOk) return kRewriteFailed;
     // The table positions assume a four-ink device side.
     if (head.inputs != 4) return kRewriteOk;
+    if (in.treatment == Treatment::Stage1) return ReindexInputTables(input, output, signature, head, in);
+    if (in.treatment == Treatment::PreciseEnd) return RewriteLutGrid(input, output, signature, in.gridBuffer);
     const Preferences& prefs = in.preferences;
     if (head.type == Signature("mft1")) {
         if (prefs.chartKind == kChart35 || prefs.chartKind == kChart140)
@@ -66,8 +88,14 @@ int TreatA2B(const ProfileImage& input, ProfileImage& output, std::uint32_t sign
     return kRewriteOk;
 }
 
+bool IsA2B(std::uint32_t signature)
+{
+    return signature == Signature("A2B0") || signature == Signature("A2B1") || signature == Signature("A2B2");
+}
+
 int TreatTag(const ProfileImage& input, ProfileImage& output, std::uint32_t signature, const RewriteInputs& in)
 {
+    if (in.treatment == Treatment::Stage1 && !IsA2B(signature)) return kRewriteOk;
     if (signature == Signature("wtpt"))
         return in.preferences.curveSet == 1 ? RewriteWhitePoint(output, signature, in.mediaWhite) : kRewriteOk;
     if (IsB2A(signature)) return TreatB2A(input, output, signature, in);
@@ -132,16 +160,65 @@ int RewriteWithBuffer(const ProfileImage& input, ProfileImage& output, const std
     return WalkTagList(input, output, in);
 }
 
+std::tm LocalTime()
+{
+    const std::time_t seconds = std::time(nullptr);
+    std::tm now{};
+    localtime_r(&seconds, &now);
+    return now;
+}
+
+int RewriteImage(Treatment treatment, const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer,
+                 const ProfileImage& input, ProfileImage& output, const std::string& outputFileName,
+                 const ColorTriple& mediaWhite, const Preferences& preferences, const std::tm& now)
+{
+    std::vector<std::uint8_t> workBuffer;
+    if (!TryResize(workBuffer, kWorkBufferSize)) return kRewriteNoMemory;
+    const RewriteInputs in{treatment, curveBuffer, gridBuffer, mediaWhite, preferences, workBuffer};
+    return RewriteWithBuffer(input, output, outputFileName, in, now);
+}
+
 }  // namespace
 
 int RewriteProfileImage(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer, const ProfileImage& input,
                         ProfileImage& output, const std::string& outputFileName, const ColorTriple& mediaWhite,
                         const Preferences& preferences, const std::tm& now)
 {
+    return RewriteImage(Treatment::Standard, curveBuffer, gridBuffer, input, output, outputFileName, mediaWhite,
+                        preferences, now);
+}
+
+int BuildStage1Image(const std::uint8_t* curveBuffer, const ProfileImage& base, ProfileImage& stage1,
+                     const Preferences& preferences)
+{
+    // The curves exist for four inks; more would read past curveBuffer.
+    if (preferences.channels < 1 || preferences.channels > 4) return kRewriteFailed;
     std::vector<std::uint8_t> workBuffer;
     if (!TryResize(workBuffer, kWorkBufferSize)) return kRewriteNoMemory;
-    const RewriteInputs in{curveBuffer, gridBuffer, mediaWhite, preferences, workBuffer};
-    return RewriteWithBuffer(input, output, outputFileName, in, now);
+    const ColorTriple unused{};
+    const RewriteInputs in{Treatment::Stage1, curveBuffer, nullptr, unused, preferences, workBuffer};
+    if (CopyProfileImage(base, stage1) != kImageOk) return kRewriteNoMemory;
+    return WalkTagList(base, stage1, in);
+}
+
+int RewritePreciseImage(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer, const ProfileImage& stage1,
+                        ProfileImage& output, const std::string& outputFileName, const ColorTriple& mediaWhite,
+                        const Preferences& preferences, const std::tm& now)
+{
+    return RewriteImage(Treatment::PreciseEnd, curveBuffer, gridBuffer, stage1, output, outputFileName, mediaWhite,
+                        preferences, now);
+}
+
+int RewritePreciseProfile(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer, const ProfileImage& stage1,
+                          std::FILE* output, const std::string& outputFileName, const ColorTriple& mediaWhite,
+                          const Preferences& preferences)
+{
+    if (output == nullptr) return kRewriteFailed;
+    ProfileImage updated;
+    const int result =
+        RewritePreciseImage(curveBuffer, gridBuffer, stage1, updated, outputFileName, mediaWhite, preferences, LocalTime());
+    if (result != kRewriteOk) return result;
+    return WriteProfileImage(output, updated) == kImageOk ? kRewriteOk : kRewriteFailed;
 }
 
 int RewriteProfile(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer, std::FILE* baseProfile,
@@ -154,7 +231,7 @@ int RewriteProfile(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffe
     if (baseProfile == nullptr || ReadProfileImage(baseProfile, input) != kImageOk) return kRewriteFailed;
     if (output == nullptr) return kRewriteFailed;
     ProfileImage updated;
-    const RewriteInputs in{curveBuffer, gridBuffer, mediaWhite, preferences, workBuffer};
+    const RewriteInputs in{Treatment::Standard, curveBuffer, gridBuffer, mediaWhite, preferences, workBuffer};
     const int result = RewriteWithBuffer(input, updated, outputFileName, in, now);
     if (result != kRewriteOk) return result;
     return WriteProfileImage(output, updated) == kImageOk ? kRewriteOk : kRewriteFailed;
@@ -164,10 +241,8 @@ int RewriteProfile(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffe
                    std::FILE* output, const std::string& outputFileName, const ColorTriple& mediaWhite,
                    const Preferences& preferences)
 {
-    const std::time_t seconds = std::time(nullptr);
-    std::tm now{};
-    localtime_r(&seconds, &now);
-    return RewriteProfile(curveBuffer, gridBuffer, baseProfile, output, outputFileName, mediaWhite, preferences, now);
+    return RewriteProfile(curveBuffer, gridBuffer, baseProfile, output, outputFileName, mediaWhite, preferences,
+                          LocalTime());
 }
 
 }  // namespace tvx

@@ -37,4 +37,22 @@ int RewriteProfileImage(const std::uint8_t* curveBuffer, const ColorTriple* grid
                         ProfileImage& output, const std::string& outputFileName, const ColorTriple& mediaWhite,
                         const Preferences& preferences, const std::tm& now);
 
+// The precise update's two steps. Stage 1: a copy of `base` whose A2B0 to
+// A2B2 input tables are re-indexed through curve set 0 exactly as the
+// custom chart update does (8-bit and 16-bit); nothing else changes. It is
+// the profile the correction grid is then measured against.
+int BuildStage1Image(const std::uint8_t* curveBuffer, const ProfileImage& base, ProfileImage& stage1,
+                     const Preferences& preferences);
+// The end: the rewrite of the stage 1 image as RewriteProfileImage does it
+// (description, date, B2A output tables through curve set 1, "wtpt"),
+// except that every A2B tag of 4 inputs and 3 outputs has its grid
+// corrected, lut8 of any grid size and lut16 alike (RewriteLutGrid).
+int RewritePreciseImage(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer, const ProfileImage& stage1,
+                        ProfileImage& output, const std::string& outputFileName, const ColorTriple& mediaWhite,
+                        const Preferences& preferences, const std::tm& now);
+// The same written to `output` (open for writing, empty), dated now.
+int RewritePreciseProfile(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer, const ProfileImage& stage1,
+                          std::FILE* output, const std::string& outputFileName, const ColorTriple& mediaWhite,
+                          const Preferences& preferences);
+
 }  // namespace tvx
