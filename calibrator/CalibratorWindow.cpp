@@ -29,6 +29,10 @@ TCalibratorWindow::TCalibratorWindow(const std::string& formName, PrinterGroup p
 {
     timer1.onTimer = [this] { Timer1Timer(); };
     BuildMenu();
+    // Only one group window is ever visible: closing the other two by their
+    // close box would leave the program running with no window at all, so
+    // it ends the program as the main window's close box does.
+    if (group != kGroupA) onClose = [this] { windows.groups[kGroupA]->Close(); };
 }
 
 void TCalibratorWindow::AddCommands(int left, int top, int spacing)

@@ -174,6 +174,13 @@ TEST_F(ColorimetricWindowTest, QuitAsksUnlessSavedAndClosesTheMainWindowFromAnyW
     ASSERT_TRUE(ui::UserClick(Main(), Main()["Button3"]));
     EXPECT_EQ(toolkit.messages.size(), asked);
     EXPECT_EQ(closed, std::vector<std::string>{Main().name});
+
+    // The close box of another group's window ends the program too.
+    closed.clear();
+    Main().Show();
+    SwitchTo(Main(), "VessraC1");
+    ASSERT_TRUE(ui::UserClose(program->meas3Dlg()));
+    EXPECT_EQ(closed, (std::vector<std::string>{Main().name, program->meas3Dlg().name}));
     ui::SetFormEventHook({});
 }
 
