@@ -14,9 +14,8 @@ constexpr const char* kLineEnd = "\r\n";
 
 int SaveText(const std::string& path, const std::string& text)
 {
-    return SaveFileAtomically(path, [&](std::FILE* file) {
-        return std::fwrite(text.data(), 1, text.size(), file) == text.size() ? 1 : 0;
-    });
+    return SaveFileAtomically(
+        path, [&](std::FILE* file) { return std::fwrite(text.data(), 1, text.size(), file) == text.size() ? 1 : 0; });
 }
 
 // Row k - 1 holds step k; each ink fills only its own column, taken from

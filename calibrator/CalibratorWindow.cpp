@@ -59,7 +59,7 @@ void TCalibratorWindow::BuildMenu()
     const char* names[3] = {"VessraA1", "VessraB1", "VessraC1"};
     const char* captions[3] = {"Vessra A", "Vessra B", "Vessra C"};
     void (TCalibratorWindow::*handlers[3])() = {&TCalibratorWindow::VessraA1Click, &TCalibratorWindow::VessraB1Click,
-                                                 &TCalibratorWindow::VessraC1Click};
+                                                &TCalibratorWindow::VessraC1Click};
     for (int g = 0; g < 3; ++g) {
         ui::MenuItem item = Item(names[g], captions[g]);
         if (g != group) item.onClick = [this, handler = handlers[g]] { (this->*handler)(); };

@@ -25,8 +25,7 @@ struct MireltaWindows {
 
 class TCalibratorWindow : public ui::Form, public CalOpener {
 public:
-    TCalibratorWindow(const std::string& formName, PrinterGroup group, ui::Toolkit& toolkit,
-                      MireltaWindows& windows);
+    TCalibratorWindow(const std::string& formName, PrinterGroup group, ui::Toolkit& toolkit, MireltaWindows& windows);
 
     virtual void Timer1Timer() = 0;
     virtual void Button2Click() = 0;  // "Save File"

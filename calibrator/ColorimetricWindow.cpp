@@ -13,8 +13,8 @@ constexpr int kLabelHeight = 13;
 
 }  // namespace
 
-TColorimetricWindow::TColorimetricWindow(const std::string& formName, PrinterGroup printerGroup,
-                                         const PatchGrid& grid, ui::Toolkit& tk, MireltaWindows& all)
+TColorimetricWindow::TColorimetricWindow(const std::string& formName, PrinterGroup printerGroup, const PatchGrid& grid,
+                                         ui::Toolkit& tk, MireltaWindows& all)
     : TCalibratorWindow(formName, printerGroup, tk, all),
       patchCount(grid.count),
       patchXYZ(grid.count),

@@ -17,14 +17,14 @@ struct PatchGrid {
     int count;
     int columns;
     int shapeSize;
-    int left, top;       // first shape's label
-    int stepX, stepY;    // from one patch to the next in a row, and row to row
+    int left, top;     // first shape's label
+    int stepX, stepY;  // from one patch to the next in a row, and row to row
 };
 
 class TColorimetricWindow : public TCalibratorWindow {
 public:
-    TColorimetricWindow(const std::string& formName, PrinterGroup group, const PatchGrid& grid,
-                        ui::Toolkit& toolkit, MireltaWindows& windows);
+    TColorimetricWindow(const std::string& formName, PrinterGroup group, const PatchGrid& grid, ui::Toolkit& toolkit,
+                        MireltaWindows& windows);
 
     void Timer1Timer() override;
     void Button2Click() override;

@@ -59,10 +59,14 @@ int PatchCellsInRows(int patchSet, int rowCount)
 int OwnDensityIndex(int ink)
 {
     switch (ink) {
-    case 1: return 2;
-    case 2: return 1;
-    case 3: return 0;
-    default: return 3;
+        case 1:
+            return 2;
+        case 2:
+            return 1;
+        case 3:
+            return 0;
+        default:
+            return 3;
     }
 }
 

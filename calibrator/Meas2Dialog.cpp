@@ -5,12 +5,13 @@ namespace tvx {
 namespace {
 
 // Rows of seven; the last row holds five.
-constexpr PatchGrid kGroupBPatches{.count = 54, .columns = 7, .shapeSize = 40, .left = 35, .top = 12,
-                                   .stepX = 52, .stepY = 60};
+constexpr PatchGrid kGroupBPatches{
+    .count = 54, .columns = 7, .shapeSize = 40, .left = 35, .top = 12, .stepX = 52, .stepY = 60};
 
 }  // namespace
 
-TMeas2Dlg::TMeas2Dlg(ui::Toolkit& tk, MireltaWindows& all) : TColorimetricWindow("Meas2Dlg", kGroupB, kGroupBPatches, tk, all)
+TMeas2Dlg::TMeas2Dlg(ui::Toolkit& tk, MireltaWindows& all)
+    : TColorimetricWindow("Meas2Dlg", kGroupB, kGroupBPatches, tk, all)
 {
     color = ui::clSilver;
     border = ui::BorderStyle::Single;

@@ -27,11 +27,16 @@ std::string LabelName(int cell) { return "Label" + std::to_string(cell + 7); }
 const char* LabelText(int code)
 {
     switch (code) {
-    case kCyanLabel: return "Cyan";
-    case kMagentaLabel: return "Magenta";
-    case kYellowLabel: return "Yellow";
-    case kBlackLabel: return "Black";
-    default: return "";
+        case kCyanLabel:
+            return "Cyan";
+        case kMagentaLabel:
+            return "Magenta";
+        case kYellowLabel:
+            return "Yellow";
+        case kBlackLabel:
+            return "Black";
+        default:
+            return "";
     }
 }
 

@@ -8,14 +8,15 @@ namespace tvx {
 
 namespace {
 
-constexpr PatchGrid kGroupAPatches{.count = 28, .columns = 7, .shapeSize = 45, .left = 24, .top = 16,
-                                   .stepX = 55, .stepY = 72};
+constexpr PatchGrid kGroupAPatches{
+    .count = 28, .columns = 7, .shapeSize = 45, .left = 24, .top = 16, .stepX = 55, .stepY = 72};
 constexpr int kFirstPort = 1;
 constexpr int kLastPort = 4;
 
 }  // namespace
 
-TMainDlg::TMainDlg(ui::Toolkit& tk, MireltaWindows& all) : TColorimetricWindow("MainDlg", kGroupA, kGroupAPatches, tk, all)
+TMainDlg::TMainDlg(ui::Toolkit& tk, MireltaWindows& all)
+    : TColorimetricWindow("MainDlg", kGroupA, kGroupAPatches, tk, all)
 {
     color = ui::clSilver;
     border = ui::BorderStyle::Single;

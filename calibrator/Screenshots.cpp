@@ -23,9 +23,8 @@ constexpr int kGroupCReadings = 24;  // past the cyan rows, so the view has scro
 
 // Printed colours on the instrument's scale (white Y = 1) for group A.
 constexpr float kPrintedColours[kGroupAReadings][3] = {
-    {0.14f, 0.21f, 0.50f}, {0.33f, 0.17f, 0.15f}, {0.72f, 0.79f, 0.09f}, {0.02f, 0.02f, 0.02f},
-    {0.30f, 0.16f, 0.03f}, {0.08f, 0.16f, 0.06f}, {0.05f, 0.03f, 0.12f}, {0.92f, 0.95f, 0.80f},
-    {0.18f, 0.19f, 0.16f}, {0.45f, 0.42f, 0.30f}};
+    {0.14f, 0.21f, 0.50f}, {0.33f, 0.17f, 0.15f}, {0.72f, 0.79f, 0.09f}, {0.02f, 0.02f, 0.02f}, {0.30f, 0.16f, 0.03f},
+    {0.08f, 0.16f, 0.06f}, {0.05f, 0.03f, 0.12f}, {0.92f, 0.95f, 0.80f}, {0.18f, 0.19f, 0.16f}, {0.45f, 0.42f, 0.30f}};
 
 // A simulated instrument on port 1 whose button is pressed at every poll:
 // ten colours for group A, then a cyan wedge and the start of a magenta one.
@@ -33,14 +32,14 @@ std::string SimulatorSettings()
 {
     std::string text = "port 1\npress-every 1\n";
     for (const auto& xyz : kPrintedColours)
-        text += "xyz " + FormatFixed(xyz[0], 0, 4) + " " + FormatFixed(xyz[1], 0, 4) + " " +
-                FormatFixed(xyz[2], 0, 4) + "\n";
+        text += "xyz " + FormatFixed(xyz[0], 0, 4) + " " + FormatFixed(xyz[1], 0, 4) + " " + FormatFixed(xyz[2], 0, 4) +
+                "\n";
     for (int n = 0; n < kGroupCReadings; ++n) {
         const bool cyan = n < 21;
         const double own = 0.05 + 1.35 * ((cyan ? n : n - 21) + 1) / 21.0;
         const double d1 = cyan ? 0.04 : 0.06, d2 = cyan ? 0.30 : own, d3 = cyan ? own : 0.20;
-        text += "density " + FormatFixed(d1, 0, 4) + " " + FormatFixed(d2, 0, 4) + " " + FormatFixed(d3, 0, 4) +
-                " " + FormatFixed(0.4 * own, 0, 4) + "\n";
+        text += "density " + FormatFixed(d1, 0, 4) + " " + FormatFixed(d2, 0, 4) + " " + FormatFixed(d3, 0, 4) + " " +
+                FormatFixed(0.4 * own, 0, 4) + "\n";
     }
     return text;
 }

@@ -24,7 +24,7 @@ std::vector<std::string> SplitCrLf(const std::string& text)
 // The process locale stays "C" in tests, so printf is the reference.
 TEST(FormatFixedTest, MatchesPrintfInTheCLocale)
 {
-    const double values[] = {0.0,     -0.0,   96.43f * 100.0, 0.9643f * 100.0, 100.0,   82.51, 5.12, 0.00005,
+    const double values[] = {0.0,     -0.0,   96.43f * 100.0, 0.9643f * 100.0, 100.0,   82.51, 5.12,  0.00005,
                              0.99995, 9.9995, -0.5,           1234567.891,     -12.345, 1e-9,  0.125, 2.5e-4};
     for (int decimals : {3, 4})
         for (double value : values) {
@@ -53,10 +53,7 @@ TEST(MeasurementTableTest, HeaderThenOneLinePerPatchOnTheHundredScale)
 
 // Reading at measurement position p: d1..d4 all different, so a value taken
 // from the wrong position or the wrong density shows.
-PatchDensity ReadingAt(int p)
-{
-    return {0.001f * p, 1.0f + 0.001f * p, 2.0f + 0.001f * p, 3.0f + 0.001f * p};
-}
+PatchDensity ReadingAt(int p) { return {0.001f * p, 1.0f + 0.001f * p, 2.0f + 0.001f * p, 3.0f + 0.001f * p}; }
 
 class DensityFileTest : public ::testing::TestWithParam<int> {};
 

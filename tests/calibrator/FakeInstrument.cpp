@@ -77,8 +77,8 @@ std::vector<int> FakeInstrument::InitPorts() const
 
 int FakeInstrument::Count(const std::string& call) const
 {
-    return static_cast<int>(std::count_if(calls.begin(), calls.end(),
-                                          [&](const std::string& line) { return line.rfind(call, 0) == 0; }));
+    return static_cast<int>(
+        std::count_if(calls.begin(), calls.end(), [&](const std::string& line) { return line.rfind(call, 0) == 0; }));
 }
 
 FakeInstrument& InstallFakeInstrument()

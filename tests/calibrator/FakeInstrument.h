@@ -10,14 +10,14 @@
 namespace tvx::test {
 
 struct FakeInstrument {
-    int answerPort = 1;                       // 0: no port answers
+    int answerPort = 1;  // 0: no port answers
     bool pressed = true;
     int measureResult = 0;                    // CSDLMeasure's result; nonzero fails
     std::deque<std::vector<float>> readings;  // one per successful measurement; none left: zeros
     std::vector<std::string> calls;
 
-    std::vector<int> InitPorts() const;       // ports CSDLInit was asked for, in order
-    int Count(const std::string& call) const; // calls that start with `call`
+    std::vector<int> InitPorts() const;        // ports CSDLInit was asked for, in order
+    int Count(const std::string& call) const;  // calls that start with `call`
 };
 
 // Installs a fresh fake as the instrument layer's driver and returns it;

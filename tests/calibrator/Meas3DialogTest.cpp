@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-
 #include "MireltaFixture.h"
 
 namespace tvx::test {
