@@ -1,6 +1,7 @@
 #include "updater/engine/Corrections.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -81,15 +82,13 @@ void BuildDifferenceSet(const MeasurementSet& normalisedNew, const ColorTriple* 
     }
 }
 
-int ComputeGrid(const MeasurementSet& normalisedNew, const std::string& workDir, const std::string& profilePath,
+int ComputeGrid(const MeasurementSet& normalisedNew, const std::function<int(ColorTriple*)>& sample,
                 ColorTriple* gridBuffer)
 {
     WorkGrids grids;
     if (!grids.Obtain()) return kEngineNoMemory;
     ColorTriple* modelGrid = grids.modelGrid.get();
-    if (SampleBaseProfile(ResolvePath(workDir, profilePath), LabProfilePath(workDir), modelGrid) != 0) {
-        return kEngineSamplingFailed;
-    }
+    if (sample(modelGrid) != 0) return kEngineSamplingFailed;
     // The lattice's paper is exactly the D50 white, as the normalised
     // measurements are, so the profile's own paper never enters.
     modelGrid[0] = D50White100;
@@ -100,6 +99,25 @@ int ComputeGrid(const MeasurementSet& normalisedNew, const std::string& workDir,
     RebuildGrid(difference, work);
     std::copy(work.valueGrid, work.valueGrid + kGridSize, gridBuffer);
     return kEngineOk;
+}
+
+// Two 42 KB records: kept off the stack of the window thread.
+struct NormalisedSets {
+    MeasurementSet reference;
+    MeasurementSet current;
+};
+
+NormalisedSets& Normalised(const MeasurementSet& referenceSet, const MeasurementSet& newSet)
+{
+    static thread_local NormalisedSets sets;
+    Normalise(referenceSet, sets.reference);
+    Normalise(newSet, sets.current);
+    return sets;
+}
+
+bool UsesGrid(const Preferences& preferences)
+{
+    return preferences.chartKind == kChart35 || preferences.chartKind == kChart140;
 }
 
 void ComputeToneCurves(const MeasurementSet& normalisedReference, const MeasurementSet& normalisedNew, int channels,
@@ -140,20 +158,42 @@ int ComputeCorrections(const MeasurementSet& referenceSet, const MeasurementSet&
     // tone curves cannot be built from would leave ramp entries undefined.
     if (!UsableMeasurementSets(referenceSet, newSet, channels)) return kEngineUnusableSet;
 
-    // Two 42 KB records: kept off the stack of the window thread.
-    static thread_local MeasurementSet normalisedReference;
-    static thread_local MeasurementSet normalisedNew;
-    Normalise(referenceSet, normalisedReference);
-    Normalise(newSet, normalisedNew);
+    NormalisedSets& sets = Normalised(referenceSet, newSet);
 
     // No grey-axis completion of the new set: the difference set takes only
     // the set's own patches and the ramps only single-ink ones, so patches
     // added on the grey axis would change no result.
-    if (preferences.chartKind == kChart35 || preferences.chartKind == kChart140) {
-        const int result = ComputeGrid(normalisedNew, workDir, profilePath, gridBuffer);
+    if (UsesGrid(preferences)) {
+        const auto sample = [&](ColorTriple* modelGrid) {
+            return SampleBaseProfile(ResolvePath(workDir, profilePath), LabProfilePath(workDir), modelGrid);
+        };
+        const int result = ComputeGrid(sets.current, sample, gridBuffer);
         if (result != kEngineOk) return result;
     }
-    ComputeToneCurves(normalisedReference, normalisedNew, channels, curveBuffer);
+    ComputeToneCurves(sets.reference, sets.current, channels, curveBuffer);
+    return kEngineOk;
+}
+
+int ComputeCorrectionsPrecise(const MeasurementSet& referenceSet, const MeasurementSet& newSet,
+                              const LatticeSampler& sampler, std::uint8_t curveBuffer[2048], ColorTriple* gridBuffer,
+                              ColorTriple& mediaWhite, const Preferences& preferences)
+{
+    mediaWhite = ColorTriple{{newSet.xyz[0][0], newSet.xyz[0][1], newSet.xyz[0][2]}};
+    const int channels = preferences.channels;
+    if (!UsableMeasurementSets(referenceSet, newSet, channels)) return kEngineUnusableSet;
+
+    NormalisedSets& sets = Normalised(referenceSet, newSet);
+    // The curves are built aside: the sampler needs them before the grid,
+    // and a failed grid must leave curveBuffer as it was.
+    std::uint8_t curves[kCurveBufferSize] = {};
+    ComputeToneCurves(sets.reference, sets.current, channels, curves);
+    if (UsesGrid(preferences)) {
+        const auto sample = [&](ColorTriple* modelGrid) { return sampler(curves, modelGrid); };
+        const int result = ComputeGrid(sets.current, sample, gridBuffer);
+        if (result != kEngineOk) return result;
+    }
+    // Two sets of `channels` curves, as ComputeToneCurves writes them.
+    std::memcpy(curveBuffer, curves, 2 * 256 * static_cast<std::size_t>(channels));
     return kEngineOk;
 }
 

@@ -59,32 +59,55 @@ ColorTriple LabBytesToXyz100(const std::uint8_t* lab)
         {static_cast<float>(xyz[0] * 100.0), static_cast<float>(xyz[1] * 100.0), static_cast<float>(xyz[2] * 100.0)}};
 }
 
-void StoreSlab(int c, const std::uint8_t* output, ColorTriple* modelGrid)
+ColorTriple LabToXyz100(const cmsCIELab& lab)
+{
+    const ColorTriple clipped{{static_cast<float>(lab.L > 100.0 ? 100.0 : lab.L), static_cast<float>(lab.a),
+                               static_cast<float>(lab.b)}};
+    const ColorTriple xyz = LabToXyz(clipped, D50White);
+    return ColorTriple{
+        {static_cast<float>(xyz[0] * 100.0), static_cast<float>(xyz[1] * 100.0), static_cast<float>(xyz[2] * 100.0)}};
+}
+
+// Node (c, m, y, k) of a slab is pixel (m x 11 + y) x 11 + k.
+template <typename Pixel, typename Convert>
+void StoreSlab(int c, const Pixel* output, ColorTriple* modelGrid, Convert convert)
 {
     for (int m = 0; m < kLatticeNodes; ++m) {
         for (int y = 0; y < kLatticeNodes; ++y) {
             for (int k = 0; k < kLatticeNodes; ++k) {
-                modelGrid[GridIndex(c, m, y, k)] = LabBytesToXyz100(output);
-                output += 3;
+                modelGrid[GridIndex(c, m, y, k)] = convert(output);
+                ++output;
             }
         }
     }
 }
 
-int SampleProfiles(ProfilePair& profiles, ColorTriple* modelGrid)
+struct Lab8Pixel {
+    std::uint8_t bytes[3];
+};
+
+int SampleProfiles(ProfilePair& profiles, ColorTriple* modelGrid, SampleEncoding encoding = SampleEncoding::Lab8)
 {
     if (!profiles.base || !profiles.lab) return -1;
+    const bool full = encoding == SampleEncoding::Full;
     // No optimisation: the result follows the profile's own tables, node
     // for node, rather than a resampled copy of them.
-    cmsHTRANSFORM transform = cmsCreateTransform(profiles.base, TYPE_CMYK_8, profiles.lab, TYPE_Lab_8,
-                                                 INTENT_PERCEPTUAL, cmsFLAGS_NOOPTIMIZE);
+    cmsHTRANSFORM transform = cmsCreateTransform(profiles.base, TYPE_CMYK_8, profiles.lab,
+                                                 full ? TYPE_Lab_DBL : TYPE_Lab_8, INTENT_PERCEPTUAL,
+                                                 cmsFLAGS_NOOPTIMIZE);
     if (!transform) return -1;
     std::uint8_t input[kSlabPixels * 4];
-    std::uint8_t output[kSlabPixels * 3];
+    static thread_local Lab8Pixel bytes[kSlabPixels];
+    static thread_local cmsCIELab numbers[kSlabPixels];
     for (int c = 0; c < kLatticeNodes; ++c) {
         FillSlab(c, input);
-        cmsDoTransform(transform, input, output, kSlabPixels);
-        StoreSlab(c, output, modelGrid);
+        if (full) {
+            cmsDoTransform(transform, input, numbers, kSlabPixels);
+            StoreSlab(c, numbers, modelGrid, [](const cmsCIELab* lab) { return LabToXyz100(*lab); });
+        } else {
+            cmsDoTransform(transform, input, bytes, kSlabPixels);
+            StoreSlab(c, bytes, modelGrid, [](const Lab8Pixel* pixel) { return LabBytesToXyz100(pixel->bytes); });
+        }
     }
     cmsDeleteTransform(transform);
     return 0;
@@ -109,14 +132,14 @@ int SampleBaseProfile(const std::string& baseProfilePath, const std::string& lab
 }
 
 int SampleBaseProfileFromMemory(const void* data, std::size_t size, const std::string& labProfilePath,
-                                ColorTriple* modelGrid)
+                                ColorTriple* modelGrid, SampleEncoding encoding)
 {
     // LittleCMS takes a 32-bit size; an ICC profile cannot be larger anyway.
     if (!data || size == 0 || size > std::numeric_limits<cmsUInt32Number>::max()) return -1;
     ProfilePair profiles;
     profiles.base = cmsOpenProfileFromMem(data, static_cast<cmsUInt32Number>(size));
     profiles.lab = OpenLabProfile(labProfilePath);
-    return SampleProfiles(profiles, modelGrid);
+    return SampleProfiles(profiles, modelGrid, encoding);
 }
 
 }  // namespace tvx

@@ -20,9 +20,14 @@ std::string LabProfilePath(const std::string& workDir);
 // missing or cannot be used.
 int SampleBaseProfile(const std::string& baseProfilePath, const std::string& labProfilePath, ColorTriple* modelGrid);
 
+// How the transform hands its colours over: in the 8-bit CIELAB encoding
+// (as the update has always sampled), or as unquantised numbers, for
+// profiles whose tables are finer than that encoding.
+enum class SampleEncoding { Lab8, Full };
+
 // The same for a base profile held in memory (a profile image not yet
 // written to a file).
 int SampleBaseProfileFromMemory(const void* data, std::size_t size, const std::string& labProfilePath,
-                                ColorTriple* modelGrid);
+                                ColorTriple* modelGrid, SampleEncoding encoding = SampleEncoding::Lab8);
 
 }  // namespace tvx

@@ -9,6 +9,7 @@
 #include "EngineFixtures.h"
 #include "updater/engine/Corrections.h"
 #include "updater/engine/Lattice.h"
+#include "updater/engine/Sampling.h"
 
 namespace tvx {
 namespace {
@@ -218,6 +219,69 @@ TEST_F(CorrectionsTest, FewerChannelsUseTheFirstCurveSlots)
     // Set 1 follows set 0 directly: curve q of set 1 at (channels + q) × 256.
     for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(curves[slot * 256 + 100], 100) << slot;
     EXPECT_TRUE(CurvesUntouched(4 * 256));
+}
+
+}  // namespace
+}  // namespace tvx
+
+namespace tvx {
+namespace {
+
+// The precise driver with a sampler that evaluates the base profile itself
+// must give the standard results; the sampler sees the finished curves.
+TEST_F(CorrectionsTest, PreciseDriverWithTheBaseProfileAsSamplerGivesTheStandardResults)
+{
+    preferences.chartKind = kChart140;
+    const MeasurementSet reference = testing::ChartSet(kChart140, 0.0);
+    const MeasurementSet current = testing::ChartSet(kChart140, 0.15);
+    ASSERT_EQ(Run(reference, current), kEngineOk);
+    const std::vector<std::uint8_t> standardCurves(curves, curves + kCurveBufferSize);
+    const std::vector<ColorTriple> standardGrid = grid;
+
+    ResetBuffers();
+    std::vector<std::uint8_t> seenCurves;
+    const LatticeSampler sampler = [&](const std::uint8_t* given, ColorTriple* modelGrid) {
+        seenCurves.assign(given, given + kCurveBufferSize);
+        return SampleBaseProfile((fs::path(workDir) / "Profile folder" / "EURO").string(), "", modelGrid);
+    };
+    ASSERT_EQ(ComputeCorrectionsPrecise(reference, current, sampler, curves, grid.data(), mediaWhite, preferences),
+              kEngineOk);
+    EXPECT_EQ(seenCurves, standardCurves);
+    EXPECT_EQ(std::vector<std::uint8_t>(curves, curves + kCurveBufferSize), standardCurves);
+    EXPECT_EQ(std::memcmp(grid.data(), standardGrid.data(), kGridSize * sizeof(ColorTriple)), 0);
+    ExpectMediaWhite(mediaWhite, current);
+}
+
+TEST_F(CorrectionsTest, PreciseDriverFailuresAndTheCustomChart)
+{
+    const MeasurementSet reference = testing::ChartSet(kChart35, 0.0);
+    const MeasurementSet current = testing::ChartSet(kChart35, 0.1);
+    int calls = 0;
+    const LatticeSampler failing = [&](const std::uint8_t*, ColorTriple*) {
+        ++calls;
+        return -1;
+    };
+    preferences.chartKind = kChart35;
+    EXPECT_EQ(ComputeCorrectionsPrecise(reference, current, failing, curves, grid.data(), mediaWhite, preferences),
+              kEngineSamplingFailed);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(CurvesUntouched()) << "the curves built for the sampler must not reach curveBuffer";
+    EXPECT_TRUE(GridUntouched());
+
+    SetEngineAllocationFaultForTesting(true);
+    EXPECT_EQ(ComputeCorrectionsPrecise(reference, current, failing, curves, grid.data(), mediaWhite, preferences),
+              kEngineNoMemory);
+    SetEngineAllocationFaultForTesting(false);
+    EXPECT_TRUE(CurvesUntouched());
+
+    // The custom chart makes no grid, so nothing is sampled.
+    preferences.chartKind = kCustomChart;
+    const MeasurementSet custom = testing::ChartSet(kCustomChart, 0.1);
+    EXPECT_EQ(ComputeCorrectionsPrecise(custom, custom, failing, curves, grid.data(), mediaWhite, preferences),
+              kEngineOk);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(CurvesUntouched());
+    EXPECT_TRUE(GridUntouched());
 }
 
 }  // namespace
