@@ -114,6 +114,12 @@ int Update(const std::vector<std::string>& args)
     if (options.Has("--curve-set") && !ParseInt(options.Get("--curve-set"), 0, 1, preferences->curveSet)) {
         return UsageError("--curve-set must be 0 or 1");
     }
+    // Either flag overrides the preference file; both at once say nothing.
+    if (options.Has("--precise") && options.Has("--standard")) {
+        return UsageError("--precise and --standard exclude each other");
+    }
+    if (options.Has("--precise")) preferences->preciseUpdate = 1;
+    if (options.Has("--standard")) preferences->preciseUpdate = 0;
 
     auto table = std::make_unique<BaseProfileTable>();
     std::vector<std::string> names;

@@ -143,7 +143,8 @@ void TMainForm::BuildMenu()
         Submenu("Preference1", "Preference",
                 {Item("K10", "Custom Chart", [this] { K10Click(); }),
                  Item("N351", "35 Colors Chart", [this] { N351Click(); }),
-                 Item("N501", "140 Colors Chart", [this] { N501Click(); })}),
+                 Item("N501", "140 Colors Chart", [this] { N501Click(); }), Separator(),
+                 Item("PreciseUpdate1", "Precise Update", [this] { PreciseUpdate1Click(); })}),
         Submenu("Help1", "Help", {Item("K3", "About KAVLO Tonivex", [this] { K3Click(); })}),
     };
 }
@@ -171,6 +172,7 @@ void TMainForm::FormCreate()
     started = true;
 
     ApplyChartKind();
+    FindMenuItem("PreciseUpdate1")->checked = preferences.preciseUpdate == 1;
     referenceSet.kind = -1;
     newSet.kind = -1;
     LoadBaseProfileList();
@@ -343,6 +345,15 @@ void TMainForm::N501Click()
     CheckChart("N501", kChart140);
     preferences.chartKind = kChart140;
     preferences.levelCount = 6;
+}
+
+// The check mark is the setting: updates from the 35- and 140-colour
+// charts then run the precise update, and the choice is stored on exit.
+void TMainForm::PreciseUpdate1Click()
+{
+    ui::MenuItem* item = FindMenuItem("PreciseUpdate1");
+    item->checked = !item->checked;
+    preferences.preciseUpdate = item->checked ? 1 : 0;
 }
 
 void TMainForm::K3Click() { ShowSplash(3); }

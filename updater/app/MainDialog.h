@@ -46,6 +46,7 @@ public:
     void K10Click();
     void N351Click();
     void N501Click();
+    void PreciseUpdate1Click();
     void K3Click();
     void Exit1Click();
 

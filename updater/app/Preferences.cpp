@@ -15,7 +15,9 @@ namespace {
 
 constexpr const char* kPreferenceFileName = "Tonvxset.ini";
 constexpr const char* kProfileFolder = "Profile folder";
-constexpr int kPreferenceLines = 15;
+// The 16th line, preciseUpdate, came later: the first 15 keep their order
+// so that older readers, which stop after 15 values, read the file as before.
+constexpr int kPreferenceLines = 16;
 constexpr int kCustomLevelEntries = 6;  // lines 10 to 15
 
 struct FileCloser {
@@ -69,6 +71,7 @@ void StoreLine(Preferences& p, int line, std::int32_t value)
     case 6: p.serialPort = value; break;
     case 7: p.baseProfile = value; break;
     case 8: p.levelCounts[0] = value; break;
+    case 15: p.preciseUpdate = value; break;
     default: p.levels[0][line - 9] = static_cast<std::uint8_t>(value); break;
     }
 }
@@ -93,6 +96,7 @@ void ReplaceOutOfRange(Preferences& p)
     if (!InRange(p.chartKind, kCustomChart, kChart140)) p.chartKind = defaults.chartKind;
     if (!InRange(p.levelCount, 2, 6)) p.levelCount = defaults.levelCount;
     if (!InRange(p.curveSet, 0, 1)) p.curveSet = defaults.curveSet;
+    if (!InRange(p.preciseUpdate, 0, 1)) p.preciseUpdate = defaults.preciseUpdate;
     if (!InRange(p.serialPort, 1, 4)) p.serialPort = defaults.serialPort;
     if (!InRange(p.levelCounts[0], 2, 6) || !CustomLevelsValid(p)) {
         p.levelCounts[0] = defaults.levelCounts[0];
@@ -117,6 +121,7 @@ std::string PreferenceText(const Preferences& p)
     // The levels go out as signed bytes, so a level above 127 reads back as
     // the same byte.
     for (int i = 0; i < kCustomLevelEntries; ++i) AppendLine(text, static_cast<std::int8_t>(p.levels[0][i]));
+    AppendLine(text, p.preciseUpdate);
     return text;
 }
 

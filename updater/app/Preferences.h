@@ -25,24 +25,28 @@ struct Preferences {
     std::int32_t serialPort = 1;
     std::int32_t baseProfile = 0;
     std::uint8_t calibrationPending = 0;
+    // 1: updates from the 35- and 140-colour charts apply the tone curves to
+    // the A2B input tables and correct the grids by what remains.
+    std::int32_t preciseUpdate = 0;
 };
 
 void SetDefaultPreferences(Preferences& preferences);
 
 // Reads "Tonvxset.ini" from workDir: 1 when the file opened, else 0.
-// calibrationPending is 0xFF unless the file opened. Lines 1 to 15 are read
-// (CR LF or LF); line 4 overrides line 3; a missing or non-numeric value
-// leaves its field and all later ones as they were; lines after the 15th
-// are ignored. Values that would make later code index past its tables
+// calibrationPending is 0xFF unless the file opened. Lines 1 to 16 are read
+// (CR LF or LF); line 4 overrides line 3; line 16 is preciseUpdate, which
+// older files, written with 15 lines, do not hold; a missing or non-numeric
+// value leaves its field and all later ones as they were; lines after the
+// 16th are ignored. Values that would make later code index past its tables
 // fall back to their defaults: chartKind outside 0..2, levelCount or
 // levelCounts[0] outside 2..6, serialPort outside 1..4, curveSet outside
-// 0..1, and a custom levels row that does not rise strictly from 0 to 100
+// 0..1, preciseUpdate outside 0..1, and a custom levels row that does not rise strictly from 0 to 100
 // over levelCounts[0] entries (then both the row and levelCounts[0]).
 // baseProfile is left to the main window, which knows the list.
 int ReadPreferenceFile(Preferences& preferences, const std::string& workDir);
 
-// Writes "Tonvxset.ini" into workDir through the atomic save (15 lines,
-// CR LF): 1 or 0.
+// Writes "Tonvxset.ini" into workDir through the atomic save (16 lines,
+// CR LF; a reader of the 15-line file ignores the last): 1 or 0.
 int WritePreferenceFile(const Preferences& preferences, const std::string& workDir);
 
 inline constexpr int kBaseProfileSlots = 25;

@@ -5,6 +5,7 @@
 
 #include "common/FileUtil.h"
 #include "updater/app/MessageTable.h"
+#include "updater/app/PreciseUpdate.h"
 #include "updater/engine/Corrections.h"
 #include "updater/output/Rewriter.h"
 
@@ -80,6 +81,11 @@ UpdateOutcome RunUpdateCommand(UpdateState& state, UpdateHost& host)
         created = true;
         host.ShowStatus();
         statusShown = true;
+        if (UsesPreciseUpdate(preferences)) {
+            result = RunPreciseUpdate(*state.referenceSet, *state.newSet, state.workDir, baseProfile.get(), output,
+                                      outputPath, state.curveBuffer, state.gridBuffer, preferences);
+            return result == 0 ? 1 : 0;
+        }
         ColorTriple mediaWhite{};
         result = ComputeCorrections(*state.referenceSet, *state.newSet, state.workDir,
                                     state.baseProfiles->profilePath[slot], state.curveBuffer, state.gridBuffer,

@@ -138,7 +138,8 @@ TEST_F(MainFormTest, FirstRunWithoutSettingsUsesDefaultsAndWritesThemAtTheEnd)
 
     curveView.reset();
     form.reset();
-    EXPECT_EQ(ReadText(Path("Tonvxset.ini")), "6\r\n0\r\n1\r\n1\r\n4\r\n1\r\n1\r\n0\r\n6\r\n0\r\n10\r\n20\r\n40\r\n70\r\n100\r\n");
+    EXPECT_EQ(ReadText(Path("Tonvxset.ini")),
+              "6\r\n0\r\n1\r\n1\r\n4\r\n1\r\n1\r\n0\r\n6\r\n0\r\n10\r\n20\r\n40\r\n70\r\n100\r\n0\r\n");
     EXPECT_TRUE(toolkit.messages.empty());
 }
 
@@ -381,6 +382,41 @@ TEST_F(MainFormTest, MeasureChartOpensTheWindowOfTheChartKind)
         ASSERT_TRUE(ui::UserClick(*form, (*form)["Button7"]));
         for (int k = 0; k < 3; ++k) EXPECT_EQ(windows[k]->visible, k == kind);
     }
+}
+
+// "Precise Update" in the "Preference" menu: its check mark follows the
+// 16th line of the preference file, each click turns it over, and the
+// choice is stored when the program ends.
+TEST_F(MainFormTest, PreciseUpdateMenuItemTogglesAndIsStored)
+{
+    const std::string fifteen = "6\r\n0\r\n2\r\n2\r\n4\r\n1\r\n1\r\n0\r\n6\r\n0\r\n10\r\n20\r\n40\r\n70\r\n100\r\n";
+    struct Case {
+        const char* name;
+        std::string file;
+        bool checkedAtStart;
+    };
+    const Case cases[] = {{"FifteenLines", fifteen, false}, {"PreciseOn", fifteen + "1\r\n", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(Path("Tonvxset.ini"), c.file);
+        Start();
+        ui::MenuItem* item = form->FindMenuItem("PreciseUpdate1");
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->caption, "Precise Update");
+        EXPECT_EQ(item->checked, c.checkedAtStart);
+        ASSERT_TRUE(ui::UserMenuClick(*form, *item));
+        EXPECT_EQ(item->checked, !c.checkedAtStart);
+        EXPECT_EQ(form->Prefs().preciseUpdate, c.checkedAtStart ? 0 : 1);
+        curveView.reset();
+        form.reset();
+        EXPECT_EQ(ReadText(Path("Tonvxset.ini")), fifteen + (c.checkedAtStart ? "0\r\n" : "1\r\n"));
+    }
+    // The item sits in the "Preference" menu.
+    Start();
+    const auto& preference = form->menu[1];
+    EXPECT_EQ(preference.caption, "Preference");
+    EXPECT_TRUE(std::any_of(preference.items.begin(), preference.items.end(),
+                            [](const ui::MenuItem& i) { return i.name == "PreciseUpdate1"; }));
 }
 
 TEST_F(MainFormTest, BaseProfileChoiceIsStoredAtTheEnd)

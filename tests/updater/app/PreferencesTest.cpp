@@ -65,6 +65,7 @@ void ExpectSameStoredFields(const Preferences& a, const Preferences& b)
     EXPECT_EQ(a.baseProfile, b.baseProfile);
     EXPECT_EQ(a.levelCounts[0], b.levelCounts[0]);
     EXPECT_EQ(0, std::memcmp(a.levels[0], b.levels[0], sizeof a.levels[0]));
+    EXPECT_EQ(a.preciseUpdate, b.preciseUpdate);
 }
 
 std::string Lines(const std::vector<const char*>& values, const char* end = "\r\n")
@@ -87,6 +88,7 @@ TEST(SetDefaultPreferences, RestoresEveryDefaultButKeepsCalibrationPending)
     EXPECT_EQ(p.curveSet, 1);
     EXPECT_EQ(p.serialPort, 1);
     EXPECT_EQ(p.baseProfile, 0);
+    EXPECT_EQ(p.preciseUpdate, 0);
     EXPECT_EQ(p.calibrationPending, 0x5A);
     const std::uint8_t ramp[21] = {0, 10, 20, 40, 70, 100};
     const std::uint8_t zeros[21] = {};
@@ -110,9 +112,10 @@ TEST_F(WorkFolder, MissingFileKeepsDefaultsAndAsksForCalibration)
     EXPECT_EQ(p.calibrationPending, 0xFF);
 }
 
-TEST_F(WorkFolder, WrittenFileHasFifteenCrLfLinesAndReadsBack)
+TEST_F(WorkFolder, WrittenFileHasSixteenCrLfLinesAndReadsBack)
 {
     Preferences written = Defaults();
+    written.preciseUpdate = 1;
     written.levelCount = 4;
     written.chartKind = kChart140;
     written.curveSet = 0;
@@ -122,9 +125,10 @@ TEST_F(WorkFolder, WrittenFileHasFifteenCrLfLinesAndReadsBack)
     const std::uint8_t row[6] = {0, 30, 60, 100, 200, 5};  // entries past the count are kept as they are
     std::memcpy(written.levels[0], row, sizeof row);
     ASSERT_EQ(WritePreferenceFile(written, Dir()), 1);
-    // Line 4 repeats line 3; levels go out as signed bytes.
+    // Line 4 repeats line 3; levels go out as signed bytes; the precise
+    // update's flag comes last, where a 15-line reader does not look.
     EXPECT_EQ(Read("Tonvxset.ini"),
-              Lines({"4", "0", "2", "2", "4", "0", "3", "7", "4", "0", "30", "60", "100", "-56", "5"}));
+              Lines({"4", "0", "2", "2", "4", "0", "3", "7", "4", "0", "30", "60", "100", "-56", "5", "1"}));
 
     Preferences read = Defaults();
     ASSERT_EQ(ReadPreferenceFile(read, Dir()), 1);
@@ -203,7 +207,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ReadCase{"Valid", Lines(kValid), AsValid},
         ReadCase{"LfOnly", Lines(kValid, "\n"), AsValid},
-        ReadCase{"ExtraLinesIgnored", Lines(kValid) + "1\r\n99\r\n", AsValid},
+        // A file of the 15-line format reads as the standard update.
+        ReadCase{"FifteenLinesLeavePreciseOff", Lines(kValid), AsValid},
+        ReadCase{"SixteenthLineSetsPrecise", Lines(kValid) + "1\r\n",
+                 [](Preferences& p) { AsValid(p); p.preciseUpdate = 1; }},
+        ReadCase{"PreciseTwoFallsBackToOff", Lines(kValid) + "2\r\n", AsValid},
+        ReadCase{"ExtraLinesIgnored", Lines(kValid) + "1\r\n99\r\n",
+                 [](Preferences& p) { AsValid(p); p.preciseUpdate = 1; }},
         ReadCase{"Line4OverridesLine3", ValidWith(4, "2"), [](Preferences& p) { AsValid(p); p.chartKind = kChart140; }},
         ReadCase{"EightLinesKeepLevelDefaults", Lines({"4", "0", "0", "0", "4", "0", "2", "1"}),
                  [](Preferences& p) {

@@ -1,0 +1,41 @@
+#include "updater/app/PreciseUpdate.h"
+
+#include <vector>
+
+#include "updater/engine/Corrections.h"
+#include "updater/engine/Sampling.h"
+#include "updater/output/ProfileImage.h"
+#include "updater/output/Rewriter.h"
+
+namespace tvx {
+
+bool UsesPreciseUpdate(const Preferences& preferences)
+{
+    return preferences.preciseUpdate == 1 &&
+           (preferences.chartKind == kChart35 || preferences.chartKind == kChart140);
+}
+
+int RunPreciseUpdate(const MeasurementSet& referenceSet, const MeasurementSet& newSet, const std::string& workDir,
+                     std::FILE* baseProfile, std::FILE* output, const std::string& outputFileName,
+                     std::uint8_t* curveBuffer, ColorTriple* gridBuffer, const Preferences& preferences)
+{
+    ProfileImage base;
+    const bool readable = baseProfile != nullptr && ReadProfileImage(baseProfile, base) == kImageOk;
+    ProfileImage stage1;
+    // The intermediate profile is sampled from memory: it is never a file
+    // the user could see or that could be left behind.
+    const LatticeSampler sampler = [&](const std::uint8_t* curves, ColorTriple* modelGrid) {
+        if (!readable || BuildStage1Image(curves, base, stage1, preferences) != kRewriteOk) return -1;
+        std::vector<std::uint8_t> bytes;
+        if (WriteProfileImage(stage1, bytes) != kImageOk) return -1;
+        return SampleBaseProfileFromMemory(bytes.data(), bytes.size(), LabProfilePath(workDir), modelGrid,
+                                           SampleEncoding::Full);
+    };
+    ColorTriple mediaWhite{};
+    const int engine = ComputeCorrectionsPrecise(referenceSet, newSet, sampler, curveBuffer, gridBuffer, mediaWhite,
+                                                 preferences);
+    if (engine != kEngineOk) return engine;
+    return RewritePreciseProfile(curveBuffer, gridBuffer, stage1, output, outputFileName, mediaWhite, preferences);
+}
+
+}  // namespace tvx
