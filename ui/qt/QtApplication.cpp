@@ -1,7 +1,9 @@
 #include "ui/qt/QtApplication.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QPixmap>
 #include <QStyleFactory>
@@ -87,7 +89,10 @@ bool QtApplication::RenderToPng(Form& form, const std::string& path)
     window.Sync();
     window.ensurePolished();
     const QPixmap image = window.grab();
-    return !image.isNull() && image.save(QFile::decodeName(path.c_str()), "PNG");
+    const QString file = QFile::decodeName(path.c_str());
+    // A screenshot folder named on the command line need not exist yet.
+    QFileInfo(file).dir().mkpath(".");
+    return !image.isNull() && image.save(file, "PNG");
 }
 
 bool RenderFormToPng(Form& form, const std::string& path)

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QComboBox>
@@ -361,9 +362,11 @@ TEST_F(BindingTest, RenderedPngShowsMenuControlsAndPaintedContent)
             canvas.FillRect(100, 50, 150, 80);
         };
         // Never shown: the screenshot modes render hidden windows too.
-        const std::string path =
-            (std::filesystem::temp_directory_path() / ("ui_qt_render_" + std::to_string(c.withMenu) + ".png")).string();
-        std::filesystem::remove(path);
+        // Into a folder that does not exist yet, as a screenshot folder may not.
+        const auto folder = std::filesystem::temp_directory_path() /
+                            ("ui_qt_render_" + std::to_string(::getpid()) + "_" + std::to_string(c.withMenu));
+        std::filesystem::remove_all(folder);
+        const std::string path = (folder / "shots" / "form.png").string();
         ASSERT_TRUE(ui::RenderFormToPng(form, path));
 
         QImage image(QString::fromStdString(path));
@@ -381,7 +384,7 @@ TEST_F(BindingTest, RenderedPngShowsMenuControlsAndPaintedContent)
         EXPECT_EQ(Pixel(image, 30, 25 + dy), QColor(0, 0, 255));   // shape fill
         EXPECT_EQ(Pixel(image, 120, 60 + dy), QColor(0, 255, 0));  // painted by onPaint
         EXPECT_FALSE(form.visible);
-        std::filesystem::remove(path);
+        std::filesystem::remove_all(folder);
     }
 }
 
