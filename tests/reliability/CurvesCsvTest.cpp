@@ -1,0 +1,76 @@
+// tonivex-cli --curves-csv writes its curve file as atomically as the
+// profile. The update itself is replaced here by a stand-in that fills the
+// curves and then lets the disk "fill up", so only the curve file's save
+// meets the failure.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "common/FileUtil.h"
+#include "tools/CliCommands.h"
+#include "updater/app/UpdateCommand.h"
+
+namespace tvx {
+
+namespace {
+bool diskFullAfterUpdate = false;
+}
+
+// Link-time stand-in for the update command of tvx_update.
+UpdateOutcome RunUpdateCommand(UpdateState& state, UpdateHost&)
+{
+    for (int i = 0; i < 2048; ++i) state.curveBuffer[i] = static_cast<std::uint8_t>(255 - i % 256);
+    SetSaveFaultForTesting(diskFullAfterUpdate);
+    return UpdateOutcome::Updated;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::set<std::string> Entries(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+TEST(CurvesCsv, FailedSaveKeepsThePreviousFileAndNoTemporaryFile)
+{
+    const fs::path dir = fs::temp_directory_path() / ("curves-csv-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "new.txt", std::ios::binary) << "#\t1\r\n0\t0\t0\t0\t96.43\t100\t82.51\r\n";
+    std::ofstream(dir / "curves.csv", std::ios::binary) << "previous curves\n";
+    const std::vector<std::string> args = {"--workdir",      dir.string(),
+                                           "--measurements", (dir / "new.txt").string(),
+                                           "--output",       (dir / "out.icm").string(),
+                                           "--curves-csv",   (dir / "curves.csv").string()};
+    const auto before = Entries(dir);
+
+    diskFullAfterUpdate = true;
+    EXPECT_EQ(cli::Update(args), 1);
+    SetSaveFaultForTesting(false);
+    EXPECT_EQ(ReadBytes(dir / "curves.csv"), "previous curves\n");
+    EXPECT_EQ(Entries(dir), before);
+
+    diskFullAfterUpdate = false;
+    EXPECT_EQ(cli::Update(args), 0);
+    const std::string written = ReadBytes(dir / "curves.csv");
+    EXPECT_EQ(written.rfind("input,C0,M0,Y0,K0,C1,M1,Y1,K1\n0,255,255,255,255,255,255,255,255\n", 0), 0u);
+    EXPECT_EQ(Entries(dir), before);
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tvx

@@ -1,0 +1,86 @@
+#include "ReliabilityFixtures.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "EngineFixtures.h"
+#include "common/FileUtil.h"
+#include "updater/engine/Lattice.h"
+
+namespace tvx::reliability {
+
+fs::path MakeFolder(const std::string& tag)
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = "reliability-" + tag + "-" + std::to_string(::getpid()) + "-" + info->name();
+    for (char& c : name) {
+        if (c == '/') c = '_';
+    }
+    const fs::path folder = fs::temp_directory_path() / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::set<std::string> FolderEntries(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::string BinaryNoise(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    std::uint32_t state = 0x2545F491u;
+    for (char& c : bytes) {
+        state = state * 1664525u + 1013904223u;
+        c = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+UpdateFolder::UpdateFolder(const fs::path& dir) : dir(dir), grid(kGridSize)
+{
+    const fs::path profileFolder = dir / "Profile folder";
+    fs::create_directories(profileFolder);
+    WriteBytes(profileFolder / "PrName.ini", std::string("Base\r\nBASE\r\nBASE.cal\r\n"));
+    const MeasurementSet reference = testing::ChartSet(kCustomChart, 0.0);
+    SaveFileAtomically(ReferenceFile().string(), [&](std::FILE* f) { return WriteMeasurementSet(f, reference); });
+    *newSet = testing::ChartSet(kCustomChart, 0.15);
+    newSet->kind = 0;
+
+    SetDefaultPreferences(preferences);
+    preferences.chartKind = kCustomChart;
+    preferences.levelCount = preferences.levelCounts[0];
+    std::vector<std::string> names;
+    SetDefaultBaseProfiles(table, names);
+    ReadBaseProfileList(dir.string(), table, names);
+    host.output = Output().string();
+    WriteBytes(Output(), std::string(kPreviousOutput));
+}
+
+UpdateOutcome UpdateFolder::Run()
+{
+    UpdateState state{dir.string(), referenceSet.get(), newSet.get(), &preferences, &table, curves.data(), grid.data()};
+    return RunUpdateCommand(state, host);
+}
+
+}  // namespace tvx::reliability

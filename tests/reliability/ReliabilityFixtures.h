@@ -1,0 +1,73 @@
+// Shared pieces of the reliability tests: scratch folders, whole-file
+// reads and writes, and a small working folder for the update command.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "updater/app/UpdateCommand.h"
+
+namespace tvx::reliability {
+
+namespace fs = std::filesystem;
+
+// A fresh folder named after the running test; removed by the caller.
+fs::path MakeFolder(const std::string& tag);
+
+std::string ReadBytes(const fs::path& path);
+void WriteBytes(const fs::path& path, const std::string& bytes);
+void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes);
+
+// The names in a folder, to show that a failed save left nothing behind.
+std::set<std::string> FolderEntries(const fs::path& folder);
+
+// Bytes no text reader should take for its format: NULs, high bytes and
+// control characters from a fixed pseudo-random sequence.
+std::string BinaryNoise(std::size_t size);
+
+// Records what the update command shows; the output file is fixed.
+class RecordingHost : public UpdateHost {
+public:
+    std::vector<std::string> messages;
+    std::string output;
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    bool ChooseOutputFile(std::string& path) override
+    {
+        path = output;
+        return true;
+    }
+    void ShowStatus() override {}
+    void CloseStatus() override {}
+};
+
+// A working folder for a custom-chart update, which reads the base profile
+// only in the rewriter: "Profile folder" with PrName.ini naming "BASE"
+// and "BASE.cal" in slot 0, a reference file, a usable new set and an
+// existing output "Updated.icm" holding kPreviousOutput. The base profile
+// itself is the caller's.
+inline constexpr const char* kPreviousOutput = "previous profile bytes";
+
+class UpdateFolder {
+public:
+    explicit UpdateFolder(const fs::path& dir);
+    fs::path BaseProfile() const { return dir / "Profile folder" / "BASE"; }
+    fs::path ReferenceFile() const { return dir / "Profile folder" / "BASE.cal"; }
+    fs::path Output() const { return dir / "Updated.icm"; }
+    // Runs the update; the messages it showed are in host.messages.
+    UpdateOutcome Run();
+
+    fs::path dir;
+    Preferences preferences;
+    BaseProfileTable table;
+    std::unique_ptr<MeasurementSet> referenceSet = std::make_unique<MeasurementSet>();
+    std::unique_ptr<MeasurementSet> newSet = std::make_unique<MeasurementSet>();
+    std::vector<std::uint8_t> curves = std::vector<std::uint8_t>(2048);
+    std::vector<ColorTriple> grid;
+    RecordingHost host;
+};
+
+}  // namespace tvx::reliability
