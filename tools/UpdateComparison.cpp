@@ -1,0 +1,103 @@
+// update-comparison: the standard, precise and custom chart updates of two
+// demo working folders (lut8 and lut16 base profiles) for both drifts of
+// the EURO press, each scored on that press's held-out patches.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/FileUtil.h"
+#include "tools/demo/DemoData.h"
+#include "tools/demo/UpdateComparison.h"
+#include "tools/press/PressDefaults.h"
+
+namespace {
+
+using tvx::UpdateMethod;
+
+bool MakeFolder(const std::string& dir, bool lut16)
+{
+    tvx::DemoOptions options;
+    options.lut16 = lut16;
+    std::vector<std::string> notes;
+    std::string error;
+    const int result = tvx::WriteDemoData(dir, options, notes, error);
+    for (const std::string& note : notes) std::fprintf(stderr, "update-comparison: %s\n", note.c_str());
+    if (result != 1) std::fprintf(stderr, "update-comparison: %s\n", error.c_str());
+    return result == 1;
+}
+
+void PrintScore(const char* tables, const char* drift, const char* chart, const char* method,
+                const tvx::VerifyResult& result)
+{
+    std::printf("%-6s %-7s %-7s %-9s %5.2f %5.2f %5.2f\n", tables, drift, chart, method, result.mean, result.p95,
+                result.max);
+}
+
+bool PrintRow(const std::string& dir, const char* tables, const std::string& drift, int chartKind,
+              const char* chart, UpdateMethod method)
+{
+    tvx::VerifyResult result;
+    std::string error;
+    if (!tvx::ScoreDemoUpdate(dir, drift, chartKind, method, result, error)) {
+        std::fprintf(stderr, "update-comparison: %s %s %s %s: %s\n", tables, drift.c_str(), chart,
+                     tvx::MethodName(method), error.c_str());
+        return false;
+    }
+    PrintScore(tables, drift.c_str(), chart, tvx::MethodName(method), result);
+    return true;
+}
+
+// No drift: the reference measurements as the new ones, scored on
+// held-out patches of the undrifted press, against the base profile.
+bool PrintNoDriftRows(const std::string& dir, const char* tables)
+{
+    auto reference = std::make_unique<tvx::MeasurementSet>();
+    auto heldOut = std::make_unique<tvx::MeasurementSet>();
+    const std::string profiles = tvx::JoinPath(dir, "Profile folder");
+    if (!tvx::ReadMeasurementFile(tvx::JoinPath(profiles, "EURO.cal"), *reference)) return false;
+    tvx::HeldOutMeasurementSet(tvx::LoadStandardPress(tvx::PressStandard::Fogra39), *heldOut);
+    tvx::VerifyResult result;
+    if (!tvx::VerifyProfile(tvx::JoinPath(profiles, "EURO"), *heldOut, result)) return false;
+    PrintScore(tables, "none", "-", "base", result);
+    for (const UpdateMethod method : {UpdateMethod::Standard, UpdateMethod::Precise}) {
+        std::string error;
+        const std::string output = tvx::JoinPath(dir, std::string("NoDrift-") + tvx::MethodName(method) + ".icm");
+        if (!tvx::UpdateAndScore(dir, *reference, tvx::kChart140, method, output, *heldOut, result, error)) {
+            std::fprintf(stderr, "update-comparison: %s no drift: %s\n", tables, error.c_str());
+            return false;
+        }
+        PrintScore(tables, "none", "140", tvx::MethodName(method), result);
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fputs("usage: update-comparison DIR\n"
+                   "  writes demo folders DIR/lut8 and DIR/lut16 and prints CIEDE2000 (mean, p95, max)\n"
+                   "  of each update on the held-out patches\n",
+                   stderr);
+        return 1;
+    }
+    const std::string root = argv[1];
+    std::printf("%-6s %-7s %-7s %-9s %5s %5s %5s\n", "tables", "drift", "chart", "method", "mean", "p95", "max");
+    bool ok = true;
+    for (const bool lut16 : {false, true}) {
+        const char* tables = lut16 ? "lut16" : "lut8";
+        const std::string dir = tvx::JoinPath(root, tables);
+        if (!MakeFolder(dir, lut16)) return 1;
+        for (const std::string drift : {"drift", "drift2"}) {
+            for (const auto& [kind, chart] : {std::pair{tvx::kChart35, "35"}, std::pair{tvx::kChart140, "140"}}) {
+                ok = PrintRow(dir, tables, drift, kind, chart, UpdateMethod::Standard) && ok;
+                ok = PrintRow(dir, tables, drift, kind, chart, UpdateMethod::Precise) && ok;
+            }
+            ok = PrintRow(dir, tables, drift, tvx::kCustomChart, "custom", UpdateMethod::Custom) && ok;
+        }
+        ok = PrintNoDriftRows(dir, tables) && ok;
+    }
+    return ok ? 0 : 1;
+}
