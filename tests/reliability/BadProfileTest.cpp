@@ -146,11 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
         ProfileCase{"Lut16OutputEntriesOne", Lut16Profile, Lut16Entries("B2A0", -1, 1), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Tables whose shape does not fit a CMYK profile with a Lab PCS: the
-// rewriter still reports success for them and writes a profile LittleCMS
-// refuses. Enabled once the rewriter refuses these shapes.
+// Tables that fit their tags but cannot be tables: the rewriter once
+// copied them and reported an update LittleCMS would not open.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Shapes, BadProfiles,
+    Shapes, BadProfiles,
     ::testing::Values(ProfileCase{"Lut8GridOfZero", Lut8Profile, LutBytes(kA2B, -1, -1, 0), true},
                       ProfileCase{"Lut8GridOf255On15InputsOverflows", Lut8Profile, LutBytes(kB2A, 15, -1, 255), true},
                       ProfileCase{"Lut8B2AWithFourInputs", Lut8Profile, LutBytes(kB2A, 4, -1, -1), true},

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "updater/output/IccTags.h"
 #include "updater/output/TryAlloc.h"
 
 namespace tvx {
@@ -34,6 +35,26 @@ int FromImageResult(int result)
     return result == kImageNoMemory ? kRewriteNoMemory : kRewriteFailed;
 }
 
+// 1 when a lut8 or lut16 tag describes a table that fits inside it: at
+// least one channel on each side, at least two grid points, lut16 tables of
+// 2 to 4096 entries. A table of another shape is copied as it is, so one
+// that cannot be a table at all would pass a broken profile on as updated.
+// Tags of other types are not tables this code reads.
+bool LutFitsItsTag(const ProfileImage& image, std::uint32_t signature, const LutHead& head)
+{
+    const bool lut8 = head.type == Signature("mft1");
+    if (!lut8 && head.type != Signature("mft2")) return true;
+    ByteReader tag;
+    if (TagView(image, signature, tag) != kImageOk) return false;
+    if (head.inputs < 1 || head.outputs < 1 || head.gridPoints < 2) return false;
+    if (lut8) return Lut8Layout(head.inputs, head.outputs, head.gridPoints).end <= tag.Size();
+    std::uint16_t inputEntries = 0;
+    std::uint16_t outputEntries = 0;
+    if (!tag.U16(48, inputEntries) || !tag.U16(50, outputEntries)) return false;
+    if (inputEntries < 2 || inputEntries > 4096 || outputEntries < 2 || outputEntries > 4096) return false;
+    return Lut16Layout(head.inputs, head.outputs, head.gridPoints, inputEntries, outputEntries).end <= tag.Size();
+}
+
 bool IsB2A(std::uint32_t signature)
 {
     return signature == Signature("B2A0") || signature == Signature("B2A1") || signature == Signature("B2A2");
@@ -46,6 +67,7 @@ int TreatB2A(const ProfileImage& input, ProfileImage& output, std::uint32_t sign
     if (ReadLutHead(input, signature, head) != kImageOk) return kRewriteFailed;
     // The device side must have the printer's ink count.
     if (head.outputs != in.preferences.channels) return kRewriteFailed;
+    if (!LutFitsItsTag(input, signature, head)) return kRewriteFailed;
     // The table positions assume a three-channel PCS side.
     if (head.inputs != 3) return kRewriteOk;
     const int channels = in.preferences.channels;
@@ -71,6 +93,7 @@ int TreatA2B(const ProfileImage& input, ProfileImage& output, std::uint32_t sign
 {
     LutHead head;
     if (ReadLutHead(input, signature, head) != kImageOk) return kRewriteFailed;
+    if (!LutFitsItsTag(input, signature, head)) return kRewriteFailed;
     // The table positions assume a four-ink device side.
     if (head.inputs != 4) return kRewriteOk;
     if (in.treatment == Treatment::Stage1) return ReindexInputTables(input, output, signature, head, in);

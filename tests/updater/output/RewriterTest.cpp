@@ -471,7 +471,16 @@ INSTANTIATE_TEST_SUITE_P(
                         b[TagOffsetIn(b, "A2B0") + 10] = 12;
                         p.chartKind = kCustomChart;
                     }},
-        FailureCase{"FiveChannels", [](auto&, auto& p) { p.channels = 5; }}),
+        FailureCase{"FiveChannels", [](auto&, auto& p) { p.channels = 5; }},
+        // Tables that cannot be what they claim: copying them would hand on
+        // a profile no colour engine opens as an updated one.
+        FailureCase{"A2BGridOfZero", [](auto& b, auto&) { b[TagOffsetIn(b, "A2B0") + 10] = 0; }},
+        FailureCase{"A2BWithoutInputs", [](auto& b, auto&) { b[TagOffsetIn(b, "A2B1") + 8] = 0; }},
+        FailureCase{"B2AWithFourInputsBeyondItsTag", [](auto& b, auto&) { b[TagOffsetIn(b, "B2A2") + 8] = 4; }},
+        FailureCase{"B2AGridOverflowingOn15Inputs", [](auto& b, auto&) {
+                        b[TagOffsetIn(b, "B2A0") + 8] = 15;
+                        b[TagOffsetIn(b, "B2A0") + 10] = 255;
+                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RewriterTest, MissingFilesGiveFourteen)
