@@ -8,6 +8,7 @@
 #include "updater/app/Opening.h"
 #include "updater/app/StatusD.h"
 #include "updater/app/UpdateCommand.h"
+#include "updater/measure/SaveMeasurement.h"
 
 namespace tvx {
 
@@ -294,20 +295,8 @@ void TMainForm::K8Click()
         toolkit.ShowMessage("Error: Can not save the file because of no measurement data.");
         return;
     }
-    ui::FileDialogSpec spec;
-    spec.title = "Save file as:";
-    spec.fileName = "MeasurementData";
-    spec.defaultExt = "txt";
-    spec.filter = "*.txt|*.txt";
-    spec.overwritePrompt = true;
     std::string path;
-    if (!toolkit.RunSaveDialog(spec, path)) return;
-
-    const int saved = SaveFileAtomically(path, [this](std::FILE* file) { return WriteMeasurementSet(file, newSet); });
-    if (saved != 1) {
-        toolkit.ShowMessage(kCanNotRead);
-        return;
-    }
+    if (SaveMeasurementSetAs(toolkit, newSet, true, path) != SaveOutcome::Saved) return;
     newSet.kind = preferences.colorMode;
     (*this)["Label2"].caption = BaseName(path);
 }

@@ -6,6 +6,7 @@
 #include "common/FileUtil.h"
 #include "instrument/Instrument.h"
 #include "updater/engine/ColorConv.h"
+#include "updater/measure/SaveMeasurement.h"
 
 namespace tvx {
 
@@ -18,7 +19,6 @@ constexpr int kMargin = 12;
 constexpr int kRowLabelWidth = 84;
 
 constexpr const char* kLessPoints = "Error: Less measurement points.";
-constexpr const char* kCannotWrite = "Error: Can not read the file.";
 // Only an edited preference file can bring a custom chart the set builder
 // refuses; the readings stay in the window rather than become a wrong set.
 constexpr const char* kChartSettings = "Error: Chart settings.";
@@ -283,20 +283,8 @@ void ChartMeasureWindow::Button4Click()
         toolkit.ShowMessage(kChartSettings);
         return;
     }
-    ui::FileDialogSpec spec;
-    spec.title = "Save file as:";
-    spec.fileName = "MeasurementData";
-    spec.defaultExt = "txt";
-    spec.filter = "*.txt|*.txt";
-    spec.overwritePrompt = false;
     std::string path;
-    if (!toolkit.RunSaveDialog(spec, path)) return;
-    const int written =
-        SaveFileAtomically(path, [this](std::FILE* file) { return WriteMeasurementSet(file, savedSet); });
-    if (written != 1) {
-        toolkit.ShowMessage(kCannotWrite);
-        return;
-    }
+    if (SaveMeasurementSetAs(toolkit, savedSet, false, path) != SaveOutcome::Saved) return;
     savedName = ShortenSavedName(BaseName(path));
     saved = 1;
 }

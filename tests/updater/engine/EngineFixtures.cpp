@@ -90,6 +90,21 @@ MeasurementSet ChartSet(int chartKind, double gain)
     return set;
 }
 
+MeasurementSet DriftDifferences(int chartKind, double gain)
+{
+    const MeasurementSet reference = ChartSet(chartKind, 0.0);
+    const MeasurementSet drifted = ChartSet(chartKind, gain);
+    MeasurementSet difference = reference;
+    for (int p = 0; p < reference.count; ++p) {
+        const ColorTriple a =
+            XyzToLab(ColorTriple{{reference.xyz[p][0], reference.xyz[p][1], reference.xyz[p][2]}}, D50White100);
+        const ColorTriple b =
+            XyzToLab(ColorTriple{{drifted.xyz[p][0], drifted.xyz[p][1], drifted.xyz[p][2]}}, D50White100);
+        for (int j = 0; j < 3; ++j) difference.xyz[p][j] = a[j] - b[j];
+    }
+    return difference;
+}
+
 int WriteModelProfile(const std::string& path, double gain)
 {
     return WriteProfile(path, [gain](const double cmyk01[4], double lab[3]) {

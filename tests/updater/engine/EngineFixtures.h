@@ -13,6 +13,10 @@ namespace tvx::testing {
 // (0 is the reference state). White Y = 100 scale, paper slightly off D50.
 MeasurementSet ChartSet(int chartKind, double gain);
 
+// Per patch of a chart: CIELAB of the reference printer minus that of a
+// printer with dot gain `gain`, the corrections a drift asks for.
+MeasurementSet DriftDifferences(int chartKind, double gain);
+
 // XYZ (white Y = 100) the model printer prints for a CMYK byte quadruple.
 void PrinterXyz(const std::uint8_t cmyk[4], double gain, float xyz[3]);
 

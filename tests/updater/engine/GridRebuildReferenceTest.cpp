@@ -189,21 +189,6 @@ struct Reference {
     }
 };
 
-MeasurementSet DriftDifferences(int chartKind)
-{
-    const MeasurementSet reference = testing::ChartSet(chartKind, 0.0);
-    const MeasurementSet drifted = testing::ChartSet(chartKind, 0.12);
-    MeasurementSet difference = reference;
-    for (int p = 0; p < reference.count; ++p) {
-        const ColorTriple a =
-            XyzToLab(ColorTriple{{reference.xyz[p][0], reference.xyz[p][1], reference.xyz[p][2]}}, D50White100);
-        const ColorTriple b =
-            XyzToLab(ColorTriple{{drifted.xyz[p][0], drifted.xyz[p][1], drifted.xyz[p][2]}}, D50White100);
-        for (int j = 0; j < 3; ++j) difference.xyz[p][j] = a[j] - b[j];
-    }
-    return difference;
-}
-
 TEST(GridRebuildReferenceTest, StepDistanceMatchesExtendedPrecision)
 {
     for (int v = 0; v < 256; ++v)
@@ -216,7 +201,7 @@ TEST(GridRebuildReferenceTest, FastPathsAgreeBitForBit)
     for (const int chartKind : {1, 2}) {
         SCOPED_TRACE(chartKind);
         Reference reference;
-        reference.set = DriftDifferences(chartKind);
+        reference.set = testing::DriftDifferences(chartKind, 0.12);
         MeasurementSet set = reference.set;
         reference.Rebuild();
 

@@ -155,22 +155,6 @@ INSTANTIATE_TEST_SUITE_P(Charts, GridGrowthTest,
                                            GrowthCase{"Chart140", 2, 140, 140 + 20 + 0 + 1271}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Corrections of a drifted printer against the model of the reference one.
-MeasurementSet DifferencesOf(int chartKind)
-{
-    const MeasurementSet reference = testing::ChartSet(chartKind, 0.0);
-    const MeasurementSet drifted = testing::ChartSet(chartKind, 0.15);
-    MeasurementSet difference = reference;
-    for (int p = 0; p < reference.count; ++p) {
-        const ColorTriple a =
-            XyzToLab(ColorTriple{{reference.xyz[p][0], reference.xyz[p][1], reference.xyz[p][2]}}, D50White100);
-        const ColorTriple b =
-            XyzToLab(ColorTriple{{drifted.xyz[p][0], drifted.xyz[p][1], drifted.xyz[p][2]}}, D50White100);
-        for (int j = 0; j < 3; ++j) difference.xyz[p][j] = a[j] - b[j];
-    }
-    return difference;
-}
-
 TEST(GridRebuildTest, ZeroCorrectionsGiveAZeroGrid)
 {
     MeasurementSet set = testing::ChartSet(2, 0.0);
@@ -188,7 +172,7 @@ TEST(GridRebuildTest, ZeroCorrectionsGiveAZeroGrid)
 
 TEST(GridRebuildTest, NodesHoldingPatchesKeepTheLastPatchsValue)
 {
-    MeasurementSet set = DifferencesOf(2);
+    MeasurementSet set = testing::DriftDifferences(2, 0.15);
     Grids grids;
     GridWork work = grids.Work();
     RebuildGrid(set, work);

@@ -1,0 +1,21 @@
+// Saving a measurement set as the user asks: the one chooser and the one
+// atomic write that the main window and the measuring windows share.
+#pragma once
+
+#include <string>
+
+#include "ui/Ui.h"
+#include "updater/app/MeasurementSet.h"
+
+namespace tvx {
+
+enum class SaveOutcome { Saved, Cancelled, Failed };
+
+// Asks for a file name ("Save file as:", "MeasurementData", *.txt) and
+// writes the set through a temporary file, so a failed write never leaves a
+// truncated file or destroys an earlier one. On Failed the message
+// "Error: Can not read the file." has been shown; `path` is the chosen file.
+SaveOutcome SaveMeasurementSetAs(ui::Toolkit& toolkit, const MeasurementSet& set, bool overwritePrompt,
+                                 std::string& path);
+
+}  // namespace tvx
