@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "ReliabilityFixtures.h"
+#include "tests/updater/output/ProfileChecks.h"
 #include "tests/updater/output/TestProfiles.h"
 #include "updater/app/MessageTable.h"
 #include "updater/output/ProfileImage.h"
@@ -115,6 +116,25 @@ TEST(BadProfiles, UndamagedBaseProfilesUpdate)
         EXPECT_FALSE(ReadBytes(folder.Output()) == kPreviousOutput) << "no profile written";
         fs::remove_all(folder.dir);
     }
+}
+
+// A long output name (a path beyond the old 255-character buffers, a name
+// whose description does not fit the old text buffer) still gives a
+// profile other readers open.
+TEST(BadProfiles, LongOutputNameGivesAWellFormedProfile)
+{
+    UpdateFolder folder(MakeFolder("longname"));
+    WriteBytes(folder.BaseProfile(), Lut8Profile());
+    const fs::path deep = folder.dir / std::string(120, 'd') / std::string(120, 'e');
+    fs::create_directories(deep);
+    folder.host.output = (deep / (std::string(240, 'n') + ".icm")).string();
+    ASSERT_GT(folder.host.output.size(), 500u);
+    EXPECT_EQ(folder.Run(), UpdateOutcome::Updated);
+    const std::string text = ReadBytes(folder.host.output);
+    const Bytes written(text.begin(), text.end());
+    EXPECT_TRUE(test::WellFormed(written));
+    EXPECT_TRUE(test::OpensInLittleCms(written));
+    fs::remove_all(folder.dir);
 }
 
 const std::vector<const char*> kA2B = {"A2B0", "A2B1", "A2B2"};
