@@ -182,7 +182,9 @@ TEST_F(PreciseRewrite, EndCorrectsEveryA2BGridAndTreatsTheRestAsTheStandardUpdat
             const std::size_t at = layout.grid + node * out * width;
             const double l0 = c.lut16 ? (before[at] << 8 | before[at + 1]) / 652.8 : before[at] / 2.55;
             const double l1 = c.lut16 ? (after[at] << 8 | after[at + 1]) / 652.8 : after[at] / 2.55;
-            if (l0 < 95.0) ASSERT_NEAR(l1 - l0, 4.0, c.lut16 ? 0.01 : 0.4) << node;
+            if (l0 < 95.0) {
+                ASSERT_NEAR(l1 - l0, 4.0, c.lut16 ? 0.01 : 0.4) << node;
+            }
         }
         EXPECT_TRUE(OpensInLittleCms(ProfileBytes(precise)));
     }
