@@ -81,12 +81,12 @@ LutTables InverseTables(const PressModel& model) {
     tables.outputs = 4;
     tables.gridPoints = kInverseGridPoints;
     FillIdentityTables(tables, true);
-    const int n = kInverseGridPoints;
-    const auto index = [n](int l, int a, int b) { return (static_cast<std::size_t>(l) * n + a) * n + b; };
+    constexpr int n = kInverseGridPoints;
+    const auto index = [](int l, int a, int b) { return (static_cast<std::size_t>(l) * n + a) * n + b; };
     tables.grid.resize(index(n, 0, 0) * 4);
     std::vector<double> solved(index(n, 0, 0) * 3, 0.0);
     const PressInverse inverse(model);
-    const auto code = [n](int node) { return node * 65535.0 / (n - 1); };
+    const auto code = [](int node) { return node * 65535.0 / (n - 1); };
     for (int l = n - 1; l >= 0; --l)
         for (int a = 0; a < n; ++a)
             for (int b = 0; b < n; ++b) {
