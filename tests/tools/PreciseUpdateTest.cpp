@@ -97,8 +97,9 @@ TEST_F(PreciseUpdateTest, BringsTheProfileCloserToTheDriftedPress)
         double ratio;  // precise at most this share of the standard mean and p95
     };
     // The first drift's 140-colour chart is where the standard update is
-    // already best; the precise one gains less there (mean 0.58 against
-    // 0.85, p95 1.26 against 1.66).
+    // already best; the precise one gains less there (mean 0.50 against
+    // 0.85, p95 1.28 against 1.66): its residual is largest in the dark,
+    // where the chart has only its eight patches with solid black.
     const Case cases[] = {{"drift", kChart35, 0.6}, {"drift", kChart140, 0.8}, {"drift2", kChart35, 0.6},
                           {"drift2", kChart140, 0.6}};
     for (const Case& c : cases) {
@@ -120,19 +121,19 @@ TEST_F(PreciseUpdateTest, Lut16ProfilesGetTheirGridsCorrected)
     const VerifyResult standard = Score(*lut16, "drift", kChart140, UpdateMethod::Standard);
     const VerifyResult precise = Score(*lut16, "drift", kChart140, UpdateMethod::Precise);
     EXPECT_LE(precise.mean, 0.6 * standard.mean);
-    EXPECT_LE(precise.mean, 0.55);
+    EXPECT_LE(precise.mean, 0.45);
+    // Where the tone curves alone already fit, the grid must not spoil it.
+    const VerifyResult curves = Score(*lut16, "drift2", kCustomChart, UpdateMethod::Custom);
+    for (const int chartKind : {kChart35, kChart140}) {
+        SCOPED_TRACE(chartKind);
+        EXPECT_LE(Score(*lut16, "drift2", chartKind, UpdateMethod::Precise).mean, curves.mean + 0.15);
+    }
 }
 
 // New measurements equal to the reference: the update must not make the
 // base profile's prediction of that press worse.
 TEST_F(PreciseUpdateTest, NoDriftDoesNoHarm)
 {
-    // Not met yet: the finished tone curves end below 255 even for equal
-    // sets, so the solids of the intermediate profile differ from the
-    // press, and the grid rebuild carries that difference from the lattice
-    // edges into the inside (held-out mean 0.36 against 0.17 with lut8,
-    // 0.34 against 0.08 with lut16; update-comparison prints the rows).
-    GTEST_SKIP() << "the precise update still worsens an undrifted press";
     for (const DemoFolder* folder : {lut8, lut16}) {
         SCOPED_TRACE(folder->dir.filename().string());
         const std::string workDir = folder->dir.string();

@@ -24,12 +24,12 @@ int RunPreciseUpdate(const MeasurementSet& referenceSet, const MeasurementSet& n
     ProfileImage stage1;
     // The intermediate profile is sampled from memory: it is never a file
     // the user could see or that could be left behind.
-    const LatticeSampler sampler = [&](const std::uint8_t* curves, ColorTriple* modelGrid) {
+    const PatchSampler sampler = [&](const std::uint8_t* curves, const MeasurementSet& patches, ColorTriple* xyz) {
         if (!readable || BuildStage1Image(curves, base, stage1, preferences) != kRewriteOk) return -1;
         std::vector<std::uint8_t> bytes;
         if (WriteProfileImage(stage1, bytes) != kImageOk) return -1;
-        return SampleBaseProfileFromMemory(bytes.data(), bytes.size(), LabProfilePath(workDir), modelGrid,
-                                           SampleEncoding::Full);
+        return SampleProfileColorsFromMemory(bytes.data(), bytes.size(), LabProfilePath(workDir), patches.cmyk,
+                                             patches.count, xyz);
     };
     ColorTriple mediaWhite{};
     const int engine = ComputeCorrectionsPrecise(referenceSet, newSet, sampler, curveBuffer, gridBuffer, mediaWhite,

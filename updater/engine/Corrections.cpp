@@ -66,24 +66,42 @@ void Normalise(const MeasurementSet& set, MeasurementSet& normalised)
     }
 }
 
-// Prediction minus measurement per patch, the prediction taken at the
-// lattice node at or below the patch's ink values (no interpolation).
-void BuildDifferenceSet(const MeasurementSet& normalisedNew, const ColorTriple* modelGrid, MeasurementSet& difference)
+// Prediction minus measurement per patch, `predicted(p)` giving patch p's
+// predicted XYZ.
+template <typename Predicted>
+void BuildDifferenceSet(const MeasurementSet& normalisedNew, Predicted predicted, MeasurementSet& difference)
 {
     difference.kind = normalisedNew.kind;
     difference.count = normalisedNew.count;
     std::copy(&normalisedNew.cmyk[0][0], &normalisedNew.cmyk[0][0] + sizeof normalisedNew.cmyk, &difference.cmyk[0][0]);
     for (int p = 0; p < normalisedNew.count; ++p) {
-        const LatticeNode n = PatchNode(normalisedNew, p);
-        const ColorTriple model = XyzToLab(modelGrid[GridIndex(n[0], n[1], n[2], n[3])], D50White100);
+        const ColorTriple model = XyzToLab(predicted(p), D50White100);
         const float* xyz = normalisedNew.xyz[p];
         const ColorTriple measured = XyzToLab(ColorTriple{{xyz[0], xyz[1], xyz[2]}}, D50White100);
         for (int j = 0; j < 3; ++j) difference.xyz[p][j] = model[j] - measured[j];
     }
 }
 
-int ComputeGrid(const MeasurementSet& normalisedNew, const std::function<int(ColorTriple*)>& sample,
-                ColorTriple* gridBuffer)
+// A 42 KB record, kept off the stack of the window thread; emptied for
+// each run.
+MeasurementSet& EmptyDifferenceSet()
+{
+    static thread_local MeasurementSet difference;
+    difference = MeasurementSet{};
+    return difference;
+}
+
+void SpreadOverLattice(MeasurementSet& difference, WorkGrids& grids, ColorTriple* gridBuffer)
+{
+    GridWork work{grids.valueGrid.get(), grids.blendGrid.get(), grids.weightGrid.get()};
+    RebuildGrid(difference, work);
+    std::copy(work.valueGrid, work.valueGrid + kGridSize, gridBuffer);
+}
+
+// The standard grid: the prediction taken at the lattice node at or below
+// each patch's ink values (no interpolation).
+int ComputeLatticeGrid(const MeasurementSet& normalisedNew, const std::function<int(ColorTriple*)>& sample,
+                       ColorTriple* gridBuffer)
 {
     WorkGrids grids;
     if (!grids.Obtain()) return kEngineNoMemory;
@@ -92,12 +110,31 @@ int ComputeGrid(const MeasurementSet& normalisedNew, const std::function<int(Col
     // The lattice's paper is exactly the D50 white, as the normalised
     // measurements are, so the profile's own paper never enters.
     modelGrid[0] = D50White100;
-    static thread_local MeasurementSet difference;
-    difference = MeasurementSet{};
-    BuildDifferenceSet(normalisedNew, modelGrid, difference);
-    GridWork work{grids.valueGrid.get(), grids.blendGrid.get(), grids.weightGrid.get()};
-    RebuildGrid(difference, work);
-    std::copy(work.valueGrid, work.valueGrid + kGridSize, gridBuffer);
+    MeasurementSet& difference = EmptyDifferenceSet();
+    BuildDifferenceSet(normalisedNew, [&](int p) {
+        const LatticeNode n = PatchNode(normalisedNew, p);
+        return modelGrid[GridIndex(n[0], n[1], n[2], n[3])];
+    }, difference);
+    SpreadOverLattice(difference, grids, gridBuffer);
+    return kEngineOk;
+}
+
+// The precise grid: the prediction at each patch's own device values.
+int ComputePatchGrid(const MeasurementSet& normalisedNew, const PatchSampler& sampler, const std::uint8_t* curves,
+                     ColorTriple* gridBuffer)
+{
+    WorkGrids grids;
+    if (!grids.Obtain()) return kEngineNoMemory;
+    // The model grid serves as the predictions' room: kMaxPatches < kGridSize.
+    ColorTriple* predicted = grids.modelGrid.get();
+    if (sampler(curves, normalisedNew, predicted) != 0) return kEngineSamplingFailed;
+    MeasurementSet& difference = EmptyDifferenceSet();
+    BuildDifferenceSet(normalisedNew, [&](int p) {
+        // The paper is the D50 white, as on the lattice.
+        const std::uint8_t* cmyk = normalisedNew.cmyk[p];
+        return cmyk[0] == 0 && cmyk[1] == 0 && cmyk[2] == 0 && cmyk[3] == 0 ? D50White100 : predicted[p];
+    }, difference);
+    SpreadOverLattice(difference, grids, gridBuffer);
     return kEngineOk;
 }
 
@@ -121,7 +158,7 @@ bool UsesGrid(const Preferences& preferences)
 }
 
 void ComputeToneCurves(const MeasurementSet& normalisedReference, const MeasurementSet& normalisedNew, int channels,
-                       std::uint8_t* curveBuffer)
+                       std::uint8_t* curveBuffer, void (*finish)(std::uint8_t*) = FinishToneCurve)
 {
     RampCurve reference;
     RampCurve current;
@@ -131,9 +168,9 @@ void ComputeToneCurves(const MeasurementSet& normalisedReference, const Measurem
         std::uint8_t* toReference = curveBuffer + ink * 256;
         std::uint8_t* toNew = curveBuffer + (channels + ink) * 256;
         MatchRamps(reference, current, toReference);
-        FinishToneCurve(toReference);
+        finish(toReference);
         MatchRamps(current, reference, toNew);
-        FinishToneCurve(toNew);
+        finish(toNew);
     }
 }
 
@@ -167,7 +204,7 @@ int ComputeCorrections(const MeasurementSet& referenceSet, const MeasurementSet&
         const auto sample = [&](ColorTriple* modelGrid) {
             return SampleBaseProfile(ResolvePath(workDir, profilePath), LabProfilePath(workDir), modelGrid);
         };
-        const int result = ComputeGrid(sets.current, sample, gridBuffer);
+        const int result = ComputeLatticeGrid(sets.current, sample, gridBuffer);
         if (result != kEngineOk) return result;
     }
     ComputeToneCurves(sets.reference, sets.current, channels, curveBuffer);
@@ -175,7 +212,7 @@ int ComputeCorrections(const MeasurementSet& referenceSet, const MeasurementSet&
 }
 
 int ComputeCorrectionsPrecise(const MeasurementSet& referenceSet, const MeasurementSet& newSet,
-                              const LatticeSampler& sampler, std::uint8_t curveBuffer[2048], ColorTriple* gridBuffer,
+                              const PatchSampler& sampler, std::uint8_t curveBuffer[2048], ColorTriple* gridBuffer,
                               ColorTriple& mediaWhite, const Preferences& preferences)
 {
     mediaWhite = ColorTriple{{newSet.xyz[0][0], newSet.xyz[0][1], newSet.xyz[0][2]}};
@@ -187,9 +224,14 @@ int ComputeCorrectionsPrecise(const MeasurementSet& referenceSet, const Measurem
     // and a failed grid must leave curveBuffer as it was.
     std::uint8_t curves[kCurveBufferSize] = {};
     ComputeToneCurves(sets.reference, sets.current, channels, curves);
+    // The intermediate profile takes curves finished without the usual
+    // pull of the top entries towards 253: it would move the solids of an
+    // unchanged press, and the grid rebuild would carry that from the
+    // lattice's outer nodes far inside.
+    std::uint8_t stageCurves[kCurveBufferSize] = {};
+    ComputeToneCurves(sets.reference, sets.current, channels, stageCurves, FinishToneCurveCentred);
     if (UsesGrid(preferences)) {
-        const auto sample = [&](ColorTriple* modelGrid) { return sampler(curves, modelGrid); };
-        const int result = ComputeGrid(sets.current, sample, gridBuffer);
+        const int result = ComputePatchGrid(sets.current, sampler, stageCurves, gridBuffer);
         if (result != kEngineOk) return result;
     }
     // Two sets of `channels` curves, as ComputeToneCurves writes them.

@@ -32,20 +32,25 @@ int ComputeCorrections(const MeasurementSet& referenceSet, const MeasurementSet&
                        const std::string& profilePath, std::uint8_t curveBuffer[2048], ColorTriple* gridBuffer,
                        ColorTriple& mediaWhite, const Preferences& preferences);
 
-// Fills modelGrid (14641 entries, XYZ with white Y = 100) with the colours
-// of the profile the correction grid is measured against, given the tone
-// curves just built (2048 bytes, as in curveBuffer). 0, or -1 when the
-// profile cannot be made or sampled.
-using LatticeSampler = std::function<int(const std::uint8_t* curves, ColorTriple* modelGrid)>;
+// Fills `xyz` (one entry per patch of `patches`, XYZ with white Y = 100)
+// with the colours the profile the correction grid is measured against
+// gives at the patches' own device values, given the tone curves just
+// built (2048 bytes, as in curveBuffer). 0, or -1 when the profile cannot
+// be made or evaluated.
+using PatchSampler =
+    std::function<int(const std::uint8_t* curves, const MeasurementSet& patches, ColorTriple* xyz)>;
 
 // The precise update's engine run: the tone curves first, then the grid
 // from the difference between the new set and what `sampler` predicts,
 // which sees the finished curves. The sampled profile is the base profile
 // with the curves already applied, so the grid holds only what the curves
-// leave. Results, checks and untouched buffers on failure as for
+// leave. Unlike the standard grid, the prediction is taken at each patch's
+// own device values rather than at the lattice node at or below them: the
+// residual is small, and the offset between the two would outweigh it.
+// Results, checks and untouched buffers on failure as for
 // ComputeCorrections; chartKind 0 makes no grid, as there.
 int ComputeCorrectionsPrecise(const MeasurementSet& referenceSet, const MeasurementSet& newSet,
-                              const LatticeSampler& sampler, std::uint8_t curveBuffer[2048], ColorTriple* gridBuffer,
+                              const PatchSampler& sampler, std::uint8_t curveBuffer[2048], ColorTriple* gridBuffer,
                               ColorTriple& mediaWhite, const Preferences& preferences);
 
 // 1 when both sets can go through the engine for `channels` inks: a count of

@@ -2,8 +2,10 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "common/FileUtil.h"
 #include "updater/engine/ColorConv.h"
@@ -68,46 +70,38 @@ ColorTriple LabToXyz100(const cmsCIELab& lab)
         {static_cast<float>(xyz[0] * 100.0), static_cast<float>(xyz[1] * 100.0), static_cast<float>(xyz[2] * 100.0)}};
 }
 
-// Node (c, m, y, k) of a slab is pixel (m x 11 + y) x 11 + k.
-template <typename Pixel, typename Convert>
-void StoreSlab(int c, const Pixel* output, ColorTriple* modelGrid, Convert convert)
+// Node (c, m, y, k) of a slab is pixel (m x 11 + y) x 11 + k, 3 bytes each.
+void StoreSlab(int c, const std::uint8_t* output, ColorTriple* modelGrid)
 {
     for (int m = 0; m < kLatticeNodes; ++m) {
         for (int y = 0; y < kLatticeNodes; ++y) {
             for (int k = 0; k < kLatticeNodes; ++k) {
-                modelGrid[GridIndex(c, m, y, k)] = convert(output);
-                ++output;
+                modelGrid[GridIndex(c, m, y, k)] = LabBytesToXyz100(output);
+                output += 3;
             }
         }
     }
 }
 
-struct Lab8Pixel {
-    std::uint8_t bytes[3];
-};
-
-int SampleProfiles(ProfilePair& profiles, ColorTriple* modelGrid, SampleEncoding encoding = SampleEncoding::Lab8)
+// No optimisation: the result follows the profile's own tables, node for
+// node, rather than a resampled copy of them.
+cmsHTRANSFORM CreateSamplingTransform(const ProfilePair& profiles, cmsUInt32Number outputFormat)
 {
-    if (!profiles.base || !profiles.lab) return -1;
-    const bool full = encoding == SampleEncoding::Full;
-    // No optimisation: the result follows the profile's own tables, node
-    // for node, rather than a resampled copy of them.
-    cmsHTRANSFORM transform = cmsCreateTransform(profiles.base, TYPE_CMYK_8, profiles.lab,
-                                                 full ? TYPE_Lab_DBL : TYPE_Lab_8, INTENT_PERCEPTUAL,
-                                                 cmsFLAGS_NOOPTIMIZE);
+    if (!profiles.base || !profiles.lab) return nullptr;
+    return cmsCreateTransform(profiles.base, TYPE_CMYK_8, profiles.lab, outputFormat, INTENT_PERCEPTUAL,
+                              cmsFLAGS_NOOPTIMIZE);
+}
+
+int SampleProfiles(const ProfilePair& profiles, ColorTriple* modelGrid)
+{
+    cmsHTRANSFORM transform = CreateSamplingTransform(profiles, TYPE_Lab_8);
     if (!transform) return -1;
     std::uint8_t input[kSlabPixels * 4];
-    static thread_local Lab8Pixel bytes[kSlabPixels];
-    static thread_local cmsCIELab numbers[kSlabPixels];
+    static thread_local std::uint8_t lab[kSlabPixels * 3];
     for (int c = 0; c < kLatticeNodes; ++c) {
         FillSlab(c, input);
-        if (full) {
-            cmsDoTransform(transform, input, numbers, kSlabPixels);
-            StoreSlab(c, numbers, modelGrid, [](const cmsCIELab* lab) { return LabToXyz100(*lab); });
-        } else {
-            cmsDoTransform(transform, input, bytes, kSlabPixels);
-            StoreSlab(c, bytes, modelGrid, [](const Lab8Pixel* pixel) { return LabBytesToXyz100(pixel->bytes); });
-        }
+        cmsDoTransform(transform, input, lab, kSlabPixels);
+        StoreSlab(c, lab, modelGrid);
     }
     cmsDeleteTransform(transform);
     return 0;
@@ -131,15 +125,21 @@ int SampleBaseProfile(const std::string& baseProfilePath, const std::string& lab
     return SampleProfiles(profiles, modelGrid);
 }
 
-int SampleBaseProfileFromMemory(const void* data, std::size_t size, const std::string& labProfilePath,
-                                ColorTriple* modelGrid, SampleEncoding encoding)
+int SampleProfileColorsFromMemory(const void* data, std::size_t size, const std::string& labProfilePath,
+                                  const std::uint8_t (*cmyk)[4], int count, ColorTriple* xyz)
 {
     // LittleCMS takes a 32-bit size; an ICC profile cannot be larger anyway.
-    if (!data || size == 0 || size > std::numeric_limits<cmsUInt32Number>::max()) return -1;
+    if (!data || size == 0 || size > std::numeric_limits<cmsUInt32Number>::max() || count < 0) return -1;
     ProfilePair profiles;
     profiles.base = cmsOpenProfileFromMem(data, static_cast<cmsUInt32Number>(size));
     profiles.lab = OpenLabProfile(labProfilePath);
-    return SampleProfiles(profiles, modelGrid, encoding);
+    cmsHTRANSFORM transform = CreateSamplingTransform(profiles, TYPE_Lab_DBL);
+    if (!transform) return -1;
+    std::vector<cmsCIELab> lab(static_cast<std::size_t>(count));
+    cmsDoTransform(transform, cmyk, lab.data(), static_cast<cmsUInt32Number>(count));
+    cmsDeleteTransform(transform);
+    std::transform(lab.begin(), lab.end(), xyz, LabToXyz100);
+    return 0;
 }
 
 }  // namespace tvx

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "common/ColorTriple.h"
@@ -20,14 +21,12 @@ std::string LabProfilePath(const std::string& workDir);
 // missing or cannot be used.
 int SampleBaseProfile(const std::string& baseProfilePath, const std::string& labProfilePath, ColorTriple* modelGrid);
 
-// How the transform hands its colours over: in the 8-bit CIELAB encoding
-// (as the update has always sampled), or as unquantised numbers, for
-// profiles whose tables are finer than that encoding.
-enum class SampleEncoding { Lab8, Full };
-
-// The same for a base profile held in memory (a profile image not yet
-// written to a file).
-int SampleBaseProfileFromMemory(const void* data, std::size_t size, const std::string& labProfilePath,
-                                ColorTriple* modelGrid, SampleEncoding encoding = SampleEncoding::Lab8);
+// Evaluates a profile held in memory (a profile image not yet written to a
+// file) at `count` device colours of its own rather than the lattice's, and
+// stores them as XYZ with white Y = 100 in `xyz`, unquantised: not through
+// the 8-bit CIELAB encoding. The same CIELAB profile, intent and clipping
+// of L* as SampleBaseProfile. 0, or -1 with `xyz` untouched.
+int SampleProfileColorsFromMemory(const void* data, std::size_t size, const std::string& labProfilePath,
+                                  const std::uint8_t (*cmyk)[4], int count, ColorTriple* xyz);
 
 }  // namespace tvx

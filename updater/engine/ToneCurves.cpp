@@ -62,6 +62,18 @@ void SplineComponent(const RampPoints& points, int component, float curve[256])
     }
 }
 
+// Half-width of the smoothing window, and number of pinned start entries.
+constexpr int kHalfWindow = 5;
+
+void SortAndPinStart(std::uint8_t curve[256])
+{
+    ExchangeSortOf(curve, 256, 1);
+    curve[0] = 0;
+    for (int i = 0; i < kHalfWindow; ++i) {
+        if (curve[i] > 2 * i) curve[i] = static_cast<std::uint8_t>(2 * i);
+    }
+}
+
 }  // namespace
 
 void ExchangeSort(std::int32_t* values, int count, int direction) { ExchangeSortOf(values, count, direction); }
@@ -125,19 +137,27 @@ void ClampToMeasured(float curve[256], const std::uint8_t marks[256])
 
 void FinishToneCurve(std::uint8_t curve[256])
 {
-    // Half-width of the smoothing window, and number of pinned start entries.
-    constexpr int kHalfWindow = 5;
-    ExchangeSort(curve, 256, 1);
-    curve[0] = 0;
-    for (int i = 0; i < kHalfWindow; ++i) {
-        if (curve[i] > 2 * i) curve[i] = static_cast<std::uint8_t>(2 * i);
-    }
+    SortAndPinStart(curve);
     std::uint8_t smoothed[256];
     smoothed[0] = 0;
     for (int i = 1; i < 256; ++i) {
         int sum = 0;
         for (int j = -kHalfWindow; j <= kHalfWindow; ++j) sum += curve[std::clamp(i + j, 0, 255)];
         smoothed[i] = static_cast<std::uint8_t>(sum / (2 * kHalfWindow + 1));
+    }
+    std::copy(smoothed, smoothed + 256, curve);
+}
+
+void FinishToneCurveCentred(std::uint8_t curve[256])
+{
+    SortAndPinStart(curve);
+    std::uint8_t smoothed[256];
+    for (int i = 0; i < 256; ++i) {
+        const int half = std::min({kHalfWindow, i, 255 - i});
+        const int width = 2 * half + 1;
+        int sum = 0;
+        for (int j = -half; j <= half; ++j) sum += curve[i + j];
+        smoothed[i] = static_cast<std::uint8_t>((2 * sum + width) / (2 * width));
     }
     std::copy(smoothed, smoothed + 256, curve);
 }

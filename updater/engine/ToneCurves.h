@@ -45,6 +45,11 @@ void ClampToMeasured(float curve[256], const std::uint8_t marks[256]);
 // Sorts, pins the start (entry i at most 2 i over the first five) and
 // smooths with an 11-entry moving average.
 void FinishToneCurve(std::uint8_t curve[256]);
+// The same with a window that narrows towards both ends, so it never runs
+// past the table and stays centred, and averages rounded to nearest. Equal
+// sets then give the identity, ends included; FinishToneCurve takes their
+// top entries down to 253.
+void FinishToneCurveCentred(std::uint8_t curve[256]);
 
 // Exchange sort: for each i and each j > i, swap when direction × a[j] <
 // direction × a[i] (direction +1 ascending, -1 descending).

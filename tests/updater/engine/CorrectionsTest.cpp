@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -7,7 +8,9 @@
 #include <vector>
 
 #include "EngineFixtures.h"
+#include "updater/engine/ColorConv.h"
 #include "updater/engine/Corrections.h"
+#include "updater/engine/GridRebuild.h"
 #include "updater/engine/Lattice.h"
 #include "updater/engine/Sampling.h"
 
@@ -227,29 +230,56 @@ TEST_F(CorrectionsTest, FewerChannelsUseTheFirstCurveSlots)
 namespace tvx {
 namespace {
 
-// The precise driver with a sampler that evaluates the base profile itself
-// must give the standard results; the sampler sees the finished curves.
-TEST_F(CorrectionsTest, PreciseDriverWithTheBaseProfileAsSamplerGivesTheStandardResults)
+// The precise driver hands the sampler the new set's own patches and curves
+// finished without the usual pull of the top towards 253, and builds the
+// grid from the sampler's prediction at each patch.
+TEST_F(CorrectionsTest, PreciseDriverMeasuresWhatTheSampledProfileLeavesAtThePatches)
 {
     preferences.chartKind = kChart140;
-    const MeasurementSet reference = testing::ChartSet(kChart140, 0.0);
-    const MeasurementSet current = testing::ChartSet(kChart140, 0.15);
-    ASSERT_EQ(Run(reference, current), kEngineOk);
+    const MeasurementSet same = testing::ChartSet(kChart140, 0.0);
+    ASSERT_EQ(Run(same, same), kEngineOk);
     const std::vector<std::uint8_t> standardCurves(curves, curves + kCurveBufferSize);
-    const std::vector<ColorTriple> standardGrid = grid;
 
+    // A sampler whose profile predicts every patch as measured: nothing is
+    // left to correct, anywhere on the lattice.
     ResetBuffers();
     std::vector<std::uint8_t> seenCurves;
-    const LatticeSampler sampler = [&](const std::uint8_t* given, ColorTriple* modelGrid) {
+    int seenCount = 0;
+    const PatchSampler exact = [&](const std::uint8_t* given, const MeasurementSet& patches, ColorTriple* xyz) {
         seenCurves.assign(given, given + kCurveBufferSize);
-        return SampleBaseProfile((fs::path(workDir) / "Profile folder" / "EURO").string(), "", modelGrid);
+        seenCount = patches.count;
+        for (int p = 0; p < patches.count; ++p)
+            xyz[p] = ColorTriple{{patches.xyz[p][0], patches.xyz[p][1], patches.xyz[p][2]}};
+        return 0;
     };
-    ASSERT_EQ(ComputeCorrectionsPrecise(reference, current, sampler, curves, grid.data(), mediaWhite, preferences),
-              kEngineOk);
-    EXPECT_EQ(seenCurves, standardCurves);
+    ASSERT_EQ(ComputeCorrectionsPrecise(same, same, exact, curves, grid.data(), mediaWhite, preferences), kEngineOk);
+    EXPECT_EQ(seenCount, same.count);
+    EXPECT_TRUE(std::all_of(grid.begin(), grid.end(), [](const ColorTriple& t) {
+        return t[0] == 0.0f && t[1] == 0.0f && t[2] == 0.0f;
+    }));
+    // Equal sets: the sampled profile sees identity curves, ends included,
+    // while curveBuffer gets the usual ones.
+    for (int i = 0; i < 2 * preferences.channels * 256; ++i) ASSERT_EQ(seenCurves[i], i % 256) << i;
     EXPECT_EQ(std::vector<std::uint8_t>(curves, curves + kCurveBufferSize), standardCurves);
-    EXPECT_EQ(std::memcmp(grid.data(), standardGrid.data(), kGridSize * sizeof(ColorTriple)), 0);
-    ExpectMediaWhite(mediaWhite, current);
+
+    // A profile 2 units of L* too light at every patch but the paper: the
+    // grid carries that residual at the patches' nodes.
+    ResetBuffers();
+    const PatchSampler lighter = [&](const std::uint8_t*, const MeasurementSet& patches, ColorTriple* xyz) {
+        for (int p = 0; p < patches.count; ++p) {
+            ColorTriple lab = XyzToLab(ColorTriple{{patches.xyz[p][0], patches.xyz[p][1], patches.xyz[p][2]}},
+                                       D50White100);
+            lab[0] += 2.0f;
+            const ColorTriple unit = LabToXyz(lab, D50White);
+            xyz[p] = ColorTriple{{unit[0] * 100.0f, unit[1] * 100.0f, unit[2] * 100.0f}};
+        }
+        return 0;
+    };
+    ASSERT_EQ(ComputeCorrectionsPrecise(same, same, lighter, curves, grid.data(), mediaWhite, preferences), kEngineOk);
+    EXPECT_EQ(grid[0][0], 0.0f) << "the paper is the white by definition";
+    for (const LatticeNode& n : {LatticeNode{10, 0, 0, 0}, LatticeNode{0, 0, 0, 10}, LatticeNode{10, 10, 10, 10}}) {
+        EXPECT_NEAR(grid[GridIndex(n[0], n[1], n[2], n[3])][0], 2.0f, 1e-3f) << n[0] << n[1] << n[2] << n[3];
+    }
 }
 
 TEST_F(CorrectionsTest, PreciseDriverFailuresAndTheCustomChart)
@@ -257,7 +287,7 @@ TEST_F(CorrectionsTest, PreciseDriverFailuresAndTheCustomChart)
     const MeasurementSet reference = testing::ChartSet(kChart35, 0.0);
     const MeasurementSet current = testing::ChartSet(kChart35, 0.1);
     int calls = 0;
-    const LatticeSampler failing = [&](const std::uint8_t*, ColorTriple*) {
+    const PatchSampler failing = [&](const std::uint8_t*, const MeasurementSet&, ColorTriple*) {
         ++calls;
         return -1;
     };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -88,12 +90,39 @@ TEST_F(SamplingTest, LabProfileFromTheProfileFolderIsFoundWithoutRegardToCase)
     ExpectLinearGrid();
 }
 
-TEST_F(SamplingTest, SamplesAProfileHeldInMemory)
+std::vector<char> FileBytes(const std::string& path)
 {
-    std::ifstream in(linear, std::ios::binary);
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    ASSERT_EQ(SampleBaseProfileFromMemory(bytes.data(), bytes.size(), "", grid.data()), 0);
-    ExpectLinearGrid();
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(SamplingTest, EvaluatesAProfileHeldInMemoryAtGivenColours)
+{
+    // Off the lattice, in any order: the linear profile gives each colour's
+    // L* = (255 - K) x 100 / 255, a* = C - 128, b* = M - 128.
+    const std::uint8_t cmyk[][4] = {{13, 200, 7, 99}, {0, 0, 0, 0}, {255, 255, 255, 255}, {26, 51, 90, 230}};
+    const std::vector<char> bytes = FileBytes(linear);
+    ASSERT_EQ(SampleProfileColorsFromMemory(bytes.data(), bytes.size(), "", cmyk, 4, grid.data()), 0);
+    for (int i = 0; i < 4; ++i) {
+        const ColorTriple lab = XyzToLab(grid[i], D50White100);
+        EXPECT_NEAR(lab[0], (255 - cmyk[i][3]) * 100.0 / 255.0, 0.01) << i;
+        EXPECT_NEAR(lab[1], cmyk[i][0] - 128.0, 0.01) << i;
+        EXPECT_NEAR(lab[2], cmyk[i][1] - 128.0, 0.01) << i;
+    }
+    EXPECT_EQ(grid[4][0], -7.0f) << "nothing past the colours asked for";
+
+    // Not through the 8-bit encoding: between two nodes of a smooth profile
+    // the colour falls between the encoding's steps.
+    const std::string model = (fs::path(dir) / "model.icc").string();
+    ASSERT_EQ(testing::WriteModelProfile(model, 0.0), 1);
+    const std::vector<char> modelBytes = FileBytes(model);
+    const std::uint8_t between[1][4] = {{40, 90, 140, 20}};
+    ASSERT_EQ(SampleProfileColorsFromMemory(modelBytes.data(), modelBytes.size(), "", between, 1, grid.data()), 0);
+    const ColorTriple lab = XyzToLab(grid[0], D50White100);
+    const double steps[3] = {lab[0] * 2.55, lab[1], lab[2]};
+    EXPECT_TRUE(std::any_of(std::begin(steps), std::end(steps),
+                            [](double v) { return std::fabs(v - std::round(v)) > 0.02; }))
+        << lab[0] << " " << lab[1] << " " << lab[2];
 }
 
 TEST_F(SamplingTest, UnusableProfilesFailBeforeAnyNodeIsWritten)
@@ -122,8 +151,11 @@ TEST_F(SamplingTest, UnusableProfilesFailBeforeAnyNodeIsWritten)
         EXPECT_EQ(SampleBaseProfile(c.base, c.lab, grid.data()), -1);
         EXPECT_TRUE(GridUntouched());
     }
-    EXPECT_EQ(SampleBaseProfileFromMemory("short", 5, "", grid.data()), -1);
-    EXPECT_EQ(SampleBaseProfileFromMemory(nullptr, 0, "", grid.data()), -1);
+    const std::uint8_t paper[1][4] = {};
+    EXPECT_EQ(SampleProfileColorsFromMemory("short", 5, "", paper, 1, grid.data()), -1);
+    EXPECT_EQ(SampleProfileColorsFromMemory(nullptr, 0, "", paper, 1, grid.data()), -1);
+    const std::vector<char> bytes = FileBytes(garbage);
+    EXPECT_EQ(SampleProfileColorsFromMemory(bytes.data(), bytes.size(), "", paper, 1, grid.data()), -1);
     EXPECT_TRUE(GridUntouched());
 }
 

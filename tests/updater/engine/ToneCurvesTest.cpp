@@ -139,6 +139,24 @@ TEST(FinishToneCurveTest, SortsPinsTheStartAndSmooths)
     EXPECT_EQ(flatHigh[200], 100);
 }
 
+TEST(FinishToneCurveTest, CentredKeepsTheIdentityAndRoundsToNearest)
+{
+    std::uint8_t curve[256];
+    for (int i = 0; i < 256; ++i) curve[i] = static_cast<std::uint8_t>(i);
+    FinishToneCurveCentred(curve);
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(curve[i], i) << i;
+
+    std::uint8_t flatHigh[256];
+    for (int i = 0; i < 256; ++i) flatHigh[i] = 100;
+    FinishToneCurveCentred(flatHigh);
+    // The same pinned start 0, 2, 4, 6, 8; the window narrows to fit:
+    // entry 1 averages entries 0..2, entry 4 entries 0..8 (46.7, rounded up).
+    EXPECT_EQ(flatHigh[0], 0);
+    EXPECT_EQ(flatHigh[1], 2);
+    EXPECT_EQ(flatHigh[4], 47);
+    EXPECT_EQ(flatHigh[255], 100);
+}
+
 MeasurementSet RampSet(std::initializer_list<std::pair<int, float>> cyan)
 {
     MeasurementSet set;
