@@ -111,10 +111,13 @@ int ComputeLatticeGrid(const MeasurementSet& normalisedNew, const std::function<
     // measurements are, so the profile's own paper never enters.
     modelGrid[0] = D50White100;
     MeasurementSet& difference = EmptyDifferenceSet();
-    BuildDifferenceSet(normalisedNew, [&](int p) {
-        const LatticeNode n = PatchNode(normalisedNew, p);
-        return modelGrid[GridIndex(n[0], n[1], n[2], n[3])];
-    }, difference);
+    BuildDifferenceSet(
+        normalisedNew,
+        [&](int p) {
+            const LatticeNode n = PatchNode(normalisedNew, p);
+            return modelGrid[GridIndex(n[0], n[1], n[2], n[3])];
+        },
+        difference);
     SpreadOverLattice(difference, grids, gridBuffer);
     return kEngineOk;
 }
@@ -129,11 +132,14 @@ int ComputePatchGrid(const MeasurementSet& normalisedNew, const PatchSampler& sa
     ColorTriple* predicted = grids.modelGrid.get();
     if (sampler(curves, normalisedNew, predicted) != 0) return kEngineSamplingFailed;
     MeasurementSet& difference = EmptyDifferenceSet();
-    BuildDifferenceSet(normalisedNew, [&](int p) {
-        // The paper is the D50 white, as on the lattice.
-        const std::uint8_t* cmyk = normalisedNew.cmyk[p];
-        return cmyk[0] == 0 && cmyk[1] == 0 && cmyk[2] == 0 && cmyk[3] == 0 ? D50White100 : predicted[p];
-    }, difference);
+    BuildDifferenceSet(
+        normalisedNew,
+        [&](int p) {
+            // The paper is the D50 white, as on the lattice.
+            const std::uint8_t* cmyk = normalisedNew.cmyk[p];
+            return cmyk[0] == 0 && cmyk[1] == 0 && cmyk[2] == 0 && cmyk[3] == 0 ? D50White100 : predicted[p];
+        },
+        difference);
     SpreadOverLattice(difference, grids, gridBuffer);
     return kEngineOk;
 }

@@ -16,7 +16,7 @@ constexpr std::uint32_t kTagList[] = {Signature("B2A0"), Signature("B2A1"), Sign
 // What is done to the tags of the list.
 enum class Treatment {
     Standard,   // the update as the chart kind asks for it
-    Stage1,     // only the A2B input tables, through curve set 0
+    Stage1,     // only the A2B input tables, through the set 0 curves
     PreciseEnd  // the standard treatment, with every A2B grid corrected
 };
 
@@ -77,15 +77,20 @@ int TreatB2A(const ProfileImage& input, ProfileImage& output, std::uint32_t sign
     return kRewriteOk;
 }
 
-// The input tables, re-indexed as the custom chart update does.
+// The input tables, re-indexed as the custom chart update does with curve
+// set 1 chosen, whatever the preference: the intermediate profile has to
+// predict the new press, which the set 0 curves themselves do. Their
+// inverses, which curve set 0 selects, would double the drift instead, and
+// the grid would be left to undo it.
 int ReindexInputTables(const ProfileImage& input, ProfileImage& output, std::uint32_t signature, const LutHead& head,
                        const RewriteInputs& in)
 {
-    const Preferences& prefs = in.preferences;
+    constexpr int kSet0CurvesThemselves = 1;
+    const int channels = in.preferences.channels;
     if (head.type == Signature("mft1"))
-        return RewriteInputTables8(input, output, signature, in.curveBuffer, prefs.channels, prefs.curveSet);
+        return RewriteInputTables8(input, output, signature, in.curveBuffer, channels, kSet0CurvesThemselves);
     if (head.type == Signature("mft2"))
-        return RewriteInputTables16(input, output, signature, in.curveBuffer, prefs.channels, prefs.curveSet);
+        return RewriteInputTables16(input, output, signature, in.curveBuffer, channels, kSet0CurvesThemselves);
     return kRewriteOk;
 }
 

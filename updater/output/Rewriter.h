@@ -39,8 +39,9 @@ int RewriteProfileImage(const std::uint8_t* curveBuffer, const ColorTriple* grid
 
 // The precise update's two steps. Stage 1: a copy of `base` whose A2B0 to
 // A2B2 input tables are re-indexed through curve set 0 exactly as the
-// custom chart update does (8-bit and 16-bit); nothing else changes. It is
-// the profile the correction grid is then measured against.
+// custom chart update does with `curveSet` 1 (8-bit and 16-bit), whatever
+// `curveSet` says; nothing else changes. It is the profile the correction
+// grid is then measured against.
 int BuildStage1Image(const std::uint8_t* curveBuffer, const ProfileImage& base, ProfileImage& stage1,
                      const Preferences& preferences);
 // The end: the rewrite of the stage 1 image as RewriteProfileImage does it

@@ -254,9 +254,8 @@ TEST_F(CorrectionsTest, PreciseDriverMeasuresWhatTheSampledProfileLeavesAtThePat
     };
     ASSERT_EQ(ComputeCorrectionsPrecise(same, same, exact, curves, grid.data(), mediaWhite, preferences), kEngineOk);
     EXPECT_EQ(seenCount, same.count);
-    EXPECT_TRUE(std::all_of(grid.begin(), grid.end(), [](const ColorTriple& t) {
-        return t[0] == 0.0f && t[1] == 0.0f && t[2] == 0.0f;
-    }));
+    EXPECT_TRUE(std::all_of(grid.begin(), grid.end(),
+                            [](const ColorTriple& t) { return t[0] == 0.0f && t[1] == 0.0f && t[2] == 0.0f; }));
     // Equal sets: the sampled profile sees identity curves, ends included,
     // while curveBuffer gets the usual ones.
     for (int i = 0; i < 2 * preferences.channels * 256; ++i) ASSERT_EQ(seenCurves[i], i % 256) << i;
@@ -267,8 +266,8 @@ TEST_F(CorrectionsTest, PreciseDriverMeasuresWhatTheSampledProfileLeavesAtThePat
     ResetBuffers();
     const PatchSampler lighter = [&](const std::uint8_t*, const MeasurementSet& patches, ColorTriple* xyz) {
         for (int p = 0; p < patches.count; ++p) {
-            ColorTriple lab = XyzToLab(ColorTriple{{patches.xyz[p][0], patches.xyz[p][1], patches.xyz[p][2]}},
-                                       D50White100);
+            ColorTriple lab =
+                XyzToLab(ColorTriple{{patches.xyz[p][0], patches.xyz[p][1], patches.xyz[p][2]}}, D50White100);
             lab[0] += 2.0f;
             const ColorTriple unit = LabToXyz(lab, D50White);
             xyz[p] = ColorTriple{{unit[0] * 100.0f, unit[1] * 100.0f, unit[2] * 100.0f}};

@@ -120,8 +120,8 @@ TEST_F(SamplingTest, EvaluatesAProfileHeldInMemoryAtGivenColours)
     ASSERT_EQ(SampleProfileColorsFromMemory(modelBytes.data(), modelBytes.size(), "", between, 1, grid.data()), 0);
     const ColorTriple lab = XyzToLab(grid[0], D50White100);
     const double steps[3] = {lab[0] * 2.55, lab[1], lab[2]};
-    EXPECT_TRUE(std::any_of(std::begin(steps), std::end(steps),
-                            [](double v) { return std::fabs(v - std::round(v)) > 0.02; }))
+    EXPECT_TRUE(
+        std::any_of(std::begin(steps), std::end(steps), [](double v) { return std::fabs(v - std::round(v)) > 0.02; }))
         << lab[0] << " " << lab[1] << " " << lab[2];
 }
 

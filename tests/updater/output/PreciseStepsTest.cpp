@@ -32,8 +32,7 @@ std::vector<ColorTriple> LinearCorrection()
         for (int m = 0; m < 11; ++m)
             for (int y = 0; y < 11; ++y)
                 for (int k = 0; k < 11; ++k)
-                    grid[GridIndex(c, m, y, k)] =
-                        ColorTriple{{0.5f * c - 0.25f * k, 0.3f * m, -0.2f * y + 0.1f * k}};
+                    grid[GridIndex(c, m, y, k)] = ColorTriple{{0.5f * c - 0.25f * k, 0.3f * m, -0.2f * y + 0.1f * k}};
     return grid;
 }
 
@@ -120,27 +119,32 @@ protected:
     Preferences prefs;
 };
 
+// Whatever the curve set preference: the intermediate profile always takes
+// the set 0 curves themselves, as the custom chart update does with set 1.
 TEST_F(PreciseRewrite, Stage1ReindexesOnlyTheA2BInputTables)
 {
     for (bool lut16 : {false, true}) {
-        SCOPED_TRACE(lut16 ? "lut16" : "lut8");
-        ProfileOptions options;
-        options.lut16 = lut16;
-        if (lut16) options.a2bInputEntries = 64;
-        const ProfileImage base = MakeProfile(options);
-        ProfileImage stage1;
-        ASSERT_EQ(BuildStage1Image(curves.data(), base, stage1, prefs), kRewriteOk);
-        // The custom chart update does the same to these tables.
-        Preferences custom = prefs;
-        custom.chartKind = kCustomChart;
-        ProfileImage customOut;
-        ASSERT_EQ(RewriteProfileImage(curves.data(), nullptr, base, customOut, "x.icm", ColorTriple{}, custom,
-                                      SomeDay()),
-                  kRewriteOk);
-        for (const char* tag : {"A2B0", "A2B1", "A2B2"}) EXPECT_EQ(TagBytes(stage1, tag), TagBytes(customOut, tag));
-        for (const char* tag : {"B2A0", "B2A1", "B2A2", "desc", "wtpt", "cprt"})
-            EXPECT_EQ(TagBytes(stage1, tag), TagBytes(base, tag)) << tag;
-        EXPECT_EQ(stage1.header.dateTime[0], base.header.dateTime[0]);
+        for (int curveSet : {0, 1}) {
+            SCOPED_TRACE(std::string(lut16 ? "lut16" : "lut8") + " curve set " + std::to_string(curveSet));
+            prefs.curveSet = curveSet;
+            ProfileOptions options;
+            options.lut16 = lut16;
+            if (lut16) options.a2bInputEntries = 64;
+            const ProfileImage base = MakeProfile(options);
+            ProfileImage stage1;
+            ASSERT_EQ(BuildStage1Image(curves.data(), base, stage1, prefs), kRewriteOk);
+            Preferences custom = prefs;
+            custom.chartKind = kCustomChart;
+            custom.curveSet = 1;
+            ProfileImage customOut;
+            ASSERT_EQ(
+                RewriteProfileImage(curves.data(), nullptr, base, customOut, "x.icm", ColorTriple{}, custom, SomeDay()),
+                kRewriteOk);
+            for (const char* tag : {"A2B0", "A2B1", "A2B2"}) EXPECT_EQ(TagBytes(stage1, tag), TagBytes(customOut, tag));
+            for (const char* tag : {"B2A0", "B2A1", "B2A2", "desc", "wtpt", "cprt"})
+                EXPECT_EQ(TagBytes(stage1, tag), TagBytes(base, tag)) << tag;
+            EXPECT_EQ(stage1.header.dateTime[0], base.header.dateTime[0]);
+        }
     }
 }
 
@@ -176,7 +180,8 @@ TEST_F(PreciseRewrite, EndCorrectsEveryA2BGridAndTreatsTheRestAsTheStandardUpdat
         const LutLayout layout = c.lut16 ? Lut16Layout(in, out, c.grid, 256, 256) : Lut8Layout(in, out, c.grid);
         // Tables stay as stage 1 made them; the lightness of every node rises.
         EXPECT_TRUE(std::equal(before.begin(), before.begin() + layout.grid, after.begin()));
-        EXPECT_TRUE(std::equal(before.begin() + layout.outputTables, before.end(), after.begin() + layout.outputTables));
+        EXPECT_TRUE(
+            std::equal(before.begin() + layout.outputTables, before.end(), after.begin() + layout.outputTables));
         const std::size_t width = c.lut16 ? 2 : 1;
         for (std::size_t node = 0; node < GridNodes(c.grid, in); ++node) {
             const std::size_t at = layout.grid + node * out * width;
