@@ -34,19 +34,21 @@ int ComputeCorrections(const MeasurementSet& referenceSet, const MeasurementSet&
 
 // Fills `xyz` (one entry per patch of `patches`, XYZ with white Y = 100)
 // with the colours the profile the correction grid is measured against
-// gives at the patches' own device values, given the tone curves just
-// built (2048 bytes, as in curveBuffer). 0, or -1 when the profile cannot
-// be made or evaluated.
-using PatchSampler =
-    std::function<int(const std::uint8_t* curves, const MeasurementSet& patches, ColorTriple* xyz)>;
+// gives at the patches' own device values, given tone curves laid out as
+// in curveBuffer (2048 bytes). 0, or -1 when the profile cannot be made or
+// evaluated.
+using PatchSampler = std::function<int(const std::uint8_t* curves, const MeasurementSet& patches, ColorTriple* xyz)>;
 
 // The precise update's engine run: the tone curves first, then the grid
-// from the difference between the new set and what `sampler` predicts,
-// which sees the finished curves. The sampled profile is the base profile
-// with the curves already applied, so the grid holds only what the curves
-// leave. Unlike the standard grid, the prediction is taken at each patch's
-// own device values rather than at the lattice node at or below them: the
-// residual is small, and the offset between the two would outweigh it.
+// from the difference between the new set and what `sampler` predicts.
+// The sampled profile is the base profile with the curves already applied,
+// so the grid holds only what the curves leave.
+// - The sampler sees the curves finished by FinishToneCurveCentred, so that
+//   equal sets leave the base profile as it was; curveBuffer receives the
+//   usual ones.
+// - The prediction is taken at each patch's own device values, not at the
+//   lattice node at or below them as for the standard grid: the residual
+//   is small, and the offset between the two would outweigh it.
 // Results, checks and untouched buffers on failure as for
 // ComputeCorrections; chartKind 0 makes no grid, as there.
 int ComputeCorrectionsPrecise(const MeasurementSet& referenceSet, const MeasurementSet& newSet,
