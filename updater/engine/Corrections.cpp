@@ -163,19 +163,29 @@ bool UsesGrid(const Preferences& preferences)
     return preferences.chartKind == kChart35 || preferences.chartKind == kChart140;
 }
 
+// Fills curveBuffer with the usual curves and, when `centredCurves` is
+// given, the same matches finished by FinishToneCurveCentred in the same
+// layout there.
 void ComputeToneCurves(const MeasurementSet& normalisedReference, const MeasurementSet& normalisedNew, int channels,
-                       std::uint8_t* curveBuffer, void (*finish)(std::uint8_t*) = FinishToneCurve)
+                       std::uint8_t* curveBuffer, std::uint8_t* centredCurves = nullptr)
 {
+    const auto finish = [&](int offset) {
+        if (centredCurves != nullptr) {
+            std::memcpy(centredCurves + offset, curveBuffer + offset, 256);
+            FinishToneCurveCentred(centredCurves + offset);
+        }
+        FinishToneCurve(curveBuffer + offset);
+    };
     RampCurve reference;
     RampCurve current;
     for (int ink = 0; ink < channels; ++ink) {
         BuildRampCurve(ink, normalisedReference, reference);
         BuildRampCurve(ink, normalisedNew, current);
-        std::uint8_t* toReference = curveBuffer + ink * 256;
-        std::uint8_t* toNew = curveBuffer + (channels + ink) * 256;
-        MatchRamps(reference, current, toReference);
+        const int toReference = ink * 256;
+        const int toNew = (channels + ink) * 256;
+        MatchRamps(reference, current, curveBuffer + toReference);
         finish(toReference);
-        MatchRamps(current, reference, toNew);
+        MatchRamps(current, reference, curveBuffer + toNew);
         finish(toNew);
     }
 }
@@ -227,15 +237,14 @@ int ComputeCorrectionsPrecise(const MeasurementSet& referenceSet, const Measurem
 
     NormalisedSets& sets = Normalised(referenceSet, newSet);
     // The curves are built aside: the sampler needs them before the grid,
-    // and a failed grid must leave curveBuffer as it was.
+    // and a failed grid must leave curveBuffer as it was. The intermediate
+    // profile takes them finished without the usual pull of the top entries
+    // towards 253: it would move the solids of an unchanged press, and the
+    // grid rebuild would carry that from the lattice's outer nodes far
+    // inside.
     std::uint8_t curves[kCurveBufferSize] = {};
-    ComputeToneCurves(sets.reference, sets.current, channels, curves);
-    // The intermediate profile takes curves finished without the usual
-    // pull of the top entries towards 253: it would move the solids of an
-    // unchanged press, and the grid rebuild would carry that from the
-    // lattice's outer nodes far inside.
     std::uint8_t stageCurves[kCurveBufferSize] = {};
-    ComputeToneCurves(sets.reference, sets.current, channels, stageCurves, FinishToneCurveCentred);
+    ComputeToneCurves(sets.reference, sets.current, channels, curves, stageCurves);
     if (UsesGrid(preferences)) {
         const int result = ComputePatchGrid(sets.current, sampler, stageCurves, gridBuffer);
         if (result != kEngineOk) return result;
