@@ -25,20 +25,6 @@ std::uint16_t Clamp16(double value) {
     return static_cast<std::uint16_t>(std::clamp(std::round(value), 0.0, 65535.0));
 }
 
-// Version 2 16-bit CIELAB: L* = v x 100 / 65280, a*, b* = v / 256 - 128.
-std::uint16_t EncodeL16(double lightness) {
-    return Clamp16(lightness * 652.8);
-}
-std::uint16_t EncodeAB16(double value) {
-    return Clamp16((value + 128.0) * 256.0);
-}
-double DecodeL16(double v) {
-    return v * 100.0 / 65280.0;
-}
-double DecodeAB16(double v) {
-    return v / 256.0 - 128.0;
-}
-
 // Identity input and output tables of 256 entries.
 void FillIdentityTables(LutTables& tables, bool wide) {
     tables.inputEntries = tables.outputEntries = kTableEntries;

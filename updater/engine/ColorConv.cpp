@@ -36,6 +36,13 @@ std::uint8_t ClampedByte(double rounded)
     return static_cast<std::uint8_t>(rounded);
 }
 
+std::uint16_t Clamped16(double rounded)
+{
+    if (!(rounded >= 0.0)) return 0;
+    if (rounded >= 65535.0) return 65535;
+    return static_cast<std::uint16_t>(rounded);
+}
+
 ColorTriple ScaledLab(const ColorTriple& xyz100)
 {
     const ColorTriple scaled{{static_cast<float>(xyz100[0] * 0.01), static_cast<float>(xyz100[1] * 0.01),
@@ -147,5 +154,13 @@ ColorTriple DecodeLab8(std::uint8_t l, std::uint8_t a, std::uint8_t b)
 std::uint8_t EncodeL8(double lightness) { return ClampedByte(std::floor(lightness * 2.55 + 0.5)); }
 
 std::uint8_t EncodeAB8(double value) { return ClampedByte(std::floor(value + 128.0 + 0.5)); }
+
+double DecodeL16(double code) { return code * 100.0 / 65280.0; }
+
+double DecodeAB16(double code) { return code / 256.0 - 128.0; }
+
+std::uint16_t EncodeL16(double lightness) { return Clamped16(std::floor(lightness * 652.8 + 0.5)); }
+
+std::uint16_t EncodeAB16(double value) { return Clamped16(std::floor((value + 128.0) * 256.0 + 0.5)); }
 
 }  // namespace tvx

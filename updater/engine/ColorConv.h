@@ -30,4 +30,12 @@ ColorTriple DecodeLab8(std::uint8_t l, std::uint8_t a, std::uint8_t b);
 std::uint8_t EncodeL8(double lightness);
 std::uint8_t EncodeAB8(double value);
 
+// Version 2 16-bit CIELAB: L* = v x 100 / 65280, a*, b* = v / 256 - 128.
+// Codes may lie between whole codes; encoding rounds to nearest and holds
+// the code to 0..65535.
+double DecodeL16(double code);
+double DecodeAB16(double code);
+std::uint16_t EncodeL16(double lightness);
+std::uint16_t EncodeAB16(double value);
+
 }  // namespace tvx

@@ -2,8 +2,6 @@
 // grid size, 8-bit and 16-bit, corrected by the 11-node correction lattice
 // blended at each grid node's position.
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 #include "updater/engine/ColorConv.h"
 #include "updater/engine/Lattice.h"
@@ -14,10 +12,6 @@
 namespace tvx {
 
 namespace {
-
-// Version 2 16-bit CIELAB: L* 100 is 0xFF00, a* and b* 0 is 0x8000.
-constexpr double kL16PerUnit = 65280.0 / 100.0;
-constexpr double kAB16PerUnit = 256.0;
 
 struct AxisStep {
     int node;         // lattice node at or below the position
@@ -58,11 +52,6 @@ ColorTriple Corrected(const ColorTriple& lab, const ColorTriple& delta)
     return ColorTriple{{std::clamp(static_cast<float>(double{lab[0]} - delta[0]), 0.0f, 100.0f),
                         std::clamp(static_cast<float>(double{lab[1]} - delta[1]), -128.0f, 127.0f),
                         std::clamp(static_cast<float>(double{lab[2]} - delta[2]), -128.0f, 127.0f)}};
-}
-
-std::uint16_t Round16(double value)
-{
-    return static_cast<std::uint16_t>(std::clamp(std::floor(value + 0.5), 0.0, 65535.0));
 }
 
 // Visits every node of a 4-input grid, first input slowest, with the
@@ -190,13 +179,12 @@ void CorrectLutGrid16(std::uint16_t* grid, const GridAxes& axes, const ColorTrip
 {
     ForEachGridNode(axes, gridBuffer, [grid](std::size_t index, const ColorTriple& delta) {
         std::uint16_t* node = grid + 3 * index;
-        const ColorTriple decoded{{static_cast<float>(node[0] / kL16PerUnit),
-                                   static_cast<float>(node[1] / kAB16PerUnit - 128.0),
-                                   static_cast<float>(node[2] / kAB16PerUnit - 128.0)}};
+        const ColorTriple decoded{{static_cast<float>(DecodeL16(node[0])), static_cast<float>(DecodeAB16(node[1])),
+                                   static_cast<float>(DecodeAB16(node[2]))}};
         const ColorTriple lab = Corrected(decoded, delta);
-        node[0] = Round16(lab[0] * kL16PerUnit);
-        node[1] = Round16((lab[1] + 128.0) * kAB16PerUnit);
-        node[2] = Round16((lab[2] + 128.0) * kAB16PerUnit);
+        node[0] = EncodeL16(lab[0]);
+        node[1] = EncodeAB16(lab[1]);
+        node[2] = EncodeAB16(lab[2]);
     });
 }
 
