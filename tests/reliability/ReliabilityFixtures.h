@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/updater/app/RecordingUpdateHost.h"
 #include "updater/app/UpdateCommand.h"
 
 namespace tvx::reliability {
@@ -28,21 +29,6 @@ std::set<std::string> FolderEntries(const fs::path& folder);
 // Bytes no text reader should take for its format: NULs, high bytes and
 // control characters from a fixed pseudo-random sequence.
 std::string BinaryNoise(std::size_t size);
-
-// Records what the update command shows; the output file is fixed.
-class RecordingHost : public UpdateHost {
-public:
-    std::vector<std::string> messages;
-    std::string output;
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
-    bool ChooseOutputFile(std::string& path) override
-    {
-        path = output;
-        return true;
-    }
-    void ShowStatus() override {}
-    void CloseStatus() override {}
-};
 
 // A working folder for a custom-chart update, which reads the base profile
 // only in the rewriter: "Profile folder" with PrName.ini naming "BASE"
@@ -67,7 +53,7 @@ public:
     std::unique_ptr<MeasurementSet> newSet = std::make_unique<MeasurementSet>();
     std::vector<std::uint8_t> curves = std::vector<std::uint8_t>(2048);
     std::vector<ColorTriple> grid;
-    RecordingHost host;
+    testing::RecordingUpdateHost host;
 };
 
 }  // namespace tvx::reliability

@@ -9,6 +9,7 @@
 
 #include "EngineFixtures.h"
 #include "common/FileUtil.h"
+#include "tests/updater/app/RecordingUpdateHost.h"
 #include "tools/Verify.h"
 #include "updater/app/UpdateCommand.h"
 #include "updater/engine/Lattice.h"
@@ -19,22 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kNoData = "Error: Can not generate updated profile because of no measurement data.";
-
-class RecordingHost : public UpdateHost {
-public:
-    std::vector<std::string> messages;
-    std::string output;
-    bool cancel = false;
-    int statusShown = 0, statusClosed = 0;
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
-    bool ChooseOutputFile(std::string& path) override
-    {
-        path = output;
-        return !cancel;
-    }
-    void ShowStatus() override { ++statusShown; }
-    void CloseStatus() override { ++statusClosed; }
-};
 
 std::string Slurp(const fs::path& path)
 {
@@ -70,7 +55,7 @@ public:  // the case table arranges the fixture from outside
 
         *newSet = testing::ChartSet(kChart140, 0.15);
         newSet->kind = 0;
-        host = RecordingHost{};
+        host = testing::RecordingUpdateHost{};
         host.output = (dir / "Updated.icm").string();
         std::ofstream(host.output, std::ios::binary) << "previous profile";
     }
@@ -98,7 +83,7 @@ public:  // the case table arranges the fixture from outside
     std::unique_ptr<MeasurementSet> newSet = std::make_unique<MeasurementSet>();
     std::uint8_t curves[2048] = {};
     std::unique_ptr<ColorTriple[]> grid = std::make_unique<ColorTriple[]>(kGridSize);
-    RecordingHost host;
+    testing::RecordingUpdateHost host;
 };
 
 TEST_F(UpdateCommandTest, SuccessfulUpdateWritesProfileThatPredictsTheNewPress)

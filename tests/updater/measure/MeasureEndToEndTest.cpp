@@ -13,6 +13,7 @@
 
 #include "MeasureFakes.h"
 #include "instrument/Driver.h"
+#include "tests/updater/app/RecordingUpdateHost.h"
 #include "tools/demo/DemoData.h"
 #include "ui/ScriptedToolkit.h"
 #include "updater/app/UpdateCommand.h"
@@ -23,19 +24,6 @@ namespace tvx {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct RecordingHost : UpdateHost {
-    std::string output;
-    std::vector<std::string> messages;
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
-    bool ChooseOutputFile(std::string& path) override
-    {
-        path = output;
-        return true;
-    }
-    void ShowStatus() override {}
-    void CloseStatus() override {}
-};
 
 std::unique_ptr<MeasurementSet> ReadSet(const fs::path& path)
 {
@@ -121,7 +109,7 @@ TEST_F(MeasureEndToEndTest, MeasureSaveAndUpdateTheProfile)
     main.preferences.baseProfile = 0;
     UpdateState state{dir.string(), referenceSet.get(), &main.newSet,     &main.preferences,
                       &profiles,    curveBuffer.data(), gridBuffer.data()};
-    RecordingHost host;
+    testing::RecordingUpdateHost host;
     host.output = (dir / "updated.icm").string();
     ASSERT_EQ(RunUpdateCommand(state, host), UpdateOutcome::Updated);
     EXPECT_TRUE(host.messages.empty());
