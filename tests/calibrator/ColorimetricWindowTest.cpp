@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "MireltaFixture.h"
 #include "common/FileUtil.h"
+#include "tests/TestFiles.h"
 #include "updater/engine/ColorConv.h"
 
 namespace tvx::test {
@@ -19,12 +17,6 @@ ui::TColor DisplayOf(const std::vector<float>& xyz)
 {
     const DisplayColor c = PatchDisplayColor(ColorTriple{{xyz[0], xyz[1], xyz[2]}});
     return ui::RGBColor(c.r, c.g, c.b);
-}
-
-std::string FileText(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class ColorimetricWindowTest : public MireltaTest {
@@ -243,14 +235,14 @@ TEST_F(ColorimetricWindowTest, SavesTheMeasurementTable)
     EXPECT_EQ(Main().saved, 1);
     EXPECT_TRUE(toolkit.MessageTexts().empty());
 
-    const std::string text = FileText(SavePath());
+    const std::string text = testing::FileText(SavePath());
     EXPECT_EQ(text, MeasurementTableText(Main().patchXYZ));
     EXPECT_TRUE(text.starts_with("# KAVLO Mirelta Ver.2.0.0\r\n96.430\t100.000\t82.510\r\n"));
     EXPECT_TRUE(text.ends_with("\r\n28.000\t50.000\t25.000\r\n"));
 
     // Saving again writes the same.
     Save(Main());
-    EXPECT_EQ(FileText(SavePath()), text);
+    EXPECT_EQ(testing::FileText(SavePath()), text);
 }
 
 TEST_F(ColorimetricWindowTest, FailedSaveKeepsThePreviousFileAndTheSavedFlag)
@@ -260,7 +252,7 @@ TEST_F(ColorimetricWindowTest, FailedSaveKeepsThePreviousFileAndTheSavedFlag)
 
     toolkit.fileAnswers.push_back("");  // the chooser is cancelled
     ASSERT_TRUE(ui::UserClick(Main(), Main()["Button2"]));
-    EXPECT_EQ(FileText(SavePath()), "previous\r\n");
+    EXPECT_EQ(testing::FileText(SavePath()), "previous\r\n");
     EXPECT_EQ(Main().saved, 0);
 
     SetSaveFaultForTesting(true);  // the disk fills up while writing
@@ -268,7 +260,7 @@ TEST_F(ColorimetricWindowTest, FailedSaveKeepsThePreviousFileAndTheSavedFlag)
     SetSaveFaultForTesting(false);
     EXPECT_EQ(toolkit.MessageTexts(), std::vector<std::string>{"Error: Can not generate the file."});
     EXPECT_EQ(toolkit.messages.back().icon, ui::MessageIcon::Error);
-    EXPECT_EQ(FileText(SavePath()), "previous\r\n");
+    EXPECT_EQ(testing::FileText(SavePath()), "previous\r\n");
     EXPECT_EQ(Main().saved, 0);
 
     toolkit.fileAnswers.push_back((folder / "no-such-folder" / "table.dat").string());

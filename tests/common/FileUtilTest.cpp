@@ -1,4 +1,5 @@
 #include "common/FileUtil.h"
+#include "tests/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace tvx {
 namespace {
@@ -29,13 +29,6 @@ protected:
         SetSaveFaultForTesting(false);
         fs::remove_all(dir);
     }
-    static std::string Slurp(const fs::path& p)
-    {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
     int EntryCount() const { return static_cast<int>(std::distance(fs::directory_iterator(dir), fs::directory_iterator())); }
     fs::path dir;
 };
@@ -46,14 +39,14 @@ TEST_F(FileUtilTest, SaveReplacesTargetOnlyOnSuccess)
 {
     const std::string target = (dir / "out.txt").string();
     ASSERT_EQ(1, SaveFileAtomically(target, [](std::FILE* f) { return WriteText(f, "first"); }));
-    EXPECT_EQ("first", Slurp(target));
+    EXPECT_EQ("first", testing::FileText(target));
 
     // A writer that fails, and a flush that fails, both keep the old file.
     EXPECT_EQ(0, SaveFileAtomically(target, [](std::FILE* f) { WriteText(f, "partial"); return 0; }));
-    EXPECT_EQ("first", Slurp(target));
+    EXPECT_EQ("first", testing::FileText(target));
     SetSaveFaultForTesting(true);
     EXPECT_EQ(0, SaveFileAtomically(target, [](std::FILE* f) { return WriteText(f, "second"); }));
-    EXPECT_EQ("first", Slurp(target));
+    EXPECT_EQ("first", testing::FileText(target));
     EXPECT_EQ(1, EntryCount()) << "a temporary file was left behind";
 }
 

@@ -87,19 +87,19 @@ TEST_F(AtomicSave, FailedFinalWriteKeepsThePreviousFile)
         SCOPED_TRACE(writer.name);
         const fs::path dir = MakeFolder(writer.name);
         WriteBytes(dir / writer.file, std::string(kPrevious));
-        const auto before = FolderEntries(dir);
+        const auto before = testing::FolderEntries(dir);
 
         SetSaveFaultForTesting(true);
         EXPECT_EQ(writer.write(dir), 0);
         SetSaveFaultForTesting(false);
-        EXPECT_EQ(ReadBytes(dir / writer.file), kPrevious);
-        EXPECT_EQ(FolderEntries(dir), before);
+        EXPECT_EQ(testing::FileText(dir / writer.file), kPrevious);
+        EXPECT_EQ(testing::FolderEntries(dir), before);
 
         // The same call without the fault does replace the file, so the
         // check above watched the right one.
         EXPECT_EQ(writer.write(dir), 1);
-        EXPECT_NE(ReadBytes(dir / writer.file), kPrevious);
-        EXPECT_EQ(FolderEntries(dir), before);
+        EXPECT_NE(testing::FileText(dir / writer.file), kPrevious);
+        EXPECT_EQ(testing::FolderEntries(dir), before);
         fs::remove_all(dir);
     }
 }

@@ -56,14 +56,14 @@ TEST_P(BadMeasurementFiles, AsReferenceFileStopTheUpdateAndKeepTheOutput)
     UpdateFolder folder(MakeFolder("reference"));
     WriteBytes(folder.BaseProfile(), std::string("never read"));
     WriteBytes(folder.ReferenceFile(), GetParam().bytes);
-    const auto before = FolderEntries(folder.dir);
+    const auto before = testing::FolderEntries(folder.dir);
 
     EXPECT_EQ(folder.Run(), UpdateOutcome::Failed);
     std::vector<std::string> expected = GetParam().updateMessages;
     if (expected.front().empty()) expected.front() = folder.ReferenceFile().string() + kFileFormat;
     EXPECT_EQ(folder.host.messages, expected);
-    EXPECT_EQ(ReadBytes(folder.Output()), kPreviousOutput);
-    EXPECT_EQ(FolderEntries(folder.dir), before);
+    EXPECT_EQ(testing::FileText(folder.Output()), kPreviousOutput);
+    EXPECT_EQ(testing::FolderEntries(folder.dir), before);
     fs::remove_all(folder.dir);
 }
 

@@ -7,10 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <set>
 
 #include "common/FileUtil.h"
+#include "tests/TestFiles.h"
 #include "tools/CliCommands.h"
 #include "updater/app/UpdateCommand.h"
 
@@ -32,19 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::set<std::string> Entries(const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-    return names;
-}
-
 TEST(CurvesCsv, FailedSaveKeepsThePreviousFileAndNoTemporaryFile)
 {
     const fs::path dir = fs::temp_directory_path() / ("curves-csv-" + std::to_string(::getpid()));
@@ -56,19 +42,19 @@ TEST(CurvesCsv, FailedSaveKeepsThePreviousFileAndNoTemporaryFile)
                                            "--measurements", (dir / "new.txt").string(),
                                            "--output",       (dir / "out.icm").string(),
                                            "--curves-csv",   (dir / "curves.csv").string()};
-    const auto before = Entries(dir);
+    const auto before = testing::FolderEntries(dir);
 
     diskFullAfterUpdate = true;
     EXPECT_EQ(cli::Update(args), 1);
     SetSaveFaultForTesting(false);
-    EXPECT_EQ(ReadBytes(dir / "curves.csv"), "previous curves\n");
-    EXPECT_EQ(Entries(dir), before);
+    EXPECT_EQ(testing::FileText(dir / "curves.csv"), "previous curves\n");
+    EXPECT_EQ(testing::FolderEntries(dir), before);
 
     diskFullAfterUpdate = false;
     EXPECT_EQ(cli::Update(args), 0);
-    const std::string written = ReadBytes(dir / "curves.csv");
+    const std::string written = testing::FileText(dir / "curves.csv");
     EXPECT_EQ(written.rfind("input,C0,M0,Y0,K0,C1,M1,Y1,K1\n0,255,255,255,255,255,255,255,255\n", 0), 0u);
-    EXPECT_EQ(Entries(dir), before);
+    EXPECT_EQ(testing::FolderEntries(dir), before);
     fs::remove_all(dir);
 }
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "tests/TestFiles.h"
 #include "tests/updater/app/RecordingUpdateHost.h"
 #include "updater/app/UpdateCommand.h"
 
@@ -19,12 +19,8 @@ namespace fs = std::filesystem;
 // A fresh folder named after the running test; removed by the caller.
 fs::path MakeFolder(const std::string& tag);
 
-std::string ReadBytes(const fs::path& path);
 void WriteBytes(const fs::path& path, const std::string& bytes);
 void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes);
-
-// The names in a folder, to show that a failed save left nothing behind.
-std::set<std::string> FolderEntries(const fs::path& folder);
 
 // Bytes no text reader should take for its format: NULs, high bytes and
 // control characters from a fixed pseudo-random sequence.

@@ -4,14 +4,13 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "instrument/sim/ReadingSource.h"
 #include "instrument/sim/SimConfig.h"
+#include "tests/TestFiles.h"
 #include "tools/Verify.h"
 #include "tools/demo/DemoData.h"
 #include "tools/press/PressDefaults.h"
@@ -24,11 +23,6 @@ namespace tvx {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::unique_ptr<MeasurementSet> ReadSet(const fs::path& path) {
     auto set = std::make_unique<MeasurementSet>();
@@ -79,7 +73,7 @@ const char* const kFiles[] = {"Profile folder/PrName.ini",
                               "drift2-140.txt",
                               "drift2-heldout.txt"};
 
-class DemoDataTest : public testing::Test {
+class DemoDataTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { folder = new DemoFolder("lut8"); }
     static void TearDownTestSuite() { delete folder; }
@@ -90,7 +84,7 @@ DemoFolder* DemoDataTest::folder = nullptr;
 TEST_F(DemoDataTest, WritesEveryFileAndTheBaseProfileListWithCrLf) {
     EXPECT_TRUE(folder->notes.empty()) << "the installed press data should be found";
     for (const char* name : kFiles) EXPECT_TRUE(fs::is_regular_file(folder->dir / name)) << name;
-    const std::vector<std::uint8_t> list = ReadBytes(folder->Profiles() / "PrName.ini");
+    const std::vector<std::uint8_t> list = testing::FileBytes(folder->Profiles() / "PrName.ini");
     EXPECT_EQ(std::string(list.begin(), list.end()), "EURO\r\nEURO\r\nEURO.cal\r\nSWOP\r\nSWOP\r\nSWOP.cal\r\n");
 }
 
@@ -136,7 +130,7 @@ TEST_F(DemoDataTest, MeasurementFilesHoldTheirChartsInSetOrder) {
 TEST_F(DemoDataTest, ProfilesAreVersion2PrinterProfilesWithTheUpdatableTables) {
     for (const char* name : {"EURO", "SWOP"}) {
         SCOPED_TRACE(name);
-        const std::vector<std::uint8_t> bytes = ReadBytes(folder->Profiles() / name);
+        const std::vector<std::uint8_t> bytes = testing::FileBytes(folder->Profiles() / name);
         cmsHPROFILE profile = cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
         ASSERT_NE(profile, nullptr);
         EXPECT_EQ(cmsGetDeviceClass(profile), cmsSigOutputClass);
@@ -167,7 +161,7 @@ TEST_F(DemoDataTest, ProfilesAreVersion2PrinterProfilesWithTheUpdatableTables) {
 }
 
 TEST_F(DemoDataTest, WhitePointIsThePaperOfTheReferenceFile) {
-    const std::vector<std::uint8_t> bytes = ReadBytes(folder->Profiles() / "EURO");
+    const std::vector<std::uint8_t> bytes = testing::FileBytes(folder->Profiles() / "EURO");
     cmsHPROFILE profile = cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
     ASSERT_NE(profile, nullptr);
     const auto* white = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, cmsSigMediaWhitePointTag));
@@ -204,7 +198,7 @@ TEST_F(DemoDataTest, BaseProfilesPredictTheirReferenceFilesAndNotTheDriftedPress
 // The inverse's accuracy is not the point, but it must be sane: darker
 // greys take more ink and more black, and a grey comes back close to itself.
 TEST_F(DemoDataTest, InverseTablesRunMonotoneAlongTheGreys) {
-    const std::vector<std::uint8_t> bytes = ReadBytes(folder->Profiles() / "EURO");
+    const std::vector<std::uint8_t> bytes = testing::FileBytes(folder->Profiles() / "EURO");
     cmsHPROFILE profile = cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
     cmsHPROFILE lab = cmsCreateLab2Profile(nullptr);
     cmsHTRANSFORM toCmyk = cmsCreateTransform(lab, TYPE_Lab_DBL, profile, TYPE_CMYK_DBL, INTENT_PERCEPTUAL, 0);
@@ -237,9 +231,9 @@ TEST_F(DemoDataTest, GenerationIsDeterministic) {
     ASSERT_EQ(again.result, 1);
     for (const char* name : kFiles) {
         SCOPED_TRACE(name);
-        const std::vector<std::uint8_t> first = ReadBytes(folder->dir / name);
+        const std::vector<std::uint8_t> first = testing::FileBytes(folder->dir / name);
         EXPECT_FALSE(first.empty());
-        EXPECT_TRUE(first == ReadBytes(again.dir / name));
+        EXPECT_TRUE(first == testing::FileBytes(again.dir / name));
     }
 }
 
@@ -302,7 +296,7 @@ TEST(DemoDataOptionsTest, Lut16TablesAndMissingPressData) {
     EXPECT_NE(folder.notes[1].find("TR003.ti3"), std::string::npos) << folder.notes[1];
     for (const char* name : kFiles) EXPECT_TRUE(fs::is_regular_file(folder.dir / name)) << name;
 
-    const std::vector<std::uint8_t> bytes = ReadBytes(folder.Profiles() / "EURO");
+    const std::vector<std::uint8_t> bytes = testing::FileBytes(folder.Profiles() / "EURO");
     ProfileImage image;
     ASSERT_EQ(ReadProfileImage(bytes.data(), bytes.size(), image), kImageOk);
     LutHead head;

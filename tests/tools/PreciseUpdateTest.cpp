@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/TestFiles.h"
 #include "tools/Verify.h"
 #include "tools/demo/DemoData.h"
 #include "tools/demo/UpdateComparison.h"
@@ -21,12 +22,6 @@ namespace tvx {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::uint8_t> ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The profile without its creation date (header bytes 24 to 35), which is
 // the time of the run.
@@ -177,7 +172,7 @@ TEST_F(PreciseUpdateTest, StandardUpdateIsByteForByteAsBefore)
         SCOPED_TRACE(c.output);
         const UpdateMethod method = c.chartKind == kCustomChart ? UpdateMethod::Custom : UpdateMethod::Standard;
         Score(*c.folder, "drift", c.chartKind, method);
-        EXPECT_EQ(Fingerprint(Undated(ReadBytes(c.folder->dir / c.output))), c.fingerprint);
+        EXPECT_EQ(Fingerprint(Undated(testing::FileBytes(c.folder->dir / c.output))), c.fingerprint);
     }
 }
 
@@ -194,7 +189,7 @@ TEST_F(PreciseUpdateTest, CommandLineFlagsOverrideThePreference)
                                     (dir / "drift-140.txt").string() + "' --chart 140 --output '" +
                                     output.string() + "' " + flags + " 2>'" + (dir / "err.txt").string() + "'";
         const int status = std::system(command.c_str());
-        bytes = Undated(ReadBytes(output));
+        bytes = Undated(testing::FileBytes(output));
         return status;
     };
     std::vector<std::uint8_t> plain, precise, preferred, forced, both;

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "EngineFixtures.h"
 #include "common/FileUtil.h"
+#include "tests/TestFiles.h"
 #include "tests/updater/app/RecordingUpdateHost.h"
 #include "tools/Verify.h"
 #include "updater/app/UpdateCommand.h"
@@ -20,14 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kNoData = "Error: Can not generate updated profile because of no measurement data.";
-
-std::string Slurp(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 bool WriteSet(const fs::path& path, const MeasurementSet& set)
 {
@@ -69,7 +61,7 @@ public:  // the case table arranges the fixture from outside
     // Failure must leave the previous output and no temporary file.
     void ExpectOutputUntouched()
     {
-        EXPECT_EQ("previous profile", Slurp(host.output));
+        EXPECT_EQ("previous profile", testing::FileText(host.output));
         for (const auto& entry : fs::directory_iterator(dir)) {
             EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".Updated.icm."))
                 << "temporary file left: " << entry.path();
@@ -224,17 +216,17 @@ TEST_F(UpdateCommandTest, CommandLineUpdateAndChart)
     cmsHPROFILE written = cmsOpenProfileFromFile((dir / "cli.icm").string().c_str(), "r");
     EXPECT_NE(nullptr, written);
     if (written) cmsCloseProfile(written);
-    const std::string csv = Slurp(dir / "curves.csv");
+    const std::string csv = testing::FileText(dir / "curves.csv");
     EXPECT_EQ(0u, csv.rfind("input,C0,M0,Y0,K0,C1,M1,Y1,K1\n0,", 0));
     EXPECT_EQ(257, std::count(csv.begin(), csv.end(), '\n'));
 
     const std::string err = (dir / "err.txt").string();
     EXPECT_NE(0, std::system((common + "--base 25 --output x.icm 2>'" + err + "'").c_str()));
-    EXPECT_NE(std::string::npos, Slurp(err).find("--base"));
+    EXPECT_NE(std::string::npos, testing::FileText(err).find("--base"));
     EXPECT_NE(0, std::system((cli + " update --workdir '" + dir.string() + "' --measurements '" + dir.string() +
                               "' --output x.icm 2>'" + err + "'")
                                  .c_str()));
-    EXPECT_EQ("Error: Can not read the file.\n", Slurp(err));
+    EXPECT_EQ("Error: Can not read the file.\n", testing::FileText(err));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "tests/TestFiles.h"
 #include "updater/app/MainDialog.h"
 
 #include <gtest/gtest.h>
@@ -29,14 +30,6 @@ using Texts = std::vector<std::string>;
 
 const std::string kFolderMessage = "Error:Profile folder is not placed in correct position. Or, ";
 const std::string kNoData = "Error: Can not generate updated profile because of no measurement data.";
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void WriteText(const std::string& path, const std::string& text)
 {
@@ -138,7 +131,7 @@ TEST_F(MainFormTest, FirstRunWithoutSettingsUsesDefaultsAndWritesThemAtTheEnd)
 
     curveView.reset();
     form.reset();
-    EXPECT_EQ(ReadText(Path("Tonvxset.ini")),
+    EXPECT_EQ(testing::FileText(Path("Tonvxset.ini")),
               "6\r\n0\r\n1\r\n1\r\n4\r\n1\r\n1\r\n0\r\n6\r\n0\r\n10\r\n20\r\n40\r\n70\r\n100\r\n0\r\n");
     EXPECT_TRUE(toolkit.messages.empty());
 }
@@ -243,7 +236,7 @@ TEST_F(MainFormTest, LoadAndSaveRoundTripShowsTheFileName)
     form->K8Click();
     ASSERT_TRUE(toolkit.messages.empty());
     EXPECT_EQ(Label2(), "copy.txt");
-    EXPECT_EQ(ReadText(Path("copy.txt")), ReadText(Path(testing::kDriftFile)));
+    EXPECT_EQ(testing::FileText(Path("copy.txt")), testing::FileText(Path(testing::kDriftFile)));
     const ui::FileDialogSpec& save = toolkit.dialogs.at(1).spec;
     EXPECT_TRUE(toolkit.dialogs.at(1).save);
     EXPECT_EQ(save.title, "Save file as:");
@@ -341,7 +334,7 @@ TEST_F(MainFormTest, FailedSaveKeepsCaptionAndFile)
         EXPECT_EQ(toolkit.MessageTexts(), (Texts{"Error: Can not read the file."}));
         EXPECT_EQ(Label2(), "drift-35.txt");
     }
-    EXPECT_EQ(ReadText(Path("old.txt")), "earlier measurement");
+    EXPECT_EQ(testing::FileText(Path("old.txt")), "earlier measurement");
     EXPECT_FALSE(fs::exists(Path("none")));
 }
 
@@ -409,7 +402,7 @@ TEST_F(MainFormTest, PreciseUpdateMenuItemTogglesAndIsStored)
         EXPECT_EQ(form->Prefs().preciseUpdate, c.checkedAtStart ? 0 : 1);
         curveView.reset();
         form.reset();
-        EXPECT_EQ(ReadText(Path("Tonvxset.ini")), fifteen + (c.checkedAtStart ? "0\r\n" : "1\r\n"));
+        EXPECT_EQ(testing::FileText(Path("Tonvxset.ini")), fifteen + (c.checkedAtStart ? "0\r\n" : "1\r\n"));
     }
     // The item sits in the "Preference" menu.
     Start();
@@ -426,7 +419,7 @@ TEST_F(MainFormTest, BaseProfileChoiceIsStoredAtTheEnd)
     EXPECT_EQ(form->Prefs().baseProfile, 2);
     curveView.reset();
     form.reset();
-    std::istringstream lines(ReadText(Path("Tonvxset.ini")));
+    std::istringstream lines(testing::FileText(Path("Tonvxset.ini")));
     std::string line;
     for (int i = 0; i < 8; ++i) std::getline(lines, line);
     EXPECT_EQ(line, "2\r");
@@ -477,7 +470,7 @@ TEST_F(MainFormTest, UpdateFromLoadedDemoFileEndsInTheToneCurveView)
     EXPECT_EQ(toolkit.processMessagesCalls, painted + 1);
     ASSERT_TRUE(curveView->visible);
 
-    const std::string profile = ReadText(Path("Updated.icm"));
+    const std::string profile = testing::FileText(Path("Updated.icm"));
     ASSERT_GT(profile.size(), 132u);
     EXPECT_EQ(profile.substr(36, 4), "acsp");
 

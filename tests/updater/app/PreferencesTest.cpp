@@ -8,18 +8,18 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/FileUtil.h"
+#include "tests/TestFiles.h"
 #include "updater/app/Preferences.h"
 
 namespace tvx {
 namespace {
 
 // A fresh working folder per test, removed afterwards.
-class WorkFolder : public testing::Test {
+class WorkFolder : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -34,13 +34,7 @@ protected:
         std::filesystem::create_directories(std::filesystem::path(dir / name).parent_path());
         std::ofstream(dir / name, std::ios::binary) << text;
     }
-    std::string Read(const std::string& name) const
-    {
-        std::ifstream in(dir / name, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string Read(const std::string& name) const { return testing::FileText(dir / name); }
     std::string Dir() const { return dir.string(); }
 
     std::filesystem::path dir;
@@ -156,11 +150,11 @@ struct ReadCase {
     void (*expect)(Preferences&);  // turns the defaults into the expected record
 };
 
-class PreferenceFileCases : public testing::TestWithParam<ReadCase> {};
+class PreferenceFileCases : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(PreferenceFileCases, Read)
 {
-    const std::string folder = testing::TempDir() + "tvx-pref-" + GetParam().name;
+    const std::string folder = ::testing::TempDir() + "tvx-pref-" + GetParam().name;
     std::filesystem::create_directories(folder);
     std::ofstream(folder + "/Tonvxset.ini", std::ios::binary) << GetParam().text;
     Preferences read = Defaults();
@@ -204,7 +198,7 @@ void AsValidWithDefaultLevels(Preferences& p)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, PreferenceFileCases,
-    testing::Values(
+    ::testing::Values(
         ReadCase{"Valid", Lines(kValid), AsValid},
         ReadCase{"LfOnly", Lines(kValid, "\n"), AsValid},
         // A file of the 15-line format reads as the standard update.
@@ -242,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 356 keeps its lowest byte, 100, so the row is still valid.
         ReadCase{"LevelsKeepTheirLowestByte", ValidWith(13, "356"), AsValid},
         ReadCase{"CustomLevelsOfACountOfSix", ValidWith(9, "6"), AsValidWithDefaultLevels}),
-    [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 // ----- base profile list -----
 
@@ -290,7 +284,7 @@ TEST_F(WorkFolder, ProfileListIsFoundWithoutRegardToCase)
     EXPECT_EQ(names, std::vector<std::string>{"A"});
 }
 
-class ProfileListCases : public WorkFolder, public testing::WithParamInterface<ProfileListCase> {};
+class ProfileListCases : public WorkFolder, public ::testing::WithParamInterface<ProfileListCase> {};
 
 TEST_P(ProfileListCases, Read)
 {
@@ -326,7 +320,7 @@ std::pair<std::string, std::string> Slot(const std::string& profile, const std::
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, ProfileListCases,
-    testing::Values(
+    ::testing::Values(
         ProfileListCase{"TwoGroups", "Fogra\r\nfogra.icm\r\nfogra.cal\r\nGravure\r\ngrav.icm\r\ngrav.cal\r\n",
                         {"Fogra", "Gravure"},
                         {Slot("fogra.icm", "fogra.cal"), Slot("grav.icm", "grav.cal"), kEuro}},
@@ -347,7 +341,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProfileListCase{"GroupWithLongerWordDropped",
                         "A a.icm " + std::string(241, 'r') + "\r\nB b.icm b.cal\r\n", {"B"},
                         {Slot("b.icm", "b.cal"), Slot("SWOP", "SWOP.cal")}}),
-    [](const testing::TestParamInfo<ProfileListCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ProfileListCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WorkFolder, TwentyFifthSlotTakesTheTwentyFifthGroup)
 {

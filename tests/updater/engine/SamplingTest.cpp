@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "EngineFixtures.h"
+#include "tests/TestFiles.h"
 #include "updater/engine/ColorConv.h"
 #include "updater/engine/Lattice.h"
 #include "updater/engine/Sampling.h"
@@ -90,18 +91,12 @@ TEST_F(SamplingTest, LabProfileFromTheProfileFolderIsFoundWithoutRegardToCase)
     ExpectLinearGrid();
 }
 
-std::vector<char> FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST_F(SamplingTest, EvaluatesAProfileHeldInMemoryAtGivenColours)
 {
     // Off the lattice, in any order: the linear profile gives each colour's
     // L* = (255 - K) x 100 / 255, a* = C - 128, b* = M - 128.
     const std::uint8_t cmyk[][4] = {{13, 200, 7, 99}, {0, 0, 0, 0}, {255, 255, 255, 255}, {26, 51, 90, 230}};
-    const std::vector<char> bytes = FileBytes(linear);
+    const std::vector<std::uint8_t> bytes = testing::FileBytes(linear);
     ASSERT_EQ(SampleProfileColorsFromMemory(bytes.data(), bytes.size(), "", cmyk, 4, grid.data()), 0);
     for (int i = 0; i < 4; ++i) {
         const ColorTriple lab = XyzToLab(grid[i], D50White100);
@@ -115,7 +110,7 @@ TEST_F(SamplingTest, EvaluatesAProfileHeldInMemoryAtGivenColours)
     // the colour falls between the encoding's steps.
     const std::string model = (fs::path(dir) / "model.icc").string();
     ASSERT_EQ(testing::WriteModelProfile(model, 0.0), 1);
-    const std::vector<char> modelBytes = FileBytes(model);
+    const std::vector<std::uint8_t> modelBytes = testing::FileBytes(model);
     const std::uint8_t between[1][4] = {{40, 90, 140, 20}};
     ASSERT_EQ(SampleProfileColorsFromMemory(modelBytes.data(), modelBytes.size(), "", between, 1, grid.data()), 0);
     const ColorTriple lab = XyzToLab(grid[0], D50White100);
@@ -154,7 +149,7 @@ TEST_F(SamplingTest, UnusableProfilesFailBeforeAnyNodeIsWritten)
     const std::uint8_t paper[1][4] = {};
     EXPECT_EQ(SampleProfileColorsFromMemory("short", 5, "", paper, 1, grid.data()), -1);
     EXPECT_EQ(SampleProfileColorsFromMemory(nullptr, 0, "", paper, 1, grid.data()), -1);
-    const std::vector<char> bytes = FileBytes(garbage);
+    const std::vector<std::uint8_t> bytes = testing::FileBytes(garbage);
     EXPECT_EQ(SampleProfileColorsFromMemory(bytes.data(), bytes.size(), "", paper, 1, grid.data()), -1);
     EXPECT_TRUE(GridUntouched());
 }

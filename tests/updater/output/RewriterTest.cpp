@@ -1,3 +1,4 @@
+#include "tests/TestFiles.h"
 #include "updater/output/Rewriter.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "common/FileUtil.h"
 #include "tests/updater/output/ProfileChecks.h"
@@ -52,12 +52,6 @@ std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& bytes, std::siz
     return std::vector<std::uint8_t>(bytes.begin() + from, bytes.begin() + from + length);
 }
 
-std::vector<std::uint8_t> ReadWholeFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 // Runs the rewriter the way the update command does: the base profile from
 // a file, the output through the atomic save into a temporary folder.
 class RewriterTest : public ::testing::Test {
@@ -96,7 +90,7 @@ protected:
             return result == kRewriteOk ? 1 : 0;
         });
         std::fclose(baseFile);
-        out = ReadWholeFile(path);
+        out = testing::FileBytes(path);
         return result;
     }
 
