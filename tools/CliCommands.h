@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "updater/app/MeasurementSet.h"
+
 namespace tvx::cli {
 
 int Update(const std::vector<std::string>& args);
@@ -28,5 +30,9 @@ private:
 
 // Prints "tonivex-cli: <text>" to standard error and returns 1.
 int UsageError(const std::string& text);
+
+// Reads a measurement file. On failure false, with the window's message on
+// standard error: "Error: Can not read the file." or "Error: File format.".
+bool ReadMeasurements(const std::string& path, MeasurementSet& set);
 
 }  // namespace tvx::cli

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
+#include "common/FileUtil.h"
 #include "tools/CliCommands.h"
 
 namespace tvx::cli {
@@ -48,6 +50,20 @@ int UsageError(const std::string& text)
 {
     std::fprintf(stderr, "tonivex-cli: %s (see tonivex-cli --help)\n", text.c_str());
     return 1;
+}
+
+bool ReadMeasurements(const std::string& path, MeasurementSet& set)
+{
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenRegularFile(path, "rb"), &std::fclose);
+    if (!file) {
+        std::fprintf(stderr, "Error: Can not read the file.\n");
+        return false;
+    }
+    if (ReadMeasurementSet(file.get(), set) != 1) {
+        std::fprintf(stderr, "Error: File format.\n");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace tvx::cli

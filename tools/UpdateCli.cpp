@@ -55,15 +55,7 @@ bool ParseChart(const std::string& text, int& kind)
 // Loads the new set as "Load Measurement File" does.
 bool LoadMeasurements(const std::string& path, MeasurementSet& set, const Preferences& preferences)
 {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenRegularFile(path, "rb"), &std::fclose);
-    if (!file) {
-        std::fprintf(stderr, "Error: Can not read the file.\n");
-        return false;
-    }
-    if (ReadMeasurementSet(file.get(), set) != 1) {
-        std::fprintf(stderr, "Error: File format.\n");
-        return false;
-    }
+    if (!ReadMeasurements(path, set)) return false;
     set.kind = preferences.colorMode;
     return true;
 }

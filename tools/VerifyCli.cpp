@@ -17,16 +17,7 @@ int Verify(const std::vector<std::string>& args)
         return UsageError("verify needs --profile and --measurements");
     }
     auto set = std::make_unique<MeasurementSet>();
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenRegularFile(options.Get("--measurements"), "rb"),
-                                                         &std::fclose);
-    if (!file) {
-        std::fprintf(stderr, "Error: Can not read the file.\n");
-        return 1;
-    }
-    if (ReadMeasurementSet(file.get(), *set) != 1) {
-        std::fprintf(stderr, "Error: File format.\n");
-        return 1;
-    }
+    if (!ReadMeasurements(options.Get("--measurements"), *set)) return 1;
     if (!IsRegularFile(options.Get("--profile"))) {
         std::fprintf(stderr, "Error: Can not read the file.\n");
         return 1;
