@@ -260,6 +260,7 @@ TEST_F(CorrectionsTest, PreciseDriverMeasuresWhatTheSampledProfileLeavesAtThePat
     // while curveBuffer gets the usual ones.
     for (int i = 0; i < 2 * preferences.channels * 256; ++i) ASSERT_EQ(seenCurves[i], i % 256) << i;
     EXPECT_EQ(std::vector<std::uint8_t>(curves, curves + kCurveBufferSize), standardCurves);
+    ExpectMediaWhite(mediaWhite, same);
 
     // A profile 2 units of L* too light at every patch but the paper: the
     // grid carries that residual at the patches' nodes.
