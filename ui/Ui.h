@@ -105,9 +105,18 @@ struct Timer {
     int interval = 1000;
     bool enabled = true;
     std::function<void()> onTimer;
+    // What a tick does instead while one of the program's modal boxes or file
+    // choosers is open: nothing unless set. A handler running behind a modal
+    // box would change what the box is about (the set being saved, the set a
+    // question is about to throw away).
+    std::function<void()> onModalTick;
     void Tick()
     {
         if (enabled && onTimer) onTimer();
+    }
+    void ModalTick()
+    {
+        if (enabled && onModalTick) onModalTick();
     }
 };
 

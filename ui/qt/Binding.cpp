@@ -84,7 +84,8 @@ FormWindow& Binding::WindowFor(Form& form)
 {
     for (auto& [known, window] : windows)
         if (known == &form) return *window;
-    FormWindowHooks hooks{[this](std::function<void()> handler) { Dispatch(handler); }, [this] { RequestSync(); }};
+    FormWindowHooks hooks{[this](std::function<void()> handler) { Dispatch(handler); }, [this] { RequestSync(); },
+                          [this] { return modalOpen && modalOpen(); }};
     auto* window = new FormWindow(form, std::move(hooks));
     windows.emplace_back(&form, window);
     return *window;

@@ -24,6 +24,10 @@ public:
     void Register(Form& form);
     void SetMainForm(Form& form) { mainForm = &form; }
 
+    // Asked on every timer tick: while it says true, ticks go to the timers'
+    // modal handlers instead of their usual ones.
+    void SetModalQuery(std::function<bool()> query) { modalOpen = std::move(query); }
+
     void Dispatch(const std::function<void()>& handler);
     void SyncAll();
     void RequestSync();
@@ -36,6 +40,7 @@ private:
     void OnFormEvent(Form& form, FormEvent event);
 
     std::function<void()> terminate;
+    std::function<bool()> modalOpen;
     std::vector<std::pair<Form*, FormWindow*>> windows;
     Form* mainForm = nullptr;
     bool syncing = false;

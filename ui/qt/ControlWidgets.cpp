@@ -95,50 +95,21 @@ void SetColorRole(QWidget& widget, QPalette::ColorRole role, TColor color)
 
 void SyncText(QLabel& label, const Control& c)
 {
-    const QString caption = QString::fromStdString(c.caption);
-    if (label.text() != caption) label.setText(caption);
+    label.setText(QString::fromStdString(c.caption));
     SetColorRole(label, QPalette::WindowText, c.fontColor);
-    if (label.autoFillBackground() == c.transparent) label.setAutoFillBackground(!c.transparent);
+    label.setAutoFillBackground(!c.transparent);
     if (!c.transparent) SetColorRole(label, QPalette::Window, c.brushColor);
 }
 
-void SyncComboBox(QComboBox& combo, const Control& c)
+void SyncItems(QComboBox& combo, const Control& c)
 {
     QStringList items;
     for (const std::string& item : c.items) items << QString::fromStdString(item);
-    QStringList current;
-    for (int i = 0; i < combo.count(); ++i) current << combo.itemText(i);
-    if (current != items) {
-        combo.clear();
-        combo.addItems(items);
-    }
-    const int index = c.itemIndex >= 0 && c.itemIndex < combo.count() ? c.itemIndex : -1;
-    if (combo.currentIndex() != index) combo.setCurrentIndex(index);
+    combo.clear();
+    combo.addItems(items);
 }
 
-void SyncEdit(QLineEdit& edit, const Control& c)
-{
-    const int maxLength = c.maxLength > 0 ? c.maxLength : 32767;
-    if (edit.maxLength() != maxLength) edit.setMaxLength(maxLength);
-    const QString text = QString::fromStdString(c.text);
-    if (edit.text() != text) edit.setText(text);
-}
-
-void SyncScrollBar(QScrollBar& bar, const Control& c)
-{
-    const int max = std::max(c.min, c.max);
-    if (bar.minimum() != c.min || bar.maximum() != max) bar.setRange(c.min, max);
-    if (bar.value() != c.position) bar.setValue(c.position);
-}
-
-template <class Button>
-void SyncCaption(Button& button, const Control& c)
-{
-    const QString caption = QString::fromStdString(c.caption);
-    if (button.text() != caption) button.setText(caption);
-}
-
-void SyncKind(const Control& c, QWidget& widget)
+void SyncLookOfKind(const Control& c, QWidget& widget)
 {
     switch (c.kind) {
         case ControlKind::Label:
@@ -147,24 +118,21 @@ void SyncKind(const Control& c, QWidget& widget)
         case ControlKind::Button:
         case ControlKind::CloseButton: {
             auto& button = static_cast<QPushButton&>(widget);
-            SyncCaption(button, c);
-            if (button.isDefault() != c.isDefault) button.setDefault(c.isDefault);
+            button.setText(QString::fromStdString(c.caption));
+            button.setDefault(c.isDefault);
             break;
         }
         case ControlKind::ComboBox:
-            SyncComboBox(static_cast<QComboBox&>(widget), c);
+            SyncItems(static_cast<QComboBox&>(widget), c);
             break;
         case ControlKind::Edit:
-            SyncEdit(static_cast<QLineEdit&>(widget), c);
+            static_cast<QLineEdit&>(widget).setMaxLength(c.maxLength > 0 ? c.maxLength : 32767);
             break;
-        case ControlKind::RadioButton: {
-            auto& radio = static_cast<QRadioButton&>(widget);
-            SyncCaption(radio, c);
-            if (radio.isChecked() != c.checked) radio.setChecked(c.checked);
+        case ControlKind::RadioButton:
+            static_cast<QRadioButton&>(widget).setText(QString::fromStdString(c.caption));
             break;
-        }
         case ControlKind::ScrollBar:
-            SyncScrollBar(static_cast<QScrollBar&>(widget), c);
+            static_cast<QScrollBar&>(widget).setRange(c.min, std::max(c.min, c.max));
             break;
         case ControlKind::Shape:
             static_cast<ShapeWidget&>(widget).SetLook({c.penColor, c.penWidth, c.brushColor});
@@ -176,6 +144,47 @@ void SyncKind(const Control& c, QWidget& widget)
             static_cast<ImageWidget&>(widget).SetImageName(c.imageName);
             break;
     }
+}
+
+// The user's own values, compared with the widget as Qt keeps them: an index
+// within the list, a text within the length limit, a position within range.
+void SyncUserValue(const Control& c, QWidget& widget)
+{
+    switch (c.kind) {
+        case ControlKind::ComboBox: {
+            auto& combo = static_cast<QComboBox&>(widget);
+            const int index = c.itemIndex >= 0 && c.itemIndex < combo.count() ? c.itemIndex : -1;
+            if (combo.currentIndex() != index) combo.setCurrentIndex(index);
+            break;
+        }
+        case ControlKind::Edit: {
+            auto& edit = static_cast<QLineEdit&>(widget);
+            const QString text = QString::fromStdString(c.text).left(edit.maxLength());
+            if (edit.text() != text) edit.setText(text);
+            break;
+        }
+        case ControlKind::RadioButton: {
+            auto& radio = static_cast<QRadioButton&>(widget);
+            if (radio.isChecked() != c.checked) radio.setChecked(c.checked);
+            break;
+        }
+        case ControlKind::ScrollBar: {
+            auto& bar = static_cast<QScrollBar&>(widget);
+            const int position = std::clamp(c.position, bar.minimum(), bar.maximum());
+            if (bar.value() != position) bar.setValue(position);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+ControlLook LookOf(const Control& c)
+{
+    return {c.left,      c.top,      c.width,     c.height,   c.visible,    c.enabled,    c.tabStop,
+            c.caption,   c.isDefault, c.maxLength, c.items,   c.min,        c.max,        c.penColor,
+            c.brushColor, c.fontColor, c.penWidth, c.fontSize, c.fontBold, c.transparent, c.bevelStyle,
+            c.imageName};
 }
 
 // A label grows to its text, as an auto-sized label does, so a caption longer
@@ -232,18 +241,21 @@ QWidget* CreateControlWidget(const Control& control, QWidget& parent, ControlAct
     return new QWidget(&parent);
 }
 
-void SyncControlWidget(const Control& control, QWidget& widget)
+void SyncControlWidget(const Control& control, QWidget& widget, std::optional<ControlLook>& applied)
 {
     const QSignalBlocker blocker(&widget);
-    const QFont font = FontOf(control);
-    if (widget.font() != font) widget.setFont(font);
-    SyncKind(control, widget);
-    const Qt::FocusPolicy focus = control.tabStop ? Qt::StrongFocus : Qt::ClickFocus;
-    if (IsWindowedControl(control.kind) && widget.focusPolicy() != focus) widget.setFocusPolicy(focus);
-    const QRect geometry = GeometryOf(control, widget);
-    if (widget.geometry() != geometry) widget.setGeometry(geometry);
-    if (widget.isEnabled() != control.enabled) widget.setEnabled(control.enabled);
-    if (widget.isHidden() == control.visible) widget.setVisible(control.visible);
+    ControlLook look = LookOf(control);
+    if (look != applied) {
+        // Font and text first: a label's size follows them.
+        widget.setFont(FontOf(control));
+        SyncLookOfKind(control, widget);
+        if (IsWindowedControl(control.kind)) widget.setFocusPolicy(control.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+        widget.setGeometry(GeometryOf(control, widget));
+        widget.setEnabled(control.enabled);
+        widget.setVisible(control.visible);
+        applied = std::move(look);
+    }
+    SyncUserValue(control, widget);
 }
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMoveEvent>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
@@ -83,7 +84,8 @@ FormWindow::FormWindow(Form& model, FormWindowHooks windowHooks)
           Act([path](Form& f) {
               if (MenuItem* item = MenuBinding::Resolve(f.menu, path)) UserMenuClick(f, *item);
           });
-      })
+      }),
+      applied{FlagsOf(model), {}, {}, {}, false}
 {
     // Names as in the model, so a window or control can be found by its name.
     setObjectName(QString::fromStdString(model.name));
@@ -115,12 +117,14 @@ void FormWindow::Sync()
         paintRequestsSeen = form->paintRequests;
         client->update();
     }
-    if (form->visible && isHidden()) {
+    if (form->visible && !applied.shown) {
+        applied.shown = true;
         PlaceOnShow();
         show();
         raise();
         activateWindow();
-    } else if (!form->visible && !isHidden()) {
+    } else if (!form->visible && applied.shown) {
+        applied.shown = false;
         hide();
     }
 }
@@ -128,10 +132,20 @@ void FormWindow::Sync()
 void FormWindow::SyncFrame()
 {
     const Qt::WindowFlags flags = FlagsOf(*form);
-    if (windowFlags() != flags) setWindowFlags(flags);  // hides the window; the visibility sync follows
-    const QString caption = QString::fromStdString(form->caption);
-    if (windowTitle() != caption) setWindowTitle(caption);
-    SetBackground(*client, form->color);
+    if (flags != applied.flags) {
+        applied.flags = flags;
+        setWindowFlags(flags);
+        // Setting flags hides the window; the visibility sync shows it again.
+        applied.shown = false;
+    }
+    if (form->caption != applied.caption) {
+        applied.caption = form->caption;
+        setWindowTitle(QString::fromStdString(form->caption));
+    }
+    if (form->color != applied.color) {
+        applied.color = form->color;
+        SetBackground(*client, form->color);
+    }
 
     menu.Sync(form->menu);
     const bool hasMenu = !form->menu.empty();
@@ -142,7 +156,10 @@ void FormWindow::SyncFrame()
     const QRect clientGeometry(0, menuHeight, form->clientWidth, form->clientHeight);
     if (client->geometry() != clientGeometry) client->setGeometry(clientGeometry);
     const QSize size(form->clientWidth, form->clientHeight + menuHeight);
-    if (minimumSize() != size || maximumSize() != size) setFixedSize(size);
+    if (size != applied.size) {
+        applied.size = size;
+        setFixedSize(size);
+    }
 }
 
 void FormWindow::SyncControls()
@@ -156,14 +173,14 @@ void FormWindow::SyncControls()
         };
         QWidget* widget = CreateControlWidget(*control, *client, std::move(act));
         widget->setObjectName(QString::fromStdString(control->name));
-        controls.push_back({control, widget});
+        controls.push_back({control, widget, std::nullopt});
         added = true;
     }
     if (added) {
         for (const ControlView& view : controls)
             if (IsWindowedControl(view.control->kind)) view.widget->raise();
     }
-    for (const ControlView& view : controls) SyncControlWidget(*view.control, *view.widget);
+    for (ControlView& view : controls) SyncControlWidget(*view.control, *view.widget, view.applied);
 }
 
 void FormWindow::SyncTimers()
@@ -172,7 +189,10 @@ void FormWindow::SyncTimers()
     for (size_t i = timers.size(); i < model.size(); ++i) {
         Timer* timer = model[i].get();
         auto* qtimer = new QTimer(this);
-        QObject::connect(qtimer, &QTimer::timeout, [this, i] { Act([i](Form& f) { f.Timers()[i]->Tick(); }); });
+        QObject::connect(qtimer, &QTimer::timeout, [this, i] {
+            const bool modal = hooks.modalOpen && hooks.modalOpen();
+            Act([i, modal](Form& f) { modal ? f.Timers()[i]->ModalTick() : f.Timers()[i]->Tick(); });
+        });
         timers.push_back({timer, qtimer});
     }
     for (TimerView& view : timers) {
@@ -203,6 +223,16 @@ void FormWindow::closeEvent(QCloseEvent* event)
 {
     event->ignore();
     Act([](Form& f) { UserClose(f); });
+}
+
+// A window the user moved keeps its place: the form's position follows, so
+// the next show (or a window placed where this one is) uses it.
+void FormWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (!form || !applied.shown || !event->spontaneous()) return;
+    form->left = x();
+    form->top = y();
 }
 
 // Enter presses the form's default button, wherever the focus is.

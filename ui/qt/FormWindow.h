@@ -5,9 +5,12 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "ui/Ui.h"
+#include "ui/qt/ControlWidgets.h"
 #include "ui/qt/MenuBinding.h"
 
 class QMenuBar;
@@ -20,6 +23,8 @@ struct FormWindowHooks {
     std::function<void(std::function<void()>)> dispatch;
     // Asks for a sync soon, for changes made while painting.
     std::function<void()> requestSync;
+    // True while one of the program's modal boxes or file choosers is open.
+    std::function<bool()> modalOpen;
 };
 
 class FormWindow : public QWidget {
@@ -36,11 +41,24 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     struct ControlView {
         Control* control;
         QWidget* widget;
+        std::optional<ControlLook> applied;
+    };
+    // What the last sync set on the window itself. Qt reports some of it
+    // back normalised (a tool window gains a system menu hint; a window
+    // whose flags are set again is hidden and re-created), so the form is
+    // compared with this record, never with what Qt says.
+    struct AppliedFrame {
+        Qt::WindowFlags flags;
+        std::string caption;
+        std::optional<TColor> color;
+        QSize size;
+        bool shown = false;
     };
     struct TimerView {
         Timer* timer;
@@ -60,6 +78,7 @@ private:
     MenuBinding menu;
     std::vector<ControlView> controls;
     std::vector<TimerView> timers;
+    AppliedFrame applied;
     int paintRequestsSeen = 0;
 };
 

@@ -46,6 +46,7 @@ QtApplication::QtApplication(int& argc, char** argv)
     SetLook(impl->app);
     // Windows are hidden and shown by the model; only Terminate ends the loop.
     impl->app.setQuitOnLastWindowClosed(false);
+    impl->binding.SetModalQuery([this] { return impl->toolkit.ModalOpen(); });
     current = this;
 }
 

@@ -29,6 +29,9 @@ QMessageBox::Icon QtIcon(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// The window the box belongs to, so a window manager keeps the box above it.
+QWidget* ActiveWindow() { return QApplication::activeWindow(); }
+
 }  // namespace
 
 QtToolkit::QtToolkit(std::function<void()> sync) : syncWindows(std::move(sync)) {}
@@ -37,17 +40,17 @@ QtToolkit::QtToolkit(std::function<void()> sync) : syncWindows(std::move(sync)) 
 void QtToolkit::ShowMessage(const std::string& text, MessageIcon icon)
 {
     syncWindows();
-    QMessageBox box(QtIcon(icon), QString(), QString::fromStdString(text), QMessageBox::Ok);
-    box.exec();
+    QMessageBox box(QtIcon(icon), QString(), QString::fromStdString(text), QMessageBox::Ok, ActiveWindow());
+    RunModal(box);
 }
 
 bool QtToolkit::AskOkCancel(const std::string& text)
 {
     syncWindows();
     QMessageBox box(QMessageBox::NoIcon, QString(), QString::fromStdString(text),
-                    QMessageBox::Ok | QMessageBox::Cancel);
+                    QMessageBox::Ok | QMessageBox::Cancel, ActiveWindow());
     box.setDefaultButton(QMessageBox::Ok);
-    return box.exec() == QMessageBox::Ok;
+    return RunModal(box) == QMessageBox::Ok;
 }
 
 bool QtToolkit::RunOpenDialog(const FileDialogSpec& spec, std::string& chosenPath)
@@ -63,7 +66,7 @@ bool QtToolkit::RunSaveDialog(const FileDialogSpec& spec, std::string& chosenPat
 bool QtToolkit::RunFileDialog(const FileDialogSpec& spec, bool save, std::string& chosenPath)
 {
     syncWindows();
-    QFileDialog dialog(nullptr, QString::fromStdString(spec.title));
+    QFileDialog dialog(ActiveWindow(), QString::fromStdString(spec.title));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     QStringList filters;
@@ -72,9 +75,17 @@ bool QtToolkit::RunFileDialog(const FileDialogSpec& spec, bool save, std::string
     if (!spec.defaultExt.empty()) dialog.setDefaultSuffix(QString::fromStdString(spec.defaultExt));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.overwritePrompt);
     if (!spec.fileName.empty()) dialog.selectFile(QString::fromStdString(spec.fileName));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     chosenPath = QFile::encodeName(QDir::toNativeSeparators(dialog.selectedFiles().first())).toStdString();
     return true;
+}
+
+int QtToolkit::RunModal(QDialog& dialog)
+{
+    ++modalDepth;
+    const int result = dialog.exec();
+    --modalDepth;
+    return result;
 }
 
 void QtToolkit::ProcessMessages()

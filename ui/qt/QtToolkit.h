@@ -6,6 +6,8 @@
 
 #include "ui/Ui.h"
 
+class QDialog;
+
 namespace ui {
 
 class QtToolkit : public Toolkit {
@@ -28,13 +30,18 @@ public:
     bool CurrentDirectory(std::string& dir) override;
 
     bool TerminateRequested() const { return terminateRequested; }
+    // A message box, question or file chooser is open (its own event loop runs).
+    bool ModalOpen() const { return modalDepth > 0; }
     void ClearTerminateRequest() { terminateRequested = false; }
 
 private:
     bool RunFileDialog(const FileDialogSpec& spec, bool save, std::string& chosenPath);
 
     std::function<void()> syncWindows;
+    int RunModal(QDialog& dialog);
+
     bool hourglass = false;
+    int modalDepth = 0;
     bool terminateRequested = false;
 };
 
