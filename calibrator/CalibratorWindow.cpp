@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "calibrator/OpeningDialog.h"
+#include "instrument/Instrument.h"
 
 namespace tvx {
 
@@ -28,6 +29,7 @@ TCalibratorWindow::TCalibratorWindow(const std::string& formName, PrinterGroup p
     : ui::Form(formName), timer1(AddTimer("Timer1", 1000, false)), toolkit(tk), windows(all), group(printerGroup)
 {
     timer1.onTimer = [this] { Timer1Timer(); };
+    timer1.onModalTick = DiscardButtonPress;
     BuildMenu();
     // Only one group window is ever visible: closing the other two by their
     // close box would leave the program running with no window at all, so

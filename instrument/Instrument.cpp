@@ -103,6 +103,8 @@ int PollButton()
     return *reinterpret_cast<const unsigned char*>(&flag) != 0 ? 1 : 0;
 }
 
+void DiscardButtonPress() { (void)PollButton(); }
+
 int MeasurePatch(MeasurementRecord& record)
 {
     if (!driverLoaded) return 0;

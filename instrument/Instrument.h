@@ -24,6 +24,9 @@ void CloseInstrument();
 int ConfigureMeasurement(int mode, int dataType, int illuminant, int observer, int densityStatus);
 int SelectReflectionMode();
 int PollButton();
+// Polls and drops what it reports: a press made while the program cannot
+// act on it (a modal box is open) must not turn into a reading later.
+void DiscardButtonPress();
 int MeasurePatch(MeasurementRecord& record);
 int CalibrateWhite();
 int CalibrateBlack();

@@ -41,6 +41,7 @@ CalDialog::CalDialog(ui::Toolkit& tk, const char* formName, int timerInterval) :
 
     timer1 = &form.AddTimer("Timer1", timerInterval, false);
     timer1->onTimer = [this] { Timer1Timer(); };
+    timer1->onModalTick = DiscardButtonPress;
     form.onShow = [this] { FormShow(); };
     form.onClose = [this] { FormClose(); };
 }

@@ -110,6 +110,7 @@ void ChartMeasureWindow::BuildControls(const MeasureWindowLayout& layout)
 
     timer1 = &form.AddTimer("Timer1", 1000, true);
     timer1->onTimer = [this] { Timer1Timer(); };
+    timer1->onModalTick = DiscardButtonPress;
     form.onShow = [this] { FormShow(); };
     form.onClose = [this] { FormClose(); };
     form.onPaint = [this](ui::Canvas&) { FormPaint(); };

@@ -302,6 +302,21 @@ TEST_F(MeasureWindowTest, NoPressOrFailedMeasurementChangesNothing)
     EXPECT_EQ(toolkit.cursors, (std::vector<ui::Cursor>{ui::Cursor::Hourglass, ui::Cursor::Default}));
 }
 
+// A press made while a modal box is open is dropped, not kept for later: the
+// tick after the box closed measures nothing.
+TEST_F(MeasureWindowTest, PressBehindAModalBoxIsDroppedNotDelayed)
+{
+    auto window = Make<TCM1000MeasureDlg35>(kChart35);
+    window->form.Show();
+    instrument->pendingPresses = 1;
+    window->Timer1().ModalTick();
+    EXPECT_EQ(instrument->pendingPresses, 0);
+    window->Timer1().Tick();
+    EXPECT_EQ(instrument->Count("CSDLMeasure"), 0);
+    EXPECT_EQ(window->currentPatch, 0);
+    EXPECT_EQ(window->remaining, 35);
+}
+
 TEST_F(MeasureWindowTest, ClickedPatchIsReadAgainWithoutCountingTwice)
 {
     auto window = Make<TCM1000MeasureDlg35>(kChart35);
