@@ -34,6 +34,9 @@ public:
     ~TMainForm() override;
 
     void SetWindows(const MainFormWindows& windows) { this->windows = windows; }
+    // A run that only looks (screenshots) leaves the working folder as it
+    // found it: the settings it changed are not stored at the end.
+    void KeepPreferenceFileUnchanged() { started = false; }
 
     void FormCreate();
     void FormDestroy();

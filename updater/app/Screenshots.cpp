@@ -1,6 +1,8 @@
 #include "updater/app/Screenshots.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <span>
 #include <vector>
 
@@ -24,7 +26,7 @@ bool Render(ui::QtApplication& app, ui::Form& form, const std::string& dir, cons
 
 // Load, then update from the demo file of the current chart kind; true when
 // the tone-curve view came up.
-bool RunDemoUpdate(const ScreenshotForms& forms, ScreenshotToolkit& toolkit, const std::string& dir)
+bool RunDemoUpdate(const ScreenshotForms& forms, ScreenshotToolkit& toolkit)
 {
     TMainForm& main = *forms.main;
     const int kind = main.Prefs().chartKind;
@@ -36,8 +38,13 @@ bool RunDemoUpdate(const ScreenshotForms& forms, ScreenshotToolkit& toolkit, con
     }
     toolkit.fileAnswers = {measurements};
     main.K7Click();
-    toolkit.fileAnswers = {JoinPath(dir, "UpdatedProfile.icm")};
+    // The update's profile is not a screenshot: it goes to a scratch folder.
+    std::error_code error;
+    std::string scratch = (std::filesystem::temp_directory_path(error) / "tonivex-shot-XXXXXX").string();
+    if (error || !mkdtemp(scratch.data())) return false;
+    toolkit.fileAnswers = {JoinPath(scratch, "UpdatedProfile.icm")};
     main.Button3Click();
+    std::filesystem::remove_all(scratch, error);
     return forms.curveView->visible;
 }
 
@@ -115,13 +122,14 @@ bool ScreenshotToolkit::NextAnswer(std::string& chosenPath)
 int WriteScreenshots(ui::QtApplication& app, const ScreenshotForms& forms, ScreenshotToolkit& toolkit,
                      const std::string& dir)
 {
+    forms.main->KeepPreferenceFileUnchanged();
     bool ok = Render(app, *forms.opening, dir, "splash.png");
 
     forms.status->Show();
     ok = Render(app, *forms.status, dir, "status.png") && ok;
     forms.status->Close();
 
-    const bool updated = RunDemoUpdate(forms, toolkit, dir);
+    const bool updated = RunDemoUpdate(forms, toolkit);
     ok = Render(app, *forms.main, dir, "main.png") && ok;
     ok = RenderMeasureWindows(app, forms, dir) && ok;
     if (!updated) return 1;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 namespace {
@@ -31,6 +32,15 @@ bool ReadPngSize(const fs::path& path, PngSize& size)
     return true;
 }
 
+// Every file below the folder with its size.
+std::map<std::string, std::uintmax_t> Listing(const fs::path& folder)
+{
+    std::map<std::string, std::uintmax_t> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        files[entry.path().string()] = entry.is_regular_file() ? entry.file_size() : 0;
+    return files;
+}
+
 TEST(TonivexScreenshots, EveryWindowIsRenderedAtItsSize)
 {
     char pattern[] = "/tmp/tvx-shots-XXXXXX";
@@ -42,6 +52,7 @@ TEST(TonivexScreenshots, EveryWindowIsRenderedAtItsSize)
 
     const std::string makeFolder = std::string("'") + TONIVEX_CLI + "' demo-data '" + work.string() + "'";
     ASSERT_EQ(std::system(makeFolder.c_str()), 0);
+    const auto workBefore = Listing(work);
     const std::string run = "cd '" + work.string() + "' && QT_QPA_PLATFORM=offscreen '" + TONIVEX_EXE +
                             "' --screenshot '" + shots.string() + "' 2>'" + (root / "stderr.txt").string() + "'";
     EXPECT_EQ(std::system(run.c_str()), 0);
@@ -65,7 +76,11 @@ TEST(TonivexScreenshots, EveryWindowIsRenderedAtItsSize)
     EXPECT_GT(main.height, 243u);
     for (const char* file : {"measure6.png", "measure140.png", "customchart.png"})
         EXPECT_TRUE(ReadPngSize(shots / file, main)) << file;
-    EXPECT_TRUE(fs::exists(shots / "UpdatedProfile.icm"));
+    // A run that only looks leaves the working folder as it found it (no
+    // settings stored, so the next start is still a first run) and writes
+    // nothing but pictures.
+    EXPECT_EQ(Listing(work), workBefore);
+    for (const auto& entry : fs::directory_iterator(shots)) EXPECT_EQ(entry.path().extension(), ".png") << entry.path();
     fs::remove_all(root);
 }
 
