@@ -7,53 +7,12 @@
 #include <string>
 
 #include "ui/qt/QtApplication.h"
-#include "updater/app/MainDialog.h"
-#include "updater/app/Opening.h"
 #include "updater/app/Screenshots.h"
-#include "updater/app/StatusD.h"
-#include "updater/measure/CM1000Measure140.h"
-#include "updater/measure/CM1000Measure35.h"
-#include "updater/measure/CM1000Measure6.h"
-#include "updater/measure/CalDialog.h"
-#include "updater/measure/VariableChart.h"
-#include "updater/output/DrawCurve.h"
+#include "updater/app/TonivexProgram.h"
 
 namespace {
 
 using namespace tvx;
-
-// Every window of the program, created in this order and alive until the
-// end; only the main window is ever shown at start.
-struct TonivexWindows {
-    explicit TonivexWindows(ui::Toolkit& toolkit)
-        : main(toolkit),
-          calDlg(toolkit, main.Prefs()),
-          measure6(toolkit, main, calDlg),
-          drawCurve(main, main.CurveBuffer(), main.Prefs()),
-          variableChart(toolkit, main),
-          measure35(toolkit, main, calDlg),
-          measure140(toolkit, main, calDlg)
-    {
-        MainFormWindows windows;
-        windows.status = &status;
-        windows.curveView = &drawCurve;
-        windows.measure[kCustomChart] = &measure6.form;
-        windows.measure[kChart35] = &measure35.form;
-        windows.measure[kChart140] = &measure140.form;
-        windows.customChart = &variableChart.form;
-        main.SetWindows(windows);
-    }
-
-    TMainForm main;
-    TCM1000CalDlg calDlg;
-    TCM1000MeasureDlg6 measure6;
-    TDrawCurveDlg drawCurve;
-    TVariableChartDlg variableChart;
-    TOpeningDig opening;
-    TStatusDlg status;
-    TCM1000MeasureDlg35 measure35;
-    TCM1000MeasureDlg140 measure140;
-};
 
 // Returns false on arguments the program does not know.
 bool ParseArguments(int argc, char** argv, std::string& screenshotDir)
@@ -72,7 +31,7 @@ int RunProgram(ui::QtApplication& app, const std::string& screenshotDir)
 {
     ScreenshotToolkit screenshotToolkit(app.GetToolkit());
     const bool screenshots = !screenshotDir.empty();
-    TonivexWindows windows(screenshots ? static_cast<ui::Toolkit&>(screenshotToolkit) : app.GetToolkit());
+    TonivexProgram windows(screenshots ? static_cast<ui::Toolkit&>(screenshotToolkit) : app.GetToolkit());
     app.SetMainForm(windows.main);
     if (app.TerminateRequested()) return 1;  // start-up failed and said why
     windows.main.Show();

@@ -1,0 +1,157 @@
+// Mirelta on a real X server with the simulated instrument: groups A, B and
+// C measured and saved, the printer switched through the menu and its
+// question, a window moved by the user kept in place across the switch.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "OnScreen.h"
+#include "calibrator/CalibratorProgram.h"
+#include "instrument/Driver.h"
+#include "ui/qt/QtApplication.h"
+
+namespace tvx::test {
+namespace {
+
+using namespace screen;
+namespace fs = std::filesystem;
+
+class MireltaOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() / ("mirelta-onscreen-" + std::to_string(getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        previous = fs::current_path();
+        fs::current_path(folder);
+        std::ofstream("Mirelset.ini", std::ios::binary) << "1\r\n";
+        // A press at every poll; readings of many colours, round and round.
+        std::ofstream settings("sim.conf");
+        settings << "port 1\npress-every 1\n";
+        for (int n = 0; n < 20; ++n) {
+            char line[80];
+            std::snprintf(line, sizeof line, "xyz %.3f %.3f %.3f\n", 0.05 + 0.04 * n, 0.06 + 0.0225 * (19 - n),
+                          0.1 + 0.035 * (n % 7));
+            settings << line;
+        }
+        settings.close();
+        setenv("CM1000_DRIVER", CM1000_SIM_PATH, 1);
+        setenv("CM1000_SIM_CONFIG", (folder / "sim.conf").c_str(), 1);
+        OnGui([&] {
+            ResetInstrumentForTesting();
+            shows = std::make_unique<ShowCounter>();
+        });
+    }
+    void TearDown() override
+    {
+        OnGui([&] {
+            program.reset();
+            shows.reset();
+            ResetInstrumentForTesting();
+        });
+        fs::current_path(previous);
+        fs::remove_all(folder);
+        unsetenv("CM1000_DRIVER");
+        unsetenv("CM1000_SIM_CONFIG");
+    }
+
+    static double Shown(const ui::Form& form)
+    {
+        return OnGui([&] { return Visible(form) ? ShownShare(*WindowOf(form)) : 0.0; });
+    }
+
+    // Saves through the chooser by real keys; no reading is taken while it
+    // is open, whatever the instrument's button does.
+    template <class Patches>
+    void SaveWhileMeasuring(TCalibratorWindow& window, const Patches& patches, const fs::path& path)
+    {
+        ASSERT_TRUE(Click(window, "Button2"));
+        ASSERT_TRUE(WaitUntil([] { return ModalBox() != nullptr; }));
+        const Patches before = OnGui([&] { return patches; });
+        Idle(1000);
+        EXPECT_TRUE(OnGui([&] { return patches == before; })) << "a reading was taken behind the chooser";
+        EXPECT_GT(OnGui([] { return ShownShare(*ModalBox()); }), 0.97) << "the chooser is covered";
+        ASSERT_TRUE(KeysToModal("ctrl+a"));
+        ASSERT_TRUE(TypeToModal(path.string()));
+        ASSERT_TRUE(KeysToModal("Return"));
+        ASSERT_TRUE(WaitUntil([] { return ModalBox() == nullptr; }));
+        ASSERT_TRUE(WaitUntil([&] { return window.saved == 1; }));
+    }
+
+    static void SwitchTo(TCalibratorWindow& from, const char* item, TCalibratorWindow& to)
+    {
+        ASSERT_TRUE(ClickMenu(from, "Printer Model", item));
+        ASSERT_TRUE(WaitUntil([] { return ModalBox() != nullptr; }));
+        ASSERT_TRUE(KeysToModal("Return"));  // "Do you change the printer ?"
+        ASSERT_TRUE(WaitUntil([&] { return Visible(to) && !Visible(from); }));
+    }
+
+    static std::size_t Lines(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        std::size_t lines = 0;
+        for (char c : text) lines += c == '\n';
+        return lines;
+    }
+
+    fs::path folder, previous;
+    std::unique_ptr<CalibratorProgram> program;
+    std::unique_ptr<ShowCounter> shows;
+};
+
+TEST_F(MireltaOnScreen, MeasuresAndSavesEveryGroupAndKeepsTheWindowWhereTheUserPutIt)
+{
+    OnGui([&] {
+        program = std::make_unique<CalibratorProgram>(ui::QtApplication::Instance()->GetToolkit());
+        // Short ticks, so a few seconds measure a whole target.
+        program->mainDlg().timer1.interval = 40;
+        program->meas2Dlg().timer1.interval = 40;
+        program->meas3Dlg().timer1.interval = 40;
+        ui::QtApplication::Instance()->SetMainForm(program->mainDlg());
+        program->Start();
+        ui::QtApplication::Instance()->Sync();
+    });
+    TMainDlg& groupA = program->mainDlg();
+    TMeas2Dlg& groupB = program->meas2Dlg();
+    TMeas3Dlg& groupC = program->meas3Dlg();
+    const auto position = [](const ui::Form& form) { return OnGui([&] { return WindowOf(form)->pos(); }); };
+
+    ASSERT_TRUE(WaitUntil([&] { return Visible(groupA) && groupA.remaining == 0; }, 20000));
+    Idle(200);
+    EXPECT_GT(Shown(groupA), 0.97);
+    ASSERT_NO_FATAL_FAILURE(SaveWhileMeasuring(groupA, groupA.patchXYZ, folder / "groupA.dat"));
+    EXPECT_EQ(Lines(folder / "groupA.dat"), 29u);
+
+    ASSERT_TRUE(MoveWindow(groupA, 220, 130));
+    ASSERT_TRUE(WaitUntil([&] { return groupA.left == 220 && groupA.top == 130; }));
+    ASSERT_NO_FATAL_FAILURE(SwitchTo(groupA, "Vessra B", groupB));
+    EXPECT_EQ(position(groupB), QPoint(220, 130));
+    ASSERT_TRUE(WaitUntil([&] { return groupB.remaining == 0; }, 20000));
+    Idle(200);
+    EXPECT_GT(Shown(groupB), 0.97);
+    ASSERT_NO_FATAL_FAILURE(SaveWhileMeasuring(groupB, groupB.patchXYZ, folder / "groupB.dat"));
+    EXPECT_EQ(Lines(folder / "groupB.dat"), 55u);
+
+    ASSERT_NO_FATAL_FAILURE(SwitchTo(groupB, "Vessra C", groupC));
+    EXPECT_EQ(position(groupC), QPoint(220, 130));
+    ASSERT_TRUE(WaitUntil([&] { return groupC.remaining == 0; }, 20000));
+    Idle(200);
+    EXPECT_GT(Shown(groupC), 0.97);
+    ASSERT_NO_FATAL_FAILURE(SaveWhileMeasuring(groupC, groupC.patchDensity, folder / "groupC.cm1"));
+    EXPECT_TRUE(fs::is_regular_file(folder / "groupC.cm1"));
+
+    EXPECT_LT(CpuWhileIdle(2000), 0.3) << "measuring every 40 ms, still far from a busy core";
+    for (const ui::Form* form : {static_cast<const ui::Form*>(&groupA), static_cast<const ui::Form*>(&groupB),
+                                 static_cast<const ui::Form*>(&groupC)})
+        EXPECT_EQ(OnGui([&] { return shows->Shows(*form); }), 1) << form->name;
+}
+
+}  // namespace
+}  // namespace tvx::test

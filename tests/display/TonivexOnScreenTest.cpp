@@ -1,0 +1,228 @@
+// Tonivex as a new user meets it on a real X server, with the simulated
+// instrument and the demo working folder: first run with the instrument
+// calibration, the 35-colour chart measured and saved, an update and the
+// tone-curve view, the custom chart setup. Input goes through the X server.
+#include <gtest/gtest.h>
+#include <lcms2.h>
+#include <unistd.h>
+
+#include <QLabel>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "OnScreen.h"
+#include "instrument/Driver.h"
+#include "tools/demo/DemoData.h"
+#include "ui/qt/QtApplication.h"
+#include "updater/app/TonivexProgram.h"
+
+namespace tvx::test {
+namespace {
+
+using namespace screen;
+namespace fs = std::filesystem;
+
+class TonivexOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() / ("tonivex-onscreen-" + std::to_string(getpid()));
+        fs::remove_all(folder);
+        std::vector<std::string> notes;
+        std::string error;
+        ASSERT_EQ(WriteDemoData(folder.string(), DemoOptions{}, notes, error), 1) << error;
+        previous = fs::current_path();
+        fs::current_path(folder);
+        SetPresses(false);
+        setenv("CM1000_DRIVER", CM1000_SIM_PATH, 1);
+        setenv("CM1000_SIM_CONFIG", (folder / "sim.conf").c_str(), 1);
+        OnGui([&] {
+            ResetInstrumentForTesting();
+            shows = std::make_unique<ShowCounter>();
+        });
+    }
+    void TearDown() override
+    {
+        OnGui([&] {
+            program.reset();
+            shows.reset();
+            ResetInstrumentForTesting();
+        });
+        fs::current_path(previous);
+        fs::remove_all(folder);
+        unsetenv("CM1000_DRIVER");
+        unsetenv("CM1000_SIM_CONFIG");
+    }
+
+    // The press of today on the 35-colour chart; with presses, every poll
+    // of the button is one. Read again whenever a window opens the instrument.
+    void SetPresses(bool every)
+    {
+        std::ofstream(folder / "sim.conf") << "press-chart EURO 35 drift\npress-every " << (every ? 1 : 0) << "\n";
+    }
+
+    void Start()
+    {
+        OnGui([&] {
+            program = std::make_unique<TonivexProgram>(ui::QtApplication::Instance()->GetToolkit());
+            ui::QtApplication::Instance()->SetMainForm(program->main);
+            program->main.Show();
+            ui::QtApplication::Instance()->Sync();
+        });
+        ASSERT_TRUE(WaitUntil([&] { return Visible(program->main); }));
+    }
+
+    // The form is visible and the X server shows it as it renders itself.
+    static double Shown(const ui::Form& form)
+    {
+        return OnGui([&] { return Visible(form) ? ShownShare(*WindowOf(form)) : 0.0; });
+    }
+    static double ModalShown()
+    {
+        return OnGui([] { return ModalBox() ? ShownShare(*ModalBox()) : 0.0; });
+    }
+    int Shows(const ui::Form& form)
+    {
+        return OnGui([&] { return shows->Shows(form); });
+    }
+
+    // A file chooser open: the path typed over its proposal, then Return.
+    static void ChooseFile(const fs::path& path)
+    {
+        ASSERT_TRUE(WaitUntil([] { return ModalBox() != nullptr; }));
+        Idle(300);
+        ASSERT_TRUE(KeysToModal("ctrl+a"));
+        ASSERT_TRUE(TypeToModal(path.string()));
+        ASSERT_TRUE(KeysToModal("Return"));
+        ASSERT_TRUE(WaitUntil([] { return ModalBox() == nullptr; }));
+    }
+
+    fs::path folder, previous;
+    std::unique_ptr<TonivexProgram> program;
+    std::unique_ptr<ShowCounter> shows;
+};
+
+// A window that nobody touches costs next to nothing: CPU seconds over two
+// seconds of waiting, far below a window re-created on every pass.
+constexpr double kIdleCpu = 0.1;
+
+TEST_F(TonivexOnScreen, FirstRunMeasuresThe35ColourChartAndUpdatesTheProfile)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    TMainForm& main = program->main;
+    ASSERT_TRUE(ClickMenu(main, "Preference", "35 Colors Chart"));
+    ASSERT_TRUE(WaitUntil([&] { return main.Prefs().chartKind == kChart35; }));
+
+    // First run: the measuring window asks for the instrument calibration.
+    ChartMeasureWindow& measure = program->measure35;
+    ui::Form& cal = program->calDlg.form;
+    ASSERT_TRUE(Click(main, "Button7"));
+    ASSERT_TRUE(WaitUntil([&] { return Visible(measure.form) && Visible(cal); }));
+    Idle(500);
+    {
+        SCOPED_TRACE("calibration dialog open");
+        EXPECT_LT(CpuWhileIdle(2000), kIdleCpu);
+        EXPECT_EQ(OnGui([&] { return static_cast<QLabel*>(ControlOf(cal, "Label1"))->text().toStdString(); }),
+                  "Please calibrate black point.");
+        EXPECT_GT(Shown(cal), 0.97);
+        EXPECT_EQ(Shows(cal), 1);
+        EXPECT_EQ(Shows(measure.form), 1);
+    }
+    ASSERT_TRUE(Click(cal, "Button1"));
+    ASSERT_TRUE(WaitUntil([&] { return cal["Label1"].caption == "Please calibrate white point."; }));
+    ASSERT_TRUE(Click(cal, "Button1"));
+    ASSERT_TRUE(WaitUntil([&] { return cal["Label1"].caption == "Finished."; }));
+    ASSERT_TRUE(Click(cal, "BitBtn1"));
+    ASSERT_TRUE(WaitUntil([&] { return !Visible(cal); }));
+    {
+        SCOPED_TRACE("measuring window waiting for the first patch");
+        Idle(300);
+        EXPECT_LT(CpuWhileIdle(2000), kIdleCpu);
+        EXPECT_GT(Shown(measure.form), 0.97);
+        EXPECT_EQ(Shows(measure.form), 1);
+    }
+
+    // "Cancel" asks first; the question stays above the measuring window.
+    ASSERT_TRUE(Click(measure.form, "Button2"));
+    ASSERT_TRUE(WaitUntil([] { return ModalBox() != nullptr; }));
+    Idle(1500);
+    EXPECT_GT(ModalShown(), 0.97) << "the question is covered";
+    ASSERT_TRUE(KeysToModal("Return"));
+    ASSERT_TRUE(WaitUntil([&] { return !Visible(measure.form); }));
+
+    // Now the instrument's button is pressed at every poll; ticks are made
+    // short so the 35 patches take seconds, not half a minute.
+    SetPresses(true);
+    OnGui([&] { measure.Timer1().interval = 100; });
+    ASSERT_TRUE(Click(main, "Button7"));
+    ASSERT_TRUE(WaitUntil([&] { return Visible(measure.form) && measure.remaining == 0; }, 30000));
+    EXPECT_FALSE(OnGui([&] { return Visible(cal); })) << "the calibration is asked for on the first run only";
+    EXPECT_EQ(Shows(measure.form), 2);
+    EXPECT_GT(Shown(measure.form), 0.97) << "patches not painted in their colours";
+
+    // While the Save chooser is open, presses take no reading.
+    ASSERT_TRUE(Click(measure.form, "Button4"));
+    ASSERT_TRUE(WaitUntil([] { return ModalBox() != nullptr; }));
+    struct Readings {
+        int current = 0;
+        std::vector<ColorTriple> xyz;
+        bool operator==(const Readings& other) const
+        {
+            return current == other.current && xyz.size() == other.xyz.size() &&
+                   std::memcmp(xyz.data(), other.xyz.data(), xyz.size() * sizeof(ColorTriple)) == 0;
+        }
+    };
+    const auto readings = [&] { return OnGui([&] { return Readings{measure.currentPatch, measure.patchXYZ}; }); };
+    const Readings whenOpened = readings();
+    Idle(1500);
+    EXPECT_TRUE(readings() == whenOpened) << "a reading was taken behind the chooser";
+    EXPECT_GT(ModalShown(), 0.97) << "the chooser is covered";
+    ASSERT_NO_FATAL_FAILURE(ChooseFile(folder / "today-35.txt"));
+    ASSERT_TRUE(WaitUntil([&] { return measure.saved == 1; }));
+    EXPECT_TRUE(fs::is_regular_file(folder / "today-35.txt"));
+
+    ASSERT_TRUE(Click(measure.form, "Button3"));
+    ASSERT_TRUE(WaitUntil([&] { return !Visible(measure.form); }));
+    EXPECT_NE(OnGui([&] { return main["Label2"].caption; }).find("today-35"), std::string::npos);
+    EXPECT_EQ(OnGui([&] { return main.NewSet().count; }), 35);
+
+    // The update, then the tone-curve view.
+    ui::Form& curves = program->drawCurve;
+    ASSERT_TRUE(Click(main, "Button1"));
+    ASSERT_NO_FATAL_FAILURE(ChooseFile(folder / "Updated.icm"));
+    ASSERT_TRUE(WaitUntil([&] { return Visible(curves); }, 20000));
+    Idle(300);
+    {
+        SCOPED_TRACE("tone-curve view open");
+        EXPECT_LT(CpuWhileIdle(2000), kIdleCpu);
+        EXPECT_GT(Shown(curves), 0.97);
+        EXPECT_EQ(Shows(curves), 1);
+    }
+    cmsHPROFILE profile = cmsOpenProfileFromFile((folder / "Updated.icm").c_str(), "r");
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(cmsGetColorSpace(profile), cmsSigCmykData);
+    cmsCloseProfile(profile);
+    ASSERT_TRUE(Click(curves, "Button1"));
+    EXPECT_TRUE(WaitUntil([&] { return !Visible(curves); }));
+}
+
+TEST_F(TonivexOnScreen, CustomChartSetupOpensPaintedAndCancels)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ui::Form& setup = program->variableChart.form;
+    ASSERT_TRUE(ClickMenu(program->main, "Preference", "Custom Chart"));
+    ASSERT_TRUE(WaitUntil([&] { return Visible(setup); }));
+    Idle(300);
+    EXPECT_LT(CpuWhileIdle(2000), kIdleCpu);
+    EXPECT_GT(Shown(setup), 0.97);
+    EXPECT_EQ(Shows(setup), 1);
+    ASSERT_TRUE(Click(setup, "Button2"));
+    EXPECT_TRUE(WaitUntil([&] { return !Visible(setup); }));
+}
+
+}  // namespace
+}  // namespace tvx::test

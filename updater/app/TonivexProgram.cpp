@@ -1,0 +1,24 @@
+#include "updater/app/TonivexProgram.h"
+
+namespace tvx {
+
+TonivexProgram::TonivexProgram(ui::Toolkit& toolkit)
+    : main(toolkit),
+      calDlg(toolkit, main.Prefs()),
+      measure6(toolkit, main, calDlg),
+      drawCurve(main, main.CurveBuffer(), main.Prefs()),
+      variableChart(toolkit, main),
+      measure35(toolkit, main, calDlg),
+      measure140(toolkit, main, calDlg)
+{
+    MainFormWindows windows;
+    windows.status = &status;
+    windows.curveView = &drawCurve;
+    windows.measure[kCustomChart] = &measure6.form;
+    windows.measure[kChart35] = &measure35.form;
+    windows.measure[kChart140] = &measure140.form;
+    windows.customChart = &variableChart.form;
+    main.SetWindows(windows);
+}
+
+}  // namespace tvx
