@@ -6,8 +6,8 @@
 #include <ctime>
 #include <vector>
 
-#include "updater/engine/Lattice.h"
-#include "updater/output/Rewriter.h"
+#include "color/Lattice.h"
+#include "updater/icc/Rewriter.h"
 
 namespace {
 

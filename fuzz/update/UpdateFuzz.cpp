@@ -13,8 +13,8 @@
 #include "fuzz/update/UpdateInput.h"
 #include "tools/demo/DemoProfile.h"
 #include "updater/engine/Corrections.h"
-#include "updater/engine/Lattice.h"
-#include "updater/output/Rewriter.h"
+#include "color/Lattice.h"
+#include "updater/icc/Rewriter.h"
 
 namespace {
 

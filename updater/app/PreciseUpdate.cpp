@@ -4,8 +4,8 @@
 
 #include "updater/engine/Corrections.h"
 #include "updater/engine/Sampling.h"
-#include "updater/output/ProfileImage.h"
-#include "updater/output/Rewriter.h"
+#include "updater/icc/ProfileImage.h"
+#include "updater/icc/Rewriter.h"
 
 namespace tvx {
 

@@ -7,7 +7,7 @@
 #include "updater/app/MessageTable.h"
 #include "updater/app/PreciseUpdate.h"
 #include "updater/engine/Corrections.h"
-#include "updater/output/Rewriter.h"
+#include "updater/icc/Rewriter.h"
 
 namespace tvx {
 

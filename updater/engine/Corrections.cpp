@@ -6,9 +6,9 @@
 #include <new>
 
 #include "common/FileUtil.h"
-#include "updater/engine/ColorConv.h"
+#include "color/ColorConv.h"
 #include "updater/engine/GridRebuild.h"
-#include "updater/engine/Lattice.h"
+#include "color/Lattice.h"
 #include "updater/engine/Sampling.h"
 #include "updater/engine/ToneCurves.h"
 

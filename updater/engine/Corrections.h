@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "common/ColorTriple.h"
-#include "updater/app/MeasurementSet.h"
-#include "updater/app/Preferences.h"
+#include "color/ColorTriple.h"
+#include "updater/data/MeasurementSet.h"
+#include "updater/data/Preferences.h"
 
 namespace tvx {
 

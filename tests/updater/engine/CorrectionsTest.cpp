@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "EngineFixtures.h"
-#include "updater/engine/ColorConv.h"
+#include "color/ColorConv.h"
 #include "updater/engine/Corrections.h"
 #include "updater/engine/GridRebuild.h"
-#include "updater/engine/Lattice.h"
+#include "color/Lattice.h"
 #include "updater/engine/Sampling.h"
 
 namespace tvx {

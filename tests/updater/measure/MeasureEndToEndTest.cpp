@@ -18,7 +18,7 @@
 #include "ui/ScriptedToolkit.h"
 #include "updater/app/UpdateCommand.h"
 #include "updater/measure/CM1000Measure35.h"
-#include "updater/measure/ChartLayouts.h"
+#include "updater/data/ChartLayouts.h"
 
 namespace tvx {
 namespace {

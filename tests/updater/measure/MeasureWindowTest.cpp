@@ -11,11 +11,11 @@
 #include "common/FileUtil.h"
 #include "instrument/Driver.h"
 #include "ui/ScriptedToolkit.h"
-#include "updater/engine/ColorConv.h"
+#include "color/ColorConv.h"
 #include "updater/measure/CM1000Measure140.h"
 #include "updater/measure/CM1000Measure35.h"
 #include "updater/measure/CM1000Measure6.h"
-#include "updater/measure/ChartLayouts.h"
+#include "updater/data/ChartLayouts.h"
 
 namespace tvx {
 namespace {
