@@ -117,8 +117,8 @@ void CalDialog::ReturnToOpener()
     }
 }
 
-TCM1000CalDlg::TCM1000CalDlg(ui::Toolkit& toolkit, Preferences& prefs)
-    : CalDialog(toolkit, "CM1000CalDlg", kTonivexInterval), preferences(prefs)
+TCM1000CalDlg::TCM1000CalDlg(ui::Toolkit& toolkit, const std::int32_t& kind)
+    : CalDialog(toolkit, "CM1000CalDlg", kTonivexInterval), chartKind(kind)
 {
     form.stayOnTop = true;
     form.color = ui::clSilver;
@@ -129,12 +129,12 @@ void TCM1000CalDlg::SetOpener(int chartKind, CalOpener* opener)
     if (chartKind >= 0 && chartKind < int(openers.size())) openers[chartKind] = opener;
 }
 
-// Chart kinds 1 and 2 have their own windows; every other value, custom
-// included, falls to the custom chart's window.
+// Chart kinds 1 (35 colours) and 2 (140 colours) have their own windows;
+// every other value, custom (0) included, falls to the custom chart's window.
 CalOpener* TCM1000CalDlg::Opener()
 {
-    const int kind = preferences.chartKind;
-    return openers[(kind == kChart35 || kind == kChart140) ? kind : kCustomChart];
+    const int kind = chartKind;
+    return openers[(kind == 1 || kind == 2) ? kind : 0];
 }
 
 void TCM1000CalDlg::StopOpenerOnShow()

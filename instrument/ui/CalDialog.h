@@ -9,7 +9,6 @@
 #include <cstdint>
 
 #include "ui/Ui.h"
-#include "updater/data/Preferences.h"
 
 namespace tvx {
 
@@ -62,10 +61,11 @@ private:
 };
 
 // Tonivex: opened by the measuring windows; the opener is the window of the
-// current chart kind.
+// current chart kind, read through `chartKind` (the preference, which
+// changes while the dialog lives).
 class TCM1000CalDlg : public CalDialog {
 public:
-    TCM1000CalDlg(ui::Toolkit& toolkit, Preferences& preferences);
+    TCM1000CalDlg(ui::Toolkit& toolkit, const std::int32_t& chartKind);
     // The measuring window of chart kind 0, 1 or 2 registers itself here.
     void SetOpener(int chartKind, CalOpener* opener);
     void FormClose() override;
@@ -75,7 +75,7 @@ protected:
     void StopOpenerOnShow() override;
 
 private:
-    Preferences& preferences;
+    const std::int32_t& chartKind;
     std::array<CalOpener*, 3> openers{};
 };
 

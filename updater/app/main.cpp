@@ -27,7 +27,7 @@ using namespace tvx;
 struct TonivexWindows {
     explicit TonivexWindows(ui::Toolkit& toolkit)
         : main(toolkit),
-          calDlg(toolkit, main.Prefs()),
+          calDlg(toolkit, main.Prefs().chartKind),
           measure6(toolkit, main, calDlg),
           drawCurve(main, main.CurveBuffer(), main.Prefs()),
           variableChart(toolkit, main),

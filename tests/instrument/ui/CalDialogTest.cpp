@@ -5,6 +5,7 @@
 #include "tests/updater/measure/MeasureFakes.h"
 #include "instrument/Driver.h"
 #include "ui/ScriptedToolkit.h"
+#include "updater/data/Preferences.h"
 
 namespace tvx {
 namespace {
@@ -61,8 +62,8 @@ void ExpectFreshDialog(CalDialog& dialog)
 
 TEST_F(CalDialogTest, WindowSettingsOfBothPrograms)
 {
-    Preferences preferences;
-    TCM1000CalDlg tonivex(toolkit, preferences);
+    std::int32_t chartKind = kChart35;
+    TCM1000CalDlg tonivex(toolkit, chartKind);
     TCalDlg mirelta(toolkit);
     for (CalDialog* dialog : {static_cast<CalDialog*>(&tonivex), static_cast<CalDialog*>(&mirelta)}) {
         SCOPED_TRACE(dialog->form.name);
@@ -94,8 +95,8 @@ TEST_F(CalDialogTest, BlackThenWhiteThenNothing)
 {
     for (const bool byInstrument : {true, false}) {
         SCOPED_TRACE(byInstrument ? "instrument button" : "Calibration button");
-        Preferences preferences;
-        TCM1000CalDlg dialog(toolkit, preferences);
+        std::int32_t chartKind = kChart35;
+        TCM1000CalDlg dialog(toolkit, chartKind);
         dialog.form.Show();
         instrument->calls.clear();
         toolkit.beeps = 0;
@@ -136,8 +137,8 @@ TEST_F(CalDialogTest, BlackThenWhiteThenNothing)
 
 TEST_F(CalDialogTest, TickWithoutPressOrWithPollErrorDoesNothing)
 {
-    Preferences preferences;
-    TCM1000CalDlg dialog(toolkit, preferences);
+    std::int32_t chartKind = kChart35;
+    TCM1000CalDlg dialog(toolkit, chartKind);
     dialog.form.Show();
     dialog.Timer1().Tick();
     instrument->pendingPresses = 1;
@@ -167,8 +168,8 @@ TEST_F(CalDialogTest, BusyTextIsDrawnAndPendingTickDoesNotNest)
             delivering = false;
         }
     } drawing;
-    Preferences preferences;
-    TCM1000CalDlg dialog(drawing, preferences);
+    std::int32_t chartKind = kChart35;
+    TCM1000CalDlg dialog(drawing, chartKind);
     drawing.dialog = &dialog;
     drawing.instrument = instrument;
     dialog.form.Show();
@@ -192,9 +193,10 @@ class TonivexOpenerTest : public CalDialogTest, public ::testing::WithParamInter
 // closing, whichever way it closes; the other windows are left alone.
 TEST_P(TonivexOpenerTest, StopsAndRestoresTheWindowOfTheChartKind)
 {
-    Preferences preferences;
-    preferences.chartKind = GetParam().chartKind;
-    TCM1000CalDlg dialog(toolkit, preferences);
+    // The dialog follows the preference as it changes after start-up.
+    std::int32_t chartKind = kChart35;
+    TCM1000CalDlg dialog(toolkit, chartKind);
+    chartKind = GetParam().chartKind;
     std::array<FakeOpener, 3> windows;
     for (int kind = 0; kind < 3; ++kind) dialog.SetOpener(kind, &windows[kind]);
     FakeOpener& opener = windows[GetParam().openerIndex];
@@ -231,10 +233,10 @@ INSTANTIATE_TEST_SUITE_P(ChartKinds, TonivexOpenerTest,
 
 TEST_F(CalDialogTest, CancelAfterBlackStepKeepsTheBlackCalibration)
 {
-    Preferences preferences;
-    TCM1000CalDlg dialog(toolkit, preferences);
+    std::int32_t chartKind = kChart35;
+    TCM1000CalDlg dialog(toolkit, chartKind);
     FakeOpener opener;
-    dialog.SetOpener(preferences.chartKind, &opener);
+    dialog.SetOpener(chartKind, &opener);
     OpenFrom(opener, dialog);
     Press(dialog);
     ASSERT_TRUE(ui::UserClick(dialog.form, dialog.form["Button2"]));

@@ -68,7 +68,7 @@ TEST_F(MeasureEndToEndTest, MeasureSaveAndUpdateTheProfile)
     test::FakeMainWindow main;
     main.preferences.calibrationPending = 0;
     main.preferences.serialPort = 1;
-    TCM1000CalDlg calDlg(toolkit, main.preferences);
+    TCM1000CalDlg calDlg(toolkit, main.preferences.chartKind);
     TCM1000MeasureDlg35 window(toolkit, main, calDlg);
 
     window.form.Show();

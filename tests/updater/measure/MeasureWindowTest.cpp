@@ -35,7 +35,7 @@ protected:
     {
         instrument = &test::InstallFakeInstrument();
         main.preferences.calibrationPending = 0;
-        calDlg = std::make_unique<TCM1000CalDlg>(toolkit, main.preferences);
+        calDlg = std::make_unique<TCM1000CalDlg>(toolkit, main.preferences.chartKind);
         folder = fs::temp_directory_path() /
                  ("measure-test-" + std::to_string(getpid()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
