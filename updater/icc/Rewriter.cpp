@@ -25,7 +25,7 @@ struct RewriteInputs {
     const std::uint8_t* curveBuffer;
     const ColorTriple* gridBuffer;
     const ColorTriple& mediaWhite;
-    const Preferences& preferences;
+    const UpdateOptions& options;
     std::vector<std::uint8_t>& workBuffer;
 };
 
@@ -66,11 +66,11 @@ int TreatB2A(const ProfileImage& input, ProfileImage& output, std::uint32_t sign
     // A colour table too short to hold its own dimensions is a broken profile.
     if (ReadLutHead(input, signature, head) != kImageOk) return kRewriteFailed;
     // The device side must have the printer's ink count.
-    if (head.outputs != in.preferences.channels) return kRewriteFailed;
+    if (head.outputs != in.options.channels) return kRewriteFailed;
     if (!LutFitsItsTag(input, signature, head)) return kRewriteFailed;
     // The table positions assume a three-channel PCS side.
     if (head.inputs != 3) return kRewriteOk;
-    const int channels = in.preferences.channels;
+    const int channels = in.options.channels;
     if (head.type == Signature("mft1")) return RewriteOutputTables8(input, output, signature, in.curveBuffer, channels);
     if (head.type == Signature("mft2"))
         return RewriteOutputTables16(input, output, signature, in.curveBuffer, channels);
@@ -86,7 +86,7 @@ int ReindexInputTables(const ProfileImage& input, ProfileImage& output, std::uin
                        const RewriteInputs& in)
 {
     constexpr int kSet0CurvesThemselves = 1;
-    const int channels = in.preferences.channels;
+    const int channels = in.options.channels;
     if (head.type == Signature("mft1"))
         return RewriteInputTables8(input, output, signature, in.curveBuffer, channels, kSet0CurvesThemselves);
     if (head.type == Signature("mft2"))
@@ -103,16 +103,16 @@ int TreatA2B(const ProfileImage& input, ProfileImage& output, std::uint32_t sign
     if (head.inputs != 4) return kRewriteOk;
     if (in.treatment == Treatment::Stage1) return ReindexInputTables(input, output, signature, head, in);
     if (in.treatment == Treatment::PreciseEnd) return RewriteLutGrid(input, output, signature, in.gridBuffer);
-    const Preferences& prefs = in.preferences;
+    const UpdateOptions& options = in.options;
     if (head.type == Signature("mft1")) {
-        if (prefs.chartKind == kChart35 || prefs.chartKind == kChart140)
+        if (options.chartKind == kChart35 || options.chartKind == kChart140)
             return RewriteGrid8(input, output, signature, in.gridBuffer, in.workBuffer.data());
-        if (prefs.chartKind == kCustomChart)
-            return RewriteInputTables8(input, output, signature, in.curveBuffer, prefs.channels, prefs.curveSet);
+        if (options.chartKind == kCustomChart)
+            return RewriteInputTables8(input, output, signature, in.curveBuffer, options.channels, options.curveSet);
         return kRewriteOk;
     }
     if (head.type == Signature("mft2"))
-        return RewriteInputTables16(input, output, signature, in.curveBuffer, prefs.channels, prefs.curveSet);
+        return RewriteInputTables16(input, output, signature, in.curveBuffer, options.channels, options.curveSet);
     return kRewriteOk;
 }
 
@@ -125,7 +125,7 @@ int TreatTag(const ProfileImage& input, ProfileImage& output, std::uint32_t sign
 {
     if (in.treatment == Treatment::Stage1 && !IsA2B(signature)) return kRewriteOk;
     if (signature == Signature("wtpt"))
-        return in.preferences.curveSet == 1 ? RewriteWhitePoint(output, signature, in.mediaWhite) : kRewriteOk;
+        return in.options.curveSet == 1 ? RewriteWhitePoint(output, signature, in.mediaWhite) : kRewriteOk;
     if (IsB2A(signature)) return TreatB2A(input, output, signature, in);
     return TreatA2B(input, output, signature, in);
 }
@@ -180,7 +180,7 @@ int RewriteWithBuffer(const ProfileImage& input, ProfileImage& output, const std
                       const RewriteInputs& in, const std::tm& now)
 {
     // The curves exist for four inks; more would read past curveBuffer.
-    if (in.preferences.channels < 1 || in.preferences.channels > 4) return kRewriteFailed;
+    if (in.options.channels < 1 || in.options.channels > 4) return kRewriteFailed;
     if (CopyProfileImage(input, output) != kImageOk) return kRewriteNoMemory;
     const int described = ReplaceDescription(output, outputFileName, in.workBuffer);
     if (described != kRewriteOk) return described;
@@ -198,11 +198,11 @@ std::tm LocalTime()
 
 int RewriteImage(Treatment treatment, const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer,
                  const ProfileImage& input, ProfileImage& output, const std::string& outputFileName,
-                 const ColorTriple& mediaWhite, const Preferences& preferences, const std::tm& now)
+                 const ColorTriple& mediaWhite, const UpdateOptions& options, const std::tm& now)
 {
     std::vector<std::uint8_t> workBuffer;
     if (!TryResize(workBuffer, kWorkBufferSize)) return kRewriteNoMemory;
-    const RewriteInputs in{treatment, curveBuffer, gridBuffer, mediaWhite, preferences, workBuffer};
+    const RewriteInputs in{treatment, curveBuffer, gridBuffer, mediaWhite, options, workBuffer};
     return RewriteWithBuffer(input, output, outputFileName, in, now);
 }
 
@@ -210,48 +210,48 @@ int RewriteImage(Treatment treatment, const std::uint8_t* curveBuffer, const Col
 
 int RewriteProfileImage(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer, const ProfileImage& input,
                         ProfileImage& output, const std::string& outputFileName, const ColorTriple& mediaWhite,
-                        const Preferences& preferences, const std::tm& now)
+                        const UpdateOptions& options, const std::tm& now)
 {
     return RewriteImage(Treatment::Standard, curveBuffer, gridBuffer, input, output, outputFileName, mediaWhite,
-                        preferences, now);
+                        options, now);
 }
 
 int BuildStage1Image(const std::uint8_t* curveBuffer, const ProfileImage& base, ProfileImage& stage1,
-                     const Preferences& preferences)
+                     const UpdateOptions& options)
 {
     // The curves exist for four inks; more would read past curveBuffer.
-    if (preferences.channels < 1 || preferences.channels > 4) return kRewriteFailed;
+    if (options.channels < 1 || options.channels > 4) return kRewriteFailed;
     std::vector<std::uint8_t> workBuffer;
     if (!TryResize(workBuffer, kWorkBufferSize)) return kRewriteNoMemory;
     const ColorTriple unused{};
-    const RewriteInputs in{Treatment::Stage1, curveBuffer, nullptr, unused, preferences, workBuffer};
+    const RewriteInputs in{Treatment::Stage1, curveBuffer, nullptr, unused, options, workBuffer};
     if (CopyProfileImage(base, stage1) != kImageOk) return kRewriteNoMemory;
     return WalkTagList(base, stage1, in);
 }
 
 int RewritePreciseImage(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer, const ProfileImage& stage1,
                         ProfileImage& output, const std::string& outputFileName, const ColorTriple& mediaWhite,
-                        const Preferences& preferences, const std::tm& now)
+                        const UpdateOptions& options, const std::tm& now)
 {
     return RewriteImage(Treatment::PreciseEnd, curveBuffer, gridBuffer, stage1, output, outputFileName, mediaWhite,
-                        preferences, now);
+                        options, now);
 }
 
 int RewritePreciseProfile(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer, const ProfileImage& stage1,
                           std::FILE* output, const std::string& outputFileName, const ColorTriple& mediaWhite,
-                          const Preferences& preferences)
+                          const UpdateOptions& options)
 {
     if (output == nullptr) return kRewriteFailed;
     ProfileImage updated;
     const int result =
-        RewritePreciseImage(curveBuffer, gridBuffer, stage1, updated, outputFileName, mediaWhite, preferences, LocalTime());
+        RewritePreciseImage(curveBuffer, gridBuffer, stage1, updated, outputFileName, mediaWhite, options, LocalTime());
     if (result != kRewriteOk) return result;
     return WriteProfileImage(output, updated) == kImageOk ? kRewriteOk : kRewriteFailed;
 }
 
 int RewriteProfile(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer, std::FILE* baseProfile,
                    std::FILE* output, const std::string& outputFileName, const ColorTriple& mediaWhite,
-                   const Preferences& preferences, const std::tm& now)
+                   const UpdateOptions& options, const std::tm& now)
 {
     std::vector<std::uint8_t> workBuffer;
     if (!TryResize(workBuffer, kWorkBufferSize)) return kRewriteNoMemory;
@@ -259,7 +259,7 @@ int RewriteProfile(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffe
     if (baseProfile == nullptr || ReadProfileImage(baseProfile, input) != kImageOk) return kRewriteFailed;
     if (output == nullptr) return kRewriteFailed;
     ProfileImage updated;
-    const RewriteInputs in{Treatment::Standard, curveBuffer, gridBuffer, mediaWhite, preferences, workBuffer};
+    const RewriteInputs in{Treatment::Standard, curveBuffer, gridBuffer, mediaWhite, options, workBuffer};
     const int result = RewriteWithBuffer(input, updated, outputFileName, in, now);
     if (result != kRewriteOk) return result;
     return WriteProfileImage(output, updated) == kImageOk ? kRewriteOk : kRewriteFailed;
@@ -267,9 +267,9 @@ int RewriteProfile(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffe
 
 int RewriteProfile(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer, std::FILE* baseProfile,
                    std::FILE* output, const std::string& outputFileName, const ColorTriple& mediaWhite,
-                   const Preferences& preferences)
+                   const UpdateOptions& options)
 {
-    return RewriteProfile(curveBuffer, gridBuffer, baseProfile, output, outputFileName, mediaWhite, preferences,
+    return RewriteProfile(curveBuffer, gridBuffer, baseProfile, output, outputFileName, mediaWhite, options,
                           LocalTime());
 }
 

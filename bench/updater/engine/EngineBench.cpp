@@ -75,7 +75,7 @@ void BM_ComputeCorrections140(benchmark::State& state)
     ColorTriple mediaWhite{};
     for (auto _ : state) {
         const int result = ComputeCorrections(reference, current, folder.dir, "Profile folder\\EURO", curves,
-                                              grid.data(), mediaWhite, preferences);
+                                              grid.data(), mediaWhite, OptionsOf(preferences));
         if (result != 0) state.SkipWithError("engine failed");
         benchmark::DoNotOptimize(grid.data());
     }

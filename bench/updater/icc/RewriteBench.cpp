@@ -30,7 +30,7 @@ void RunRewrite(benchmark::State& state, const test::ProfileOptions& options, in
         std::size_t length = 0;
         std::FILE* out = open_memstream(&written, &length);
         const int result = RewriteProfile(curves.data(), grid.data(), in, out, "Paper A.icm",
-                                          ColorTriple{{96.4f, 100.0f, 82.5f}}, prefs, now);
+                                          ColorTriple{{96.4f, 100.0f, 82.5f}}, OptionsOf(prefs), now);
         std::fclose(in);
         std::fclose(out);
         std::free(written);

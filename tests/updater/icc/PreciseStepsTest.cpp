@@ -132,13 +132,13 @@ TEST_F(PreciseRewrite, Stage1ReindexesOnlyTheA2BInputTables)
             if (lut16) options.a2bInputEntries = 64;
             const ProfileImage base = MakeProfile(options);
             ProfileImage stage1;
-            ASSERT_EQ(BuildStage1Image(curves.data(), base, stage1, prefs), kRewriteOk);
+            ASSERT_EQ(BuildStage1Image(curves.data(), base, stage1, OptionsOf(prefs)), kRewriteOk);
             Preferences custom = prefs;
             custom.chartKind = kCustomChart;
             custom.curveSet = 1;
             ProfileImage customOut;
             ASSERT_EQ(
-                RewriteProfileImage(curves.data(), nullptr, base, customOut, "x.icm", ColorTriple{}, custom, SomeDay()),
+                RewriteProfileImage(curves.data(), nullptr, base, customOut, "x.icm", ColorTriple{}, OptionsOf(custom), SomeDay()),
                 kRewriteOk);
             for (const char* tag : {"A2B0", "A2B1", "A2B2"}) EXPECT_EQ(TagBytes(stage1, tag), TagBytes(customOut, tag));
             for (const char* tag : {"B2A0", "B2A1", "B2A2", "desc", "wtpt", "cprt"})
@@ -162,13 +162,13 @@ TEST_F(PreciseRewrite, EndCorrectsEveryA2BGridAndTreatsTheRestAsTheStandardUpdat
         options.lut16 = c.lut16;
         options.a2bGrid = c.grid;
         ProfileImage stage1;
-        ASSERT_EQ(BuildStage1Image(curves.data(), MakeProfile(options), stage1, prefs), kRewriteOk);
+        ASSERT_EQ(BuildStage1Image(curves.data(), MakeProfile(options), stage1, OptionsOf(prefs)), kRewriteOk);
         const std::vector<ColorTriple> darker(kGridSize, ColorTriple{{-4.0f, 0.0f, 0.0f}});
         const ColorTriple white{{90.0f, 95.0f, 80.0f}};
         ProfileImage precise, standard;
-        ASSERT_EQ(RewritePreciseImage(curves.data(), darker.data(), stage1, precise, "P.icm", white, prefs, SomeDay()),
+        ASSERT_EQ(RewritePreciseImage(curves.data(), darker.data(), stage1, precise, "P.icm", white, OptionsOf(prefs), SomeDay()),
                   kRewriteOk);
-        ASSERT_EQ(RewriteProfileImage(curves.data(), darker.data(), stage1, standard, "P.icm", white, prefs, SomeDay()),
+        ASSERT_EQ(RewriteProfileImage(curves.data(), darker.data(), stage1, standard, "P.icm", white, OptionsOf(prefs), SomeDay()),
                   kRewriteOk);
         for (const char* tag : {"B2A0", "B2A1", "B2A2", "desc", "wtpt", "cprt"})
             EXPECT_EQ(TagBytes(precise, tag), TagBytes(standard, tag)) << tag;
@@ -205,9 +205,9 @@ TEST_F(PreciseRewrite, NodesTakeTheCorrectionAtTheDeviceValueThatReachesThem)
     prefs.curveSet = 1;
     ProfileOptions options;
     ProfileImage stage1, precise;
-    ASSERT_EQ(BuildStage1Image(curves.data(), MakeProfile(options), stage1, prefs), kRewriteOk);
+    ASSERT_EQ(BuildStage1Image(curves.data(), MakeProfile(options), stage1, OptionsOf(prefs)), kRewriteOk);
     const std::vector<ColorTriple> correction = LinearCorrection();
-    ASSERT_EQ(RewritePreciseImage(curves.data(), correction.data(), stage1, precise, "P.icm", ColorTriple{}, prefs,
+    ASSERT_EQ(RewritePreciseImage(curves.data(), correction.data(), stage1, precise, "P.icm", ColorTriple{}, OptionsOf(prefs),
                                   SomeDay()),
               kRewriteOk);
     const std::vector<std::uint8_t> before = TagBytes(stage1, "A2B0");

@@ -85,7 +85,7 @@ protected:
         std::FILE* baseFile = fmemopen(baseBytes.data(), baseBytes.size(), "rb");
         int result = -1;
         SaveFileAtomically(path, [&](std::FILE* output) {
-            result = RewriteProfile(curves_.data(), grid.data(), baseFile, output, path, kPaperWhite, prefs,
+            result = RewriteProfile(curves_.data(), grid.data(), baseFile, output, path, kPaperWhite, OptionsOf(prefs),
                                     MarchFifth2001());
             return result == kRewriteOk ? 1 : 0;
         });
@@ -484,9 +484,9 @@ TEST_F(RewriterTest, MissingFilesGiveFourteen)
     std::FILE* output = std::tmpfile();
     const auto grid = UniformCorrection(0, 0, 0);
     const Preferences prefs;
-    EXPECT_EQ(RewriteProfile(curves_.data(), grid.data(), nullptr, output, "x.icm", kPaperWhite, prefs),
+    EXPECT_EQ(RewriteProfile(curves_.data(), grid.data(), nullptr, output, "x.icm", kPaperWhite, OptionsOf(prefs)),
               kRewriteFailed);
-    EXPECT_EQ(RewriteProfile(curves_.data(), grid.data(), base, nullptr, "x.icm", kPaperWhite, prefs), kRewriteFailed);
+    EXPECT_EQ(RewriteProfile(curves_.data(), grid.data(), base, nullptr, "x.icm", kPaperWhite, OptionsOf(prefs)), kRewriteFailed);
     EXPECT_EQ(std::ftell(output), 0);
     std::fclose(base);
     std::fclose(output);
@@ -503,7 +503,7 @@ TEST_F(RewriterTest, EveryFailedAllocationGivesThirtySeven)
         SetAllocationFaultForTesting(allocations);
         ProfileImage output;
         result = RewriteProfileImage(curves_.data(), grid.data(), base, output, "a.icm", kPaperWhite,
-                                     Prefs(kCustomChart, 0), now);
+                                     OptionsOf(Prefs(kCustomChart, 0)), now);
     }
     EXPECT_EQ(result, kRewriteOk);
     EXPECT_GT(allocations, 5);  // workBuffer, the copy, each splice
