@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ui/Ui.h"
-#include "updater/measure/CalDialog.h"
+#include "instrument/ui/CalDialog.h"
 
 namespace tvx {
 

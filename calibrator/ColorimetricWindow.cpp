@@ -1,7 +1,7 @@
 #include "calibrator/ColorimetricWindow.h"
 
 #include "instrument/Instrument.h"
-#include "updater/engine/ColorConv.h"
+#include "color/ColorConv.h"
 
 namespace tvx {
 

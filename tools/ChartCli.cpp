@@ -3,8 +3,8 @@
 #include <sstream>
 
 #include "tools/CliCommands.h"
-#include "updater/app/Preferences.h"
-#include "updater/measure/ChartLayouts.h"
+#include "updater/data/Preferences.h"
+#include "updater/data/ChartLayouts.h"
 
 namespace tvx::cli {
 

@@ -4,10 +4,10 @@
 
 #include "common/FileUtil.h"
 #include "tools/CliCommands.h"
-#include "updater/app/MeasurementSet.h"
-#include "updater/app/Preferences.h"
+#include "updater/data/MeasurementSet.h"
+#include "updater/data/Preferences.h"
 #include "updater/app/UpdateCommand.h"
-#include "updater/engine/Lattice.h"
+#include "color/Lattice.h"
 
 namespace tvx::cli {
 

@@ -8,7 +8,7 @@
 
 #include "common/FileUtil.h"
 #include "tools/demo/DemoData.h"
-#include "tools/demo/UpdateComparison.h"
+#include "tools/ScoreUpdate.h"
 #include "tools/press/PressDefaults.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "updater/engine/ColorConv.h"
+#include "color/ColorConv.h"
 
 namespace tvx {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "updater/app/MeasurementSet.h"
+#include "updater/data/MeasurementSet.h"
 
 namespace tvx {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/updater/output/TestProfiles.h"
+#include "tests/updater/icc/TestProfiles.h"
 
 int main(int argc, char** argv)
 {

@@ -6,8 +6,8 @@
 #include <ctime>
 #include <vector>
 
-#include "updater/engine/Lattice.h"
-#include "updater/output/Rewriter.h"
+#include "color/Lattice.h"
+#include "updater/icc/Rewriter.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ void RewriteThroughFiles(const std::uint8_t* data, std::size_t size, const Prefe
     if (base != nullptr && output != nullptr) {
         const std::tm now{};
         const int result = RewriteProfile(inputs.curves.data(), inputs.grid.data(), base, output,
-                                          "C:\\Fuzz\\Fuzzed.new.icm", ColorTriple{{96.4f, 100.0f, 82.5f}}, prefs, now);
+                                          "C:\\Fuzz\\Fuzzed.new.icm", ColorTriple{{96.4f, 100.0f, 82.5f}}, OptionsOf(prefs), now);
         std::fflush(output);
         if (result == kRewriteOk) CheckReadsBack(written, length);
         if (result != kRewriteOk && result != kRewriteFailed && result != kRewriteNoMemory) std::abort();

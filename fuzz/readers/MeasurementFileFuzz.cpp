@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "updater/app/MeasurementSet.h"
+#include "updater/data/MeasurementSet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

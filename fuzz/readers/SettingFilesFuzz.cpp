@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/FileUtil.h"
-#include "updater/app/Preferences.h"
+#include "updater/data/Preferences.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "fuzz/update/UpdateInput.h"
 #include "tools/demo/DemoProfile.h"
 #include "updater/engine/Corrections.h"
-#include "updater/engine/Lattice.h"
-#include "updater/output/Rewriter.h"
+#include "color/Lattice.h"
+#include "updater/icc/Rewriter.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ void RewriteAndCheck(const Demo& demo, const std::uint8_t* curves, const ColorTr
     std::FILE* output = open_memstream(&written, &length);
     if (base == nullptr || output == nullptr) std::abort();
     const std::tm now{};
-    const int result = RewriteProfile(curves, grid, base, output, "/tmp/Fuzzed.icm", mediaWhite, preferences, now);
+    const int result = RewriteProfile(curves, grid, base, output, "/tmp/Fuzzed.icm", mediaWhite, OptionsOf(preferences), now);
     std::fclose(base);
     std::fclose(output);
     if (result != kRewriteOk) std::abort();
@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<ColorTriple> grid(kGridSize);
     ColorTriple mediaWhite{};
     const int result = ComputeCorrections(demo.reference, *newSet, demo.dir, kBaseProfile, curves.data(), grid.data(),
-                                          mediaWhite, preferences);
+                                          mediaWhite, OptionsOf(preferences));
     if (result == kEngineUnusableSet) return 0;
     // The demo profile always samples and memory does not run out here.
     if (result != kEngineOk) std::abort();

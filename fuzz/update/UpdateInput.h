@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "updater/app/Preferences.h"
+#include "updater/data/Preferences.h"
 
 namespace tvx::fuzz {
 

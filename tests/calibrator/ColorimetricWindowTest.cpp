@@ -3,7 +3,7 @@
 #include "MireltaFixture.h"
 #include "common/FileUtil.h"
 #include "tests/TestFiles.h"
-#include "updater/engine/ColorConv.h"
+#include "color/ColorConv.h"
 
 namespace tvx::test {
 namespace {

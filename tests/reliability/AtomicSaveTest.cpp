@@ -10,7 +10,7 @@
 #include "calibrator/CalibrationFiles.h"
 #include "calibrator/PortSetting.h"
 #include "common/FileUtil.h"
-#include "tests/updater/output/TestProfiles.h"
+#include "tests/updater/icc/TestProfiles.h"
 
 namespace tvx::reliability {
 namespace {

@@ -8,10 +8,10 @@
 #include <ostream>
 
 #include "ReliabilityFixtures.h"
-#include "tests/updater/output/ProfileChecks.h"
-#include "tests/updater/output/TestProfiles.h"
+#include "tests/updater/icc/ProfileChecks.h"
+#include "tests/updater/icc/TestProfiles.h"
 #include "updater/app/MessageTable.h"
-#include "updater/output/ProfileImage.h"
+#include "updater/icc/ProfileImage.h"
 
 namespace tvx::reliability {
 namespace {

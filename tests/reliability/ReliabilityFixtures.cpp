@@ -7,7 +7,7 @@
 
 #include "EngineFixtures.h"
 #include "common/FileUtil.h"
-#include "updater/engine/Lattice.h"
+#include "color/Lattice.h"
 
 namespace tvx::reliability {
 

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "instrument/sim/ReadingSource.h"
-#include "instrument/sim/SimConfig.h"
+#include "tools/sim/ReadingSource.h"
+#include "tools/sim/SimConfig.h"
 #include "tests/TestFiles.h"
 #include "tools/Verify.h"
 #include "tools/demo/DemoData.h"
 #include "tools/press/PressDefaults.h"
 #include "tools/press/PressDrift.h"
-#include "updater/measure/ChartLayouts.h"
-#include "updater/output/ProfileImage.h"
-#include "updater/output/RewriteSteps.h"
+#include "updater/data/ChartLayouts.h"
+#include "updater/icc/ProfileImage.h"
+#include "updater/icc/RewriteSteps.h"
 
 namespace tvx {
 namespace {

@@ -15,7 +15,7 @@
 #include "tests/TestFiles.h"
 #include "tools/Verify.h"
 #include "tools/demo/DemoData.h"
-#include "tools/demo/UpdateComparison.h"
+#include "tools/ScoreUpdate.h"
 #include "tools/press/PressDefaults.h"
 
 namespace tvx {

@@ -12,7 +12,7 @@
 #include "tests/updater/app/RecordingUpdateHost.h"
 #include "tools/Verify.h"
 #include "updater/app/UpdateCommand.h"
-#include "updater/engine/Lattice.h"
+#include "color/Lattice.h"
 
 namespace tvx {
 namespace {

@@ -9,7 +9,7 @@
 #include "tools/demo/DemoProfile.h"
 #include "tools/press/PatchSampler.h"
 #include "tools/press/PressDrift.h"
-#include "updater/measure/ChartLayouts.h"
+#include "updater/data/ChartLayouts.h"
 
 namespace tvx {
 

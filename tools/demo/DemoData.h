@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tools/press/PressDefaults.h"
-#include "updater/app/MeasurementSet.h"
+#include "updater/data/MeasurementSet.h"
 
 namespace tvx {
 

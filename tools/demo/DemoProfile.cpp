@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "tools/demo/PressInverse.h"
-#include "updater/engine/ColorConv.h"
-#include "updater/output/IccTags.h"
-#include "updater/output/ProfileImage.h"
-#include "updater/output/RewriteSteps.h"
+#include "color/ColorConv.h"
+#include "updater/icc/IccTags.h"
+#include "updater/icc/ProfileImage.h"
+#include "updater/icc/RewriteSteps.h"
 
 namespace tvx {
 

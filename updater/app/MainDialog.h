@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "common/ColorTriple.h"
+#include "color/ColorTriple.h"
 #include "ui/Ui.h"
-#include "updater/app/MeasurementSet.h"
-#include "updater/app/Preferences.h"
+#include "updater/data/MeasurementSet.h"
+#include "updater/data/Preferences.h"
 #include "updater/measure/MainWindowLink.h"
 
 namespace tvx {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "updater/engine/Corrections.h"
-#include "updater/output/RewriteSteps.h"
+#include "updater/icc/RewriteSteps.h"
 
 namespace tvx {
 

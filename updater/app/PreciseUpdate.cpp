@@ -4,8 +4,8 @@
 
 #include "updater/engine/Corrections.h"
 #include "updater/engine/Sampling.h"
-#include "updater/output/ProfileImage.h"
-#include "updater/output/Rewriter.h"
+#include "updater/icc/ProfileImage.h"
+#include "updater/icc/Rewriter.h"
 
 namespace tvx {
 
@@ -19,13 +19,14 @@ int RunPreciseUpdate(const MeasurementSet& referenceSet, const MeasurementSet& n
                      std::FILE* baseProfile, std::FILE* output, const std::string& outputFileName,
                      std::uint8_t* curveBuffer, ColorTriple* gridBuffer, const Preferences& preferences)
 {
+    const UpdateOptions options = OptionsOf(preferences);
     ProfileImage base;
     const bool readable = baseProfile != nullptr && ReadProfileImage(baseProfile, base) == kImageOk;
     ProfileImage stage1;
     // The intermediate profile is sampled from memory: it is never a file
     // the user could see or that could be left behind.
     const PatchSampler sampler = [&](const std::uint8_t* curves, const MeasurementSet& patches, ColorTriple* xyz) {
-        if (!readable || BuildStage1Image(curves, base, stage1, preferences) != kRewriteOk) return -1;
+        if (!readable || BuildStage1Image(curves, base, stage1, options) != kRewriteOk) return -1;
         std::vector<std::uint8_t> bytes;
         if (WriteProfileImage(stage1, bytes) != kImageOk) return -1;
         return SampleProfileColorsFromMemory(bytes.data(), bytes.size(), LabProfilePath(workDir), patches.cmyk,
@@ -33,9 +34,9 @@ int RunPreciseUpdate(const MeasurementSet& referenceSet, const MeasurementSet& n
     };
     ColorTriple mediaWhite{};
     const int engine = ComputeCorrectionsPrecise(referenceSet, newSet, sampler, curveBuffer, gridBuffer, mediaWhite,
-                                                 preferences);
+                                                 options);
     if (engine != kEngineOk) return engine;
-    return RewritePreciseProfile(curveBuffer, gridBuffer, stage1, output, outputFileName, mediaWhite, preferences);
+    return RewritePreciseProfile(curveBuffer, gridBuffer, stage1, output, outputFileName, mediaWhite, options);
 }
 
 }  // namespace tvx

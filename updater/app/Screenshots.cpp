@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/FileUtil.h"
-#include "updater/measure/ChartLayouts.h"
+#include "updater/data/ChartLayouts.h"
 
 namespace tvx {
 

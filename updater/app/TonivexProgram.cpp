@@ -4,7 +4,7 @@ namespace tvx {
 
 TonivexProgram::TonivexProgram(ui::Toolkit& toolkit)
     : main(toolkit),
-      calDlg(toolkit, main.Prefs()),
+      calDlg(toolkit, main.Prefs().chartKind),
       measure6(toolkit, main, calDlg),
       drawCurve(main, main.CurveBuffer(), main.Prefs()),
       variableChart(toolkit, main),

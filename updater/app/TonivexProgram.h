@@ -9,9 +9,9 @@
 #include "updater/measure/CM1000Measure140.h"
 #include "updater/measure/CM1000Measure35.h"
 #include "updater/measure/CM1000Measure6.h"
-#include "updater/measure/CalDialog.h"
+#include "instrument/ui/CalDialog.h"
 #include "updater/measure/VariableChart.h"
-#include "updater/output/DrawCurve.h"
+#include "updater/app/DrawCurve.h"
 
 namespace tvx {
 

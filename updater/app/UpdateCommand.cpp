@@ -7,7 +7,7 @@
 #include "updater/app/MessageTable.h"
 #include "updater/app/PreciseUpdate.h"
 #include "updater/engine/Corrections.h"
-#include "updater/output/Rewriter.h"
+#include "updater/icc/Rewriter.h"
 
 namespace tvx {
 
@@ -89,11 +89,11 @@ UpdateOutcome RunUpdateCommand(UpdateState& state, UpdateHost& host)
         ColorTriple mediaWhite{};
         result = ComputeCorrections(*state.referenceSet, *state.newSet, state.workDir,
                                     state.baseProfiles->profilePath[slot], state.curveBuffer, state.gridBuffer,
-                                    mediaWhite, preferences);
+                                    mediaWhite, OptionsOf(preferences));
         // The rewriter would otherwise build a profile from stale buffers.
         if (result != 0) return 0;
         result = RewriteProfile(state.curveBuffer, state.gridBuffer, baseProfile.get(), output, outputPath,
-                                mediaWhite, preferences);
+                                mediaWhite, OptionsOf(preferences));
         return result == 0 ? 1 : 0;
     });
     if (statusShown) host.CloseStatus();

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "common/ColorTriple.h"
-#include "updater/app/MeasurementSet.h"
-#include "updater/app/Preferences.h"
+#include "color/ColorTriple.h"
+#include "updater/data/MeasurementSet.h"
+#include "updater/data/Preferences.h"
 
 namespace tvx {
 

@@ -6,9 +6,9 @@
 #include <new>
 
 #include "common/FileUtil.h"
-#include "updater/engine/ColorConv.h"
+#include "color/ColorConv.h"
 #include "updater/engine/GridRebuild.h"
-#include "updater/engine/Lattice.h"
+#include "color/Lattice.h"
 #include "updater/engine/Sampling.h"
 #include "updater/engine/ToneCurves.h"
 
@@ -158,9 +158,9 @@ NormalisedSets& Normalised(const MeasurementSet& referenceSet, const Measurement
     return sets;
 }
 
-bool UsesGrid(const Preferences& preferences)
+bool UsesGrid(const UpdateOptions& options)
 {
-    return preferences.chartKind == kChart35 || preferences.chartKind == kChart140;
+    return options.chartKind == kChart35 || options.chartKind == kChart140;
 }
 
 // Fills curveBuffer with the usual curves and, when `centredCurves` is
@@ -203,10 +203,10 @@ int UsableMeasurementSets(const MeasurementSet& referenceSet, const MeasurementS
 
 int ComputeCorrections(const MeasurementSet& referenceSet, const MeasurementSet& newSet, const std::string& workDir,
                        const std::string& profilePath, std::uint8_t curveBuffer[2048], ColorTriple* gridBuffer,
-                       ColorTriple& mediaWhite, const Preferences& preferences)
+                       ColorTriple& mediaWhite, const UpdateOptions& options)
 {
     mediaWhite = ColorTriple{{newSet.xyz[0][0], newSet.xyz[0][1], newSet.xyz[0][2]}};
-    const int channels = preferences.channels;
+    const int channels = options.channels;
     // Refused before any division or any buffer is touched: a set the
     // tone curves cannot be built from would leave ramp entries undefined.
     if (!UsableMeasurementSets(referenceSet, newSet, channels)) return kEngineUnusableSet;
@@ -216,7 +216,7 @@ int ComputeCorrections(const MeasurementSet& referenceSet, const MeasurementSet&
     // No grey-axis completion of the new set: the difference set takes only
     // the set's own patches and the ramps only single-ink ones, so patches
     // added on the grey axis would change no result.
-    if (UsesGrid(preferences)) {
+    if (UsesGrid(options)) {
         const auto sample = [&](ColorTriple* modelGrid) {
             return SampleBaseProfile(ResolvePath(workDir, profilePath), LabProfilePath(workDir), modelGrid);
         };
@@ -229,10 +229,10 @@ int ComputeCorrections(const MeasurementSet& referenceSet, const MeasurementSet&
 
 int ComputeCorrectionsPrecise(const MeasurementSet& referenceSet, const MeasurementSet& newSet,
                               const PatchSampler& sampler, std::uint8_t curveBuffer[2048], ColorTriple* gridBuffer,
-                              ColorTriple& mediaWhite, const Preferences& preferences)
+                              ColorTriple& mediaWhite, const UpdateOptions& options)
 {
     mediaWhite = ColorTriple{{newSet.xyz[0][0], newSet.xyz[0][1], newSet.xyz[0][2]}};
-    const int channels = preferences.channels;
+    const int channels = options.channels;
     if (!UsableMeasurementSets(referenceSet, newSet, channels)) return kEngineUnusableSet;
 
     NormalisedSets& sets = Normalised(referenceSet, newSet);
@@ -245,7 +245,7 @@ int ComputeCorrectionsPrecise(const MeasurementSet& referenceSet, const Measurem
     std::uint8_t curves[kCurveBufferSize] = {};
     std::uint8_t stageCurves[kCurveBufferSize] = {};
     ComputeToneCurves(sets.reference, sets.current, channels, curves, stageCurves);
-    if (UsesGrid(preferences)) {
+    if (UsesGrid(options)) {
         const int result = ComputePatchGrid(sets.current, sampler, stageCurves, gridBuffer);
         if (result != kEngineOk) return result;
     }

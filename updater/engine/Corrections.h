@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "common/ColorTriple.h"
-#include "updater/app/MeasurementSet.h"
-#include "updater/app/Preferences.h"
+#include "color/ColorTriple.h"
+#include "updater/data/MeasurementSet.h"
+#include "updater/data/UpdateOptions.h"
 
 namespace tvx {
 
@@ -28,9 +28,9 @@ inline constexpr int kCurveBufferSize = 2048;
 // be used (see UsableMeasurementSets) or channels lies outside 1..4. On 20,
 // 21 and 22 neither buffer is written. `mediaWhite` receives the new set's
 // paper white as measured in every case.
-int ComputeCorrections(const MeasurementSet& referenceSet, const MeasurementSet& newSet, const std::string& workDir,
+[[nodiscard]] int ComputeCorrections(const MeasurementSet& referenceSet, const MeasurementSet& newSet, const std::string& workDir,
                        const std::string& profilePath, std::uint8_t curveBuffer[2048], ColorTriple* gridBuffer,
-                       ColorTriple& mediaWhite, const Preferences& preferences);
+                       ColorTriple& mediaWhite, const UpdateOptions& options);
 
 // Fills `xyz` (one entry per patch of `patches`, XYZ with white Y = 100)
 // with the colours the profile the correction grid is measured against
@@ -51,14 +51,14 @@ using PatchSampler = std::function<int(const std::uint8_t* curves, const Measure
 //   is small, and the offset between the two would outweigh it.
 // Results, checks and untouched buffers on failure as for
 // ComputeCorrections; chartKind 0 makes no grid, as there.
-int ComputeCorrectionsPrecise(const MeasurementSet& referenceSet, const MeasurementSet& newSet,
+[[nodiscard]] int ComputeCorrectionsPrecise(const MeasurementSet& referenceSet, const MeasurementSet& newSet,
                               const PatchSampler& sampler, std::uint8_t curveBuffer[2048], ColorTriple* gridBuffer,
-                              ColorTriple& mediaWhite, const Preferences& preferences);
+                              ColorTriple& mediaWhite, const UpdateOptions& options);
 
 // 1 when both sets can go through the engine for `channels` inks: a count of
 // 1..1500, a paper white with positive X, Y and Z, and for each ink a ramp
 // the tone curves can be built from (see RampPointsUsable). Else 0.
-int UsableMeasurementSets(const MeasurementSet& referenceSet, const MeasurementSet& newSet, int channels);
+[[nodiscard]] int UsableMeasurementSets(const MeasurementSet& referenceSet, const MeasurementSet& newSet, int channels);
 
 // Test hook: while set, obtaining the working grids fails as if memory had
 // run out.

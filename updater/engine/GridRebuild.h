@@ -4,9 +4,9 @@
 
 #include <array>
 
-#include "common/ColorTriple.h"
-#include "updater/app/MeasurementSet.h"
-#include "updater/engine/Lattice.h"
+#include "color/ColorTriple.h"
+#include "updater/data/MeasurementSet.h"
+#include "color/Lattice.h"
 
 namespace tvx {
 

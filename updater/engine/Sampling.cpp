@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/FileUtil.h"
-#include "updater/engine/ColorConv.h"
-#include "updater/engine/Lattice.h"
+#include "color/ColorConv.h"
+#include "color/Lattice.h"
 
 namespace tvx {
 namespace {

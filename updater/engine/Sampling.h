@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/ColorTriple.h"
+#include "color/ColorTriple.h"
 
 namespace tvx {
 

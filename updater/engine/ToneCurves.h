@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "updater/app/MeasurementSet.h"
-#include "updater/engine/ColorConv.h"
+#include "updater/data/MeasurementSet.h"
+#include "color/ColorConv.h"
 
 namespace tvx {
 

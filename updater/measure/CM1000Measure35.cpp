@@ -1,6 +1,6 @@
 #include "updater/measure/CM1000Measure35.h"
 
-#include "updater/measure/ChartLayouts.h"
+#include "updater/data/ChartLayouts.h"
 
 namespace tvx {
 

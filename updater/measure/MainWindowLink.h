@@ -4,8 +4,8 @@
 #pragma once
 
 #include "ui/Ui.h"
-#include "updater/app/MeasurementSet.h"
-#include "updater/app/Preferences.h"
+#include "updater/data/MeasurementSet.h"
+#include "updater/data/Preferences.h"
 
 namespace tvx {
 

@@ -5,7 +5,7 @@
 
 #include "common/FileUtil.h"
 #include "instrument/Instrument.h"
-#include "updater/engine/ColorConv.h"
+#include "color/ColorConv.h"
 #include "updater/measure/SaveMeasurement.h"
 
 namespace tvx {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "common/ColorTriple.h"
+#include "color/ColorTriple.h"
 #include "ui/Ui.h"
-#include "updater/app/MeasurementSet.h"
-#include "updater/measure/CalDialog.h"
+#include "updater/data/MeasurementSet.h"
+#include "instrument/ui/CalDialog.h"
 #include "updater/measure/MainWindowLink.h"
 
 namespace tvx {

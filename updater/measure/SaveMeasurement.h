@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ui/Ui.h"
-#include "updater/app/MeasurementSet.h"
+#include "updater/data/MeasurementSet.h"
 
 namespace tvx {
 

@@ -6,7 +6,7 @@
 
 #include "EngineFixtures.h"
 #include "common/FileUtil.h"
-#include "updater/app/Preferences.h"
+#include "updater/data/Preferences.h"
 
 namespace tvx::testing {
 

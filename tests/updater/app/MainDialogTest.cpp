@@ -20,7 +20,7 @@
 #include "ui/ScriptedToolkit.h"
 #include "updater/app/MessageTable.h"
 #include "updater/app/StatusD.h"
-#include "updater/output/DrawCurve.h"
+#include "updater/app/DrawCurve.h"
 
 namespace tvx {
 namespace {

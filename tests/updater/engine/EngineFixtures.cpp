@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "updater/app/Preferences.h"
-#include "updater/engine/ColorConv.h"
-#include "updater/measure/ChartLayouts.h"
+#include "updater/data/Preferences.h"
+#include "color/ColorConv.h"
+#include "updater/data/ChartLayouts.h"
 
 namespace tvx::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "EngineFixtures.h"
-#include "updater/engine/ColorConv.h"
+#include "color/ColorConv.h"
 #include "updater/engine/GridRebuild.h"
 
 namespace tvx {

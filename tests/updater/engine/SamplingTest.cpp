@@ -10,8 +10,8 @@
 
 #include "EngineFixtures.h"
 #include "tests/TestFiles.h"
-#include "updater/engine/ColorConv.h"
-#include "updater/engine/Lattice.h"
+#include "color/ColorConv.h"
+#include "color/Lattice.h"
 #include "updater/engine/Sampling.h"
 
 namespace tvx {

@@ -18,7 +18,7 @@
 #include "ui/ScriptedToolkit.h"
 #include "updater/app/UpdateCommand.h"
 #include "updater/measure/CM1000Measure35.h"
-#include "updater/measure/ChartLayouts.h"
+#include "updater/data/ChartLayouts.h"
 
 namespace tvx {
 namespace {
@@ -68,7 +68,7 @@ TEST_F(MeasureEndToEndTest, MeasureSaveAndUpdateTheProfile)
     test::FakeMainWindow main;
     main.preferences.calibrationPending = 0;
     main.preferences.serialPort = 1;
-    TCM1000CalDlg calDlg(toolkit, main.preferences);
+    TCM1000CalDlg calDlg(toolkit, main.preferences.chartKind);
     TCM1000MeasureDlg35 window(toolkit, main, calDlg);
 
     window.form.Show();

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ui/Ui.h"
-#include "updater/measure/CalDialog.h"
+#include "instrument/ui/CalDialog.h"
 #include "updater/measure/MainWindowLink.h"
 
 namespace tvx::test {

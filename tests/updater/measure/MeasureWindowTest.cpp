@@ -11,11 +11,11 @@
 #include "common/FileUtil.h"
 #include "instrument/Driver.h"
 #include "ui/ScriptedToolkit.h"
-#include "updater/engine/ColorConv.h"
+#include "color/ColorConv.h"
 #include "updater/measure/CM1000Measure140.h"
 #include "updater/measure/CM1000Measure35.h"
 #include "updater/measure/CM1000Measure6.h"
-#include "updater/measure/ChartLayouts.h"
+#include "updater/data/ChartLayouts.h"
 
 namespace tvx {
 namespace {
@@ -35,7 +35,7 @@ protected:
     {
         instrument = &test::InstallFakeInstrument();
         main.preferences.calibrationPending = 0;
-        calDlg = std::make_unique<TCM1000CalDlg>(toolkit, main.preferences);
+        calDlg = std::make_unique<TCM1000CalDlg>(toolkit, main.preferences.chartKind);
         folder = fs::temp_directory_path() /
                  ("measure-test-" + std::to_string(getpid()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());

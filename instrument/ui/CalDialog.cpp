@@ -1,0 +1,170 @@
+#include "instrument/ui/CalDialog.h"
+
+#include "instrument/Instrument.h"
+
+namespace tvx {
+
+namespace {
+
+constexpr int kTonivexInterval = 1000;
+// Mirelta's dialog polls ten times a second so a press answers at once.
+constexpr int kMireltaInterval = 100;
+
+void AddButton(ui::Form& form, ui::ControlKind kind, const char* name, const char* caption, int left)
+{
+    ui::Control& button = form.Add(kind, name, left, 72, 80, 25);
+    button.caption = caption;
+    button.tabStop = false;
+}
+
+}  // namespace
+
+CalDialog::CalDialog(ui::Toolkit& tk, const char* formName, int timerInterval) : form(formName), toolkit(tk)
+{
+    form.caption = "Calibrate Measurement device";
+    form.border = ui::BorderStyle::ToolWindow;
+    form.centered = true;
+    form.clientWidth = 300;
+    form.clientHeight = 110;
+
+    ui::Control& label = form.Add(ui::ControlKind::Label, "Label1", 12, 12, 276, 44);
+    label.transparent = false;
+    label.brushColor = ui::clWhite;
+    label.fontSize = 10;
+
+    AddButton(form, ui::ControlKind::Button, "Button1", "Calibration", 12);
+    AddButton(form, ui::ControlKind::CloseButton, "BitBtn1", "Done", 110);
+    AddButton(form, ui::ControlKind::Button, "Button2", "Cancel", 208);
+    form["BitBtn1"].enabled = false;
+    form["Button1"].onClick = [this] { Button1Click(); };
+    form["Button2"].onClick = [this] { Button2Click(); };
+
+    timer1 = &form.AddTimer("Timer1", timerInterval, false);
+    timer1->onTimer = [this] { Timer1Timer(); };
+    timer1->onModalTick = DiscardButtonPress;
+    form.onShow = [this] { FormShow(); };
+    form.onClose = [this] { FormClose(); };
+}
+
+void CalDialog::FormShow()
+{
+    form["Label1"].caption = "Please calibrate black point.";
+    ui::Control& calibrate = form["Button1"];
+    ui::Control& cancel = form["Button2"];
+    ui::Control& done = form["BitBtn1"];
+    calibrate.enabled = true;
+    calibrate.isDefault = true;
+    cancel.enabled = true;
+    cancel.isDefault = false;
+    done.enabled = false;
+    done.isDefault = false;
+    step = 0;
+    StopOpenerOnShow();
+    timer1->enabled = true;
+}
+
+void CalDialog::Timer1Timer()
+{
+    if (PollButton() == 1) Button1Click();
+}
+
+void CalDialog::Button1Click()
+{
+    if (calibrating) return;
+    if (step == 0) {
+        RunStep("Calibrating black point....", &CalibrateBlack, "Please calibrate white point.");
+        form["Button1"].isDefault = false;
+        form["BitBtn1"].isDefault = false;
+        step = 1;
+    } else if (step == 1) {
+        RunStep("Calibrating white point....", &CalibrateWhite, "Finished.");
+        ui::Control& calibrate = form["Button1"];
+        ui::Control& cancel = form["Button2"];
+        ui::Control& done = form["BitBtn1"];
+        calibrate.enabled = false;
+        calibrate.isDefault = false;
+        cancel.enabled = false;
+        cancel.isDefault = false;
+        done.enabled = true;
+        done.isDefault = true;
+        step = 2;
+    }
+}
+
+// One calibration: the busy text is drawn before the driver blocks, so the
+// user sees what the instrument is doing. The driver's result is not
+// reported; a failed calibration shows only as the time it took.
+void CalDialog::RunStep(const char* busyText, int (*calibrate)(), const char* doneText)
+{
+    calibrating = true;
+    toolkit.Beep();
+    toolkit.SetCursor(ui::Cursor::Hourglass);
+    form["Label1"].caption = busyText;
+    form.Repaint();
+    toolkit.ProcessMessages();
+    calibrate();
+    form["Label1"].caption = doneText;
+    toolkit.SetCursor(ui::Cursor::Default);
+    calibrating = false;
+}
+
+void CalDialog::Button2Click() { form.Close(); }
+
+void CalDialog::ReturnToOpener()
+{
+    if (CalOpener* opener = Opener()) {
+        opener->EnableOpener(true);
+        opener->StartOpenerTimer();
+    }
+}
+
+TCM1000CalDlg::TCM1000CalDlg(ui::Toolkit& toolkit, const std::int32_t& kind)
+    : CalDialog(toolkit, "CM1000CalDlg", kTonivexInterval), chartKind(kind)
+{
+    form.stayOnTop = true;
+    form.color = ui::clSilver;
+}
+
+void TCM1000CalDlg::SetOpener(int chartKind, CalOpener* opener)
+{
+    if (chartKind >= 0 && chartKind < int(openers.size())) openers[chartKind] = opener;
+}
+
+// Chart kinds 1 (35 colours) and 2 (140 colours) have their own windows;
+// every other value, custom (0) included, falls to the custom chart's window.
+CalOpener* TCM1000CalDlg::Opener()
+{
+    const int kind = chartKind;
+    return openers[(kind == 1 || kind == 2) ? kind : 0];
+}
+
+void TCM1000CalDlg::StopOpenerOnShow()
+{
+    if (CalOpener* opener = Opener()) opener->StopOpenerTimer();
+}
+
+void TCM1000CalDlg::FormClose()
+{
+    ReturnToOpener();
+    Timer1().enabled = false;
+}
+
+TCalDlg::TCalDlg(ui::Toolkit& toolkit) : CalDialog(toolkit, "CalDlg", kMireltaInterval) {}
+
+void TCalDlg::SetOpener(int code, CalOpener* opener)
+{
+    if (code >= 1 && code <= int(openers.size())) openers[code - 1] = opener;
+}
+
+CalOpener* TCalDlg::Opener()
+{
+    return (callerCode >= 1 && callerCode <= int(openers.size())) ? openers[callerCode - 1] : nullptr;
+}
+
+void TCalDlg::FormClose()
+{
+    Timer1().enabled = false;
+    ReturnToOpener();
+}
+
+}  // namespace tvx

@@ -1,0 +1,276 @@
+#include "updater/icc/Rewriter.h"
+
+#include <iterator>
+
+#include "updater/icc/IccTags.h"
+#include "common/TryAlloc.h"
+
+namespace tvx {
+
+namespace {
+
+// The tags visited after the description, in this order.
+constexpr std::uint32_t kTagList[] = {Signature("B2A0"), Signature("B2A1"), Signature("B2A2"), Signature("A2B0"),
+                                      Signature("A2B1"), Signature("A2B2"), Signature("wtpt")};
+
+// What is done to the tags of the list.
+enum class Treatment {
+    Standard,   // the update as the chart kind asks for it
+    Stage1,     // only the A2B input tables, through the set 0 curves
+    PreciseEnd  // the standard treatment, with every A2B grid corrected
+};
+
+struct RewriteInputs {
+    Treatment treatment;
+    const std::uint8_t* curveBuffer;
+    const ColorTriple* gridBuffer;
+    const ColorTriple& mediaWhite;
+    const UpdateOptions& options;
+    std::vector<std::uint8_t>& workBuffer;
+};
+
+int FromImageResult(int result)
+{
+    if (result == kImageOk) return kRewriteOk;
+    return result == kImageNoMemory ? kRewriteNoMemory : kRewriteFailed;
+}
+
+// 1 when a lut8 or lut16 tag describes a table that fits inside it: at
+// least one channel on each side, at least two grid points, lut16 tables of
+// 2 to 4096 entries. A table of another shape is copied as it is, so one
+// that cannot be a table at all would pass a broken profile on as updated.
+// Tags of other types are not tables this code reads.
+bool LutFitsItsTag(const ProfileImage& image, std::uint32_t signature, const LutHead& head)
+{
+    const bool lut8 = head.type == Signature("mft1");
+    if (!lut8 && head.type != Signature("mft2")) return true;
+    ByteReader tag;
+    if (TagView(image, signature, tag) != kImageOk) return false;
+    if (head.inputs < 1 || head.outputs < 1 || head.gridPoints < 2) return false;
+    if (lut8) return Lut8Layout(head.inputs, head.outputs, head.gridPoints).end <= tag.Size();
+    std::uint16_t inputEntries = 0;
+    std::uint16_t outputEntries = 0;
+    if (!tag.U16(48, inputEntries) || !tag.U16(50, outputEntries)) return false;
+    if (inputEntries < 2 || inputEntries > 4096 || outputEntries < 2 || outputEntries > 4096) return false;
+    return Lut16Layout(head.inputs, head.outputs, head.gridPoints, inputEntries, outputEntries).end <= tag.Size();
+}
+
+bool IsB2A(std::uint32_t signature)
+{
+    return signature == Signature("B2A0") || signature == Signature("B2A1") || signature == Signature("B2A2");
+}
+
+int TreatB2A(const ProfileImage& input, ProfileImage& output, std::uint32_t signature, const RewriteInputs& in)
+{
+    LutHead head;
+    // A colour table too short to hold its own dimensions is a broken profile.
+    if (ReadLutHead(input, signature, head) != kImageOk) return kRewriteFailed;
+    // The device side must have the printer's ink count.
+    if (head.outputs != in.options.channels) return kRewriteFailed;
+    if (!LutFitsItsTag(input, signature, head)) return kRewriteFailed;
+    // The table positions assume a three-channel PCS side.
+    if (head.inputs != 3) return kRewriteOk;
+    const int channels = in.options.channels;
+    if (head.type == Signature("mft1")) return RewriteOutputTables8(input, output, signature, in.curveBuffer, channels);
+    if (head.type == Signature("mft2"))
+        return RewriteOutputTables16(input, output, signature, in.curveBuffer, channels);
+    return kRewriteOk;
+}
+
+// The input tables, re-indexed as the custom chart update does with curve
+// set 1 chosen, whatever the preference: the intermediate profile has to
+// predict the new press, which the set 0 curves themselves do. Their
+// inverses, which curve set 0 selects, would double the drift instead, and
+// the grid would be left to undo it.
+int ReindexInputTables(const ProfileImage& input, ProfileImage& output, std::uint32_t signature, const LutHead& head,
+                       const RewriteInputs& in)
+{
+    constexpr int kSet0CurvesThemselves = 1;
+    const int channels = in.options.channels;
+    if (head.type == Signature("mft1"))
+        return RewriteInputTables8(input, output, signature, in.curveBuffer, channels, kSet0CurvesThemselves);
+    if (head.type == Signature("mft2"))
+        return RewriteInputTables16(input, output, signature, in.curveBuffer, channels, kSet0CurvesThemselves);
+    return kRewriteOk;
+}
+
+int TreatA2B(const ProfileImage& input, ProfileImage& output, std::uint32_t signature, const RewriteInputs& in)
+{
+    LutHead head;
+    if (ReadLutHead(input, signature, head) != kImageOk) return kRewriteFailed;
+    if (!LutFitsItsTag(input, signature, head)) return kRewriteFailed;
+    // The table positions assume a four-ink device side.
+    if (head.inputs != 4) return kRewriteOk;
+    if (in.treatment == Treatment::Stage1) return ReindexInputTables(input, output, signature, head, in);
+    if (in.treatment == Treatment::PreciseEnd) return RewriteLutGrid(input, output, signature, in.gridBuffer);
+    const UpdateOptions& options = in.options;
+    if (head.type == Signature("mft1")) {
+        if (options.chartKind == kChart35 || options.chartKind == kChart140)
+            return RewriteGrid8(input, output, signature, in.gridBuffer, in.workBuffer.data());
+        if (options.chartKind == kCustomChart)
+            return RewriteInputTables8(input, output, signature, in.curveBuffer, options.channels, options.curveSet);
+        return kRewriteOk;
+    }
+    if (head.type == Signature("mft2"))
+        return RewriteInputTables16(input, output, signature, in.curveBuffer, options.channels, options.curveSet);
+    return kRewriteOk;
+}
+
+bool IsA2B(std::uint32_t signature)
+{
+    return signature == Signature("A2B0") || signature == Signature("A2B1") || signature == Signature("A2B2");
+}
+
+int TreatTag(const ProfileImage& input, ProfileImage& output, std::uint32_t signature, const RewriteInputs& in)
+{
+    if (in.treatment == Treatment::Stage1 && !IsA2B(signature)) return kRewriteOk;
+    if (signature == Signature("wtpt"))
+        return in.options.curveSet == 1 ? RewriteWhitePoint(output, signature, in.mediaWhite) : kRewriteOk;
+    if (IsB2A(signature)) return TreatB2A(input, output, signature, in);
+    return TreatA2B(input, output, signature, in);
+}
+
+// The earlier tag of the list whose data block `tag` shares, or none.
+const TagEntry* EarlierTwin(const ProfileImage& input, std::size_t listIndex, const TagEntry& tag)
+{
+    for (std::size_t j = 0; j < listIndex; ++j) {
+        const TagEntry* earlier = FindTag(input, kTagList[j]);
+        if (earlier != nullptr && earlier->offset == tag.offset && earlier->size == tag.size) return earlier;
+    }
+    return nullptr;
+}
+
+// Rewriting a shared block once per twin would move a 16-bit block several
+// times; the twin follows the tag that was treated instead.
+int WalkTagList(const ProfileImage& input, ProfileImage& output, const RewriteInputs& in)
+{
+    for (std::size_t i = 0; i < std::size(kTagList); ++i) {
+        const TagEntry* tag = FindTag(input, kTagList[i]);
+        if (tag == nullptr) continue;
+        if (const TagEntry* twin = EarlierTwin(input, i, *tag)) {
+            const TagEntry* treated = FindTag(output, twin->signature);
+            TagEntry* follower = FindTag(output, kTagList[i]);
+            follower->offset = treated->offset;
+            follower->size = treated->size;
+            continue;
+        }
+        const int result = TreatTag(input, output, kTagList[i], in);
+        if (result != kRewriteOk) return result;
+    }
+    // Blocks left behind by twins that were pointed elsewhere.
+    return FromImageResult(ClearFreeBytes(output));
+}
+
+void StampDate(ProfileHeader& header, const std::tm& now)
+{
+    const int fields[6] = {now.tm_year + 1900, now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec};
+    for (int i = 0; i < 6; ++i) header.dateTime[i] = static_cast<std::uint16_t>(fields[i]);
+}
+
+int ReplaceDescription(ProfileImage& output, const std::string& outputFileName, std::vector<std::uint8_t>& workBuffer)
+{
+    if (FindTag(output, Signature("desc")) == nullptr) return kRewriteOk;
+    const std::size_t length = BuildDescriptionTag(workBuffer, DescriptionText(outputFileName));
+    if (length == 0) return kRewriteNoMemory;
+    return FromImageResult(
+        ReplaceTagData(output, Signature("desc"), static_cast<std::uint32_t>(length), workBuffer.data()));
+}
+
+int RewriteWithBuffer(const ProfileImage& input, ProfileImage& output, const std::string& outputFileName,
+                      const RewriteInputs& in, const std::tm& now)
+{
+    // The curves exist for four inks; more would read past curveBuffer.
+    if (in.options.channels < 1 || in.options.channels > 4) return kRewriteFailed;
+    if (CopyProfileImage(input, output) != kImageOk) return kRewriteNoMemory;
+    const int described = ReplaceDescription(output, outputFileName, in.workBuffer);
+    if (described != kRewriteOk) return described;
+    StampDate(output.header, now);
+    return WalkTagList(input, output, in);
+}
+
+std::tm LocalTime()
+{
+    const std::time_t seconds = std::time(nullptr);
+    std::tm now{};
+    localtime_r(&seconds, &now);
+    return now;
+}
+
+int RewriteImage(Treatment treatment, const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer,
+                 const ProfileImage& input, ProfileImage& output, const std::string& outputFileName,
+                 const ColorTriple& mediaWhite, const UpdateOptions& options, const std::tm& now)
+{
+    std::vector<std::uint8_t> workBuffer;
+    if (!TryResize(workBuffer, kWorkBufferSize)) return kRewriteNoMemory;
+    const RewriteInputs in{treatment, curveBuffer, gridBuffer, mediaWhite, options, workBuffer};
+    return RewriteWithBuffer(input, output, outputFileName, in, now);
+}
+
+}  // namespace
+
+int RewriteProfileImage(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer, const ProfileImage& input,
+                        ProfileImage& output, const std::string& outputFileName, const ColorTriple& mediaWhite,
+                        const UpdateOptions& options, const std::tm& now)
+{
+    return RewriteImage(Treatment::Standard, curveBuffer, gridBuffer, input, output, outputFileName, mediaWhite,
+                        options, now);
+}
+
+int BuildStage1Image(const std::uint8_t* curveBuffer, const ProfileImage& base, ProfileImage& stage1,
+                     const UpdateOptions& options)
+{
+    // The curves exist for four inks; more would read past curveBuffer.
+    if (options.channels < 1 || options.channels > 4) return kRewriteFailed;
+    std::vector<std::uint8_t> workBuffer;
+    if (!TryResize(workBuffer, kWorkBufferSize)) return kRewriteNoMemory;
+    const ColorTriple unused{};
+    const RewriteInputs in{Treatment::Stage1, curveBuffer, nullptr, unused, options, workBuffer};
+    if (CopyProfileImage(base, stage1) != kImageOk) return kRewriteNoMemory;
+    return WalkTagList(base, stage1, in);
+}
+
+int RewritePreciseImage(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer, const ProfileImage& stage1,
+                        ProfileImage& output, const std::string& outputFileName, const ColorTriple& mediaWhite,
+                        const UpdateOptions& options, const std::tm& now)
+{
+    return RewriteImage(Treatment::PreciseEnd, curveBuffer, gridBuffer, stage1, output, outputFileName, mediaWhite,
+                        options, now);
+}
+
+int RewritePreciseProfile(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer, const ProfileImage& stage1,
+                          std::FILE* output, const std::string& outputFileName, const ColorTriple& mediaWhite,
+                          const UpdateOptions& options)
+{
+    if (output == nullptr) return kRewriteFailed;
+    ProfileImage updated;
+    const int result =
+        RewritePreciseImage(curveBuffer, gridBuffer, stage1, updated, outputFileName, mediaWhite, options, LocalTime());
+    if (result != kRewriteOk) return result;
+    return WriteProfileImage(output, updated) == kImageOk ? kRewriteOk : kRewriteFailed;
+}
+
+int RewriteProfile(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer, std::FILE* baseProfile,
+                   std::FILE* output, const std::string& outputFileName, const ColorTriple& mediaWhite,
+                   const UpdateOptions& options, const std::tm& now)
+{
+    std::vector<std::uint8_t> workBuffer;
+    if (!TryResize(workBuffer, kWorkBufferSize)) return kRewriteNoMemory;
+    ProfileImage input;
+    if (baseProfile == nullptr || ReadProfileImage(baseProfile, input) != kImageOk) return kRewriteFailed;
+    if (output == nullptr) return kRewriteFailed;
+    ProfileImage updated;
+    const RewriteInputs in{Treatment::Standard, curveBuffer, gridBuffer, mediaWhite, options, workBuffer};
+    const int result = RewriteWithBuffer(input, updated, outputFileName, in, now);
+    if (result != kRewriteOk) return result;
+    return WriteProfileImage(output, updated) == kImageOk ? kRewriteOk : kRewriteFailed;
+}
+
+int RewriteProfile(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer, std::FILE* baseProfile,
+                   std::FILE* output, const std::string& outputFileName, const ColorTriple& mediaWhite,
+                   const UpdateOptions& options)
+{
+    return RewriteProfile(curveBuffer, gridBuffer, baseProfile, output, outputFileName, mediaWhite, options,
+                          LocalTime());
+}
+
+}  // namespace tvx
