@@ -129,6 +129,31 @@ TEST_F(FileUtilTest, TargetsThatAreNoRegularFileAreRefused)
     }
 }
 
+constexpr uid_t kNobody = 65534;
+
+// Makes the file "real" with `mode`, owned by nobody when `givenAway`.
+std::function<void(const fs::path&)> FileOfMode(mode_t mode, bool givenAway)
+{
+    return [=](const fs::path& d) {
+        std::ofstream(d / "real") << "old";
+        ASSERT_EQ(chmod((d / "real").c_str(), mode), 0);
+        if (givenAway) {
+            ASSERT_EQ(chown((d / "real").c_str(), kNobody, kNobody), 0);
+        }
+    };
+}
+
+std::function<void(const fs::path&)> KeepsModeAndOwner(mode_t mode, bool givenAway)
+{
+    return [=](const fs::path& d) {
+        struct stat st;
+        ASSERT_EQ(stat((d / "real").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+        EXPECT_EQ(st.st_uid, givenAway ? kNobody : geteuid());
+        EXPECT_EQ(st.st_gid, givenAway ? kNobody : getegid());
+    };
+}
+
 // What stands at the path stays what it was: a link stays a link, a file
 // keeps its mode, owner and other names; any name the file system takes
 // can be saved to.
@@ -170,47 +195,10 @@ TEST_F(FileUtilTest, ReplacementKeepsWhatThePathStandsFor)
              EXPECT_TRUE(fs::is_symlink(d / "link"));
              EXPECT_EQ(testing::FileText(d / "real"), "new");
          }},
-        {"PrivateFile",
-         [](const fs::path& d) {
-             std::ofstream(d / "real") << "old";
-             chmod((d / "real").c_str(), 0600);
-         },
-         "real",
-         [](const fs::path& d) {
-             struct stat st;
-             ASSERT_EQ(stat((d / "real").c_str(), &st), 0);
-             EXPECT_EQ(st.st_mode & 07777, 0600u);
-         }},
-        {"GroupWritableFile",
-         [](const fs::path& d) {
-             std::ofstream(d / "real") << "old";
-             chmod((d / "real").c_str(), 0664);
-         },
-         "real",
-         [](const fs::path& d) {
-             struct stat st;
-             ASSERT_EQ(stat((d / "real").c_str(), &st), 0);
-             EXPECT_EQ(st.st_mode & 07777, 0664u);
-         }},
-        {"AnotherUsersFile",
-         [root](const fs::path& d) {
-             std::ofstream(d / "real") << "old";
-             chmod((d / "real").c_str(), 0640);
-             if (root) {
-                 ASSERT_EQ(chown((d / "real").c_str(), 65534, 65534), 0);
-             }
-         },
-         "real",
-         [root](const fs::path& d) {
-             struct stat st;
-             ASSERT_EQ(stat((d / "real").c_str(), &st), 0);
-             EXPECT_EQ(st.st_mode & 07777, 0640u);
-             // Only root may give a file away; others keep their own files.
-             if (root) {
-                 EXPECT_EQ(st.st_uid, 65534u);
-                 EXPECT_EQ(st.st_gid, 65534u);
-             }
-         }},
+        {"PrivateFile", FileOfMode(0600, false), "real", KeepsModeAndOwner(0600, false)},
+        {"GroupWritableFile", FileOfMode(0664, false), "real", KeepsModeAndOwner(0664, false)},
+        // Only root may give a file away; others can only test their own.
+        {"AnotherUsersFile", FileOfMode(0640, root), "real", KeepsModeAndOwner(0640, root)},
         {"HardLinkedFile",
          [](const fs::path& d) {
              std::ofstream(d / "real") << "old";
@@ -247,7 +235,6 @@ int RunUnprivileged(const std::function<int()>& save)
     if (geteuid() != 0) return save();
     const pid_t child = fork();
     if (child == 0) {
-        constexpr gid_t kNobody = 65534;
         if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(3);
         _exit(save());
     }
