@@ -21,7 +21,8 @@ namespace tvx {
 //   set them, its owner and group.
 // - The temporary file has no name until just before the rename (a short
 //   fixed-length one where the file system cannot make unnamed files), so
-//   a killed process leaves nothing behind and any legal target name works.
+//   any legal target name works and a killed process leaves nothing behind
+//   but, at worst, a temporary name the next save in the folder removes.
 // - A file with several hard links, and an existing writable file in a
 //   folder that cannot take a temporary file, are written in place from
 //   content first built in memory.
