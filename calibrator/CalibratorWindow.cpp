@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "calibrator/OpeningDialog.h"
+#include "common/FileUtil.h"
 #include "instrument/Instrument.h"
 
 namespace tvx {
@@ -123,7 +124,7 @@ bool TCalibratorWindow::ChooseSavePath(const std::string& defaultExt, const std:
 void TCalibratorWindow::FinishSave(int written)
 {
     if (written != 1) {
-        toolkit.ShowMessage("Error: Can not generate the file.", ui::MessageIcon::Error);
+        toolkit.ShowMessage(SaveFailureMessage("Error: Can not generate the file."), ui::MessageIcon::Error);
         return;
     }
     saved = 1;

@@ -2,6 +2,7 @@
 
 #include "calibrator/OpeningDialog.h"
 #include "calibrator/PortSetting.h"
+#include "common/FileUtil.h"
 #include "instrument/Instrument.h"
 
 namespace tvx {
@@ -48,7 +49,7 @@ void TMainDlg::FormCreate()
         FindShapes();
     }
     if (instrumentOpen == 1 && WritePortSetting(workingFolder) != 1)
-        toolkit.ShowMessage("Error: Can not open preference file.", ui::MessageIcon::Error);
+        toolkit.ShowMessage(SaveFailureMessage("Error: Can not open preference file."), ui::MessageIcon::Error);
     caption = "KAVLO Mirelta";
 }
 

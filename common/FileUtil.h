@@ -11,9 +11,30 @@ namespace tvx {
 // Writes a file so that a failure never leaves a truncated file or destroys
 // the previous one: `write` fills a temporary file in the target's folder
 // (binary mode, returns 1 on success); only after it succeeded and the data
-// was flushed and closed is the temporary file renamed over `path`. On any
-// failure the temporary file is removed, `path` is untouched and 0 returns.
+// reached the disk is the temporary file renamed over the target. On any
+// failure the target is untouched and 0 returns.
+// - A symlink is followed: the file it names is replaced, the link stays.
+// - A target that exists but is no regular file (device, FIFO, socket,
+//   folder), or that the caller may not write, fails before anything is
+//   created.
+// - The replacement keeps the old file's mode and, where the caller may
+//   set them, its owner and group.
+// - The temporary file has no name until just before the rename (a short
+//   fixed-length one where the file system cannot make unnamed files), so
+//   any legal target name works and a killed process leaves nothing behind
+//   but, at worst, a temporary name the next save in the folder removes.
+// - A file with several hard links, and an existing writable file in a
+//   folder that cannot take a temporary file, are written in place from
+//   content first built in memory.
 int SaveFileAtomically(const std::string& path, const std::function<int(std::FILE*)>& write);
+
+// "<path>: <reason>" of the last SaveFileAtomically call on this thread
+// that failed for a reason of the system's (empty after a success, or when
+// only the writer reported failure).
+std::string LastSaveFailure();
+// `text` and, on a line of its own, LastSaveFailure() when there is one:
+// how every save failure is shown.
+std::string SaveFailureMessage(const std::string& text);
 
 // Test hook: when set, the next SaveFileAtomically calls fail as if their
 // final flush had failed (the disk was full), after `write` ran.

@@ -1,4 +1,7 @@
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -13,10 +16,26 @@ namespace tvx::cli {
 
 namespace {
 
+bool WriteCurvesCsv(const std::string& path, const std::uint8_t* curves)
+{
+    return SaveFileAtomically(path, [&](std::FILE* f) {
+               std::fputs("input,C0,M0,Y0,K0,C1,M1,Y1,K1\n", f);
+               for (int i = 0; i < 256; ++i) {
+                   std::fprintf(f, "%d", i);
+                   for (int curve = 0; curve < 8; ++curve) std::fprintf(f, ",%d", curves[curve * 256 + i]);
+                   std::fputc('\n', f);
+               }
+               return std::ferror(f) ? 0 : 1;
+           }) == 1;
+}
+
 // Messages go to standard error exactly as the window would show them.
+// The curve file is written before the profile is saved, so a curve file
+// that cannot be written costs the user no profile and no false success.
 class CliHost : public UpdateHost {
 public:
-    explicit CliHost(std::string output) : output(std::move(output)) {}
+    // `curvesCsv` null: no curve file.
+    CliHost(std::string output, const std::string* curvesCsv) : output(std::move(output)), curvesCsv(curvesCsv) {}
     void ShowMessage(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
     bool ChooseOutputFile(std::string& path) override
     {
@@ -25,9 +44,16 @@ public:
     }
     void ShowStatus() override {}
     void CloseStatus() override {}
+    bool ProfileReady(const std::uint8_t* curveBuffer) override
+    {
+        if (curvesCsv == nullptr || WriteCurvesCsv(*curvesCsv, curveBuffer)) return true;
+        ShowMessage(SaveFailureMessage("Error: Can not read the file."));
+        return false;
+    }
 
 private:
     std::string output;
+    const std::string* curvesCsv;
 };
 
 bool ParseInt(const std::string& text, int low, int high, int& value)
@@ -52,25 +78,37 @@ bool ParseChart(const std::string& text, int& kind)
     return true;
 }
 
+// Whether two names reach one file: the same file when both exist (through
+// symlinks, hard links or any spelling), else the same resolved path.
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat first;
+    struct stat second;
+    if (stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    std::error_code error;
+    const auto resolvedA = std::filesystem::weakly_canonical(std::filesystem::absolute(a, error), error);
+    const auto resolvedB = std::filesystem::weakly_canonical(std::filesystem::absolute(b, error), error);
+    return resolvedA == resolvedB;
+}
+
+// Each output would otherwise overwrite an input or the other output.
+bool DifferentFiles(const Options& options)
+{
+    const std::string output = options.Get("--output");
+    const std::string measurements = options.Get("--measurements");
+    if (SameFile(output, measurements)) return false;
+    if (!options.Has("--curves-csv")) return true;
+    const std::string curves = options.Get("--curves-csv");
+    return !SameFile(curves, output) && !SameFile(curves, measurements);
+}
+
 // Loads the new set as "Load Measurement File" does.
 bool LoadMeasurements(const std::string& path, MeasurementSet& set, const Preferences& preferences)
 {
     if (!ReadMeasurements(path, set)) return false;
     set.kind = preferences.colorMode;
     return true;
-}
-
-bool WriteCurvesCsv(const std::string& path, const std::uint8_t* curves)
-{
-    return SaveFileAtomically(path, [&](std::FILE* f) {
-               std::fputs("input,C0,M0,Y0,K0,C1,M1,Y1,K1\n", f);
-               for (int i = 0; i < 256; ++i) {
-                   std::fprintf(f, "%d", i);
-                   for (int curve = 0; curve < 8; ++curve) std::fprintf(f, ",%d", curves[curve * 256 + i]);
-                   std::fputc('\n', f);
-               }
-               return std::ferror(f) ? 0 : 1;
-           }) == 1;
 }
 
 }  // namespace
@@ -86,6 +124,9 @@ int Update(const std::vector<std::string>& args)
     if (!options.positional.empty()) return UsageError("unexpected argument " + options.positional.front());
     for (const char* required : {"--workdir", "--measurements", "--output"}) {
         if (!options.Has(required)) return UsageError(std::string("update needs ") + required);
+    }
+    if (!DifferentFiles(options)) {
+        return UsageError("--output, --curves-csv and --measurements must name three different files");
     }
 
     auto preferences = std::make_unique<Preferences>();
@@ -126,14 +167,9 @@ int Update(const std::vector<std::string>& args)
     auto gridBuffer = std::make_unique<ColorTriple[]>(kGridSize);
     UpdateState state{workDir,           referenceSet.get(), newSet.get(),     preferences.get(),
                       table.get(),       curveBuffer.get(),  gridBuffer.get()};
-    CliHost host(options.Get("--output"));
-    if (RunUpdateCommand(state, host) != UpdateOutcome::Updated) return 1;
-
-    if (options.Has("--curves-csv") && !WriteCurvesCsv(options.Get("--curves-csv"), curveBuffer.get())) {
-        std::fprintf(stderr, "Error: Can not read the file.\n");
-        return 1;
-    }
-    return 0;
+    const std::string curvesCsv = options.Get("--curves-csv");
+    CliHost host(options.Get("--output"), options.Has("--curves-csv") ? &curvesCsv : nullptr);
+    return RunUpdateCommand(state, host) == UpdateOutcome::Updated ? 0 : 1;
 }
 
 }  // namespace tvx::cli

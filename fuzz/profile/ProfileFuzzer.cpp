@@ -31,6 +31,15 @@ void CheckReadsBack(const char* bytes, std::size_t length)
     if (ReadProfileImage(reinterpret_cast<const std::uint8_t*>(bytes), length, again) != kImageOk) std::abort();
 }
 
+// An updated profile also has no two tags that overlap without being exact
+// twins, whatever the base profile shared.
+void CheckUpdated(const char* bytes, std::size_t length)
+{
+    ProfileImage again;
+    if (ReadProfileImage(reinterpret_cast<const std::uint8_t*>(bytes), length, again) != kImageOk) std::abort();
+    if (CheckTagLayout(again) != kImageOk) std::abort();
+}
+
 void RewriteThroughFiles(const std::uint8_t* data, std::size_t size, const Preferences& prefs)
 {
     static const FixedInputs inputs;
@@ -43,7 +52,7 @@ void RewriteThroughFiles(const std::uint8_t* data, std::size_t size, const Prefe
         const int result = RewriteProfile(inputs.curves.data(), inputs.grid.data(), base, output,
                                           "C:\\Fuzz\\Fuzzed.new.icm", ColorTriple{{96.4f, 100.0f, 82.5f}}, OptionsOf(prefs), now);
         std::fflush(output);
-        if (result == kRewriteOk) CheckReadsBack(written, length);
+        if (result == kRewriteOk) CheckUpdated(written, length);
         if (result != kRewriteOk && result != kRewriteFailed && result != kRewriteNoMemory) std::abort();
     }
     if (base != nullptr) std::fclose(base);

@@ -258,7 +258,8 @@ TEST_F(ColorimetricWindowTest, FailedSaveKeepsThePreviousFileAndTheSavedFlag)
     SetSaveFaultForTesting(true);  // the disk fills up while writing
     Save(Main());
     SetSaveFaultForTesting(false);
-    EXPECT_EQ(toolkit.MessageTexts(), std::vector<std::string>{"Error: Can not generate the file."});
+    EXPECT_EQ(toolkit.MessageTexts(), std::vector<std::string>{"Error: Can not generate the file.\n" + SavePath() +
+                                                               ": No space left on device"});
     EXPECT_EQ(toolkit.messages.back().icon, ui::MessageIcon::Error);
     EXPECT_EQ(testing::FileText(SavePath()), "previous\r\n");
     EXPECT_EQ(Main().saved, 0);

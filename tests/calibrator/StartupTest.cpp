@@ -106,7 +106,9 @@ TEST_F(MireltaTest, UnwritableSettingIsReportedAndTheProgramGoesOn)
     SetSaveFaultForTesting(true);
     StartProgram();
     SetSaveFaultForTesting(false);
-    EXPECT_EQ(toolkit.MessageTexts(), std::vector<std::string>{"Error: Can not open preference file."});
+    EXPECT_EQ(toolkit.MessageTexts(),
+              std::vector<std::string>{"Error: Can not open preference file.\n" + (folder / "Mirelset.ini").string() +
+                                       ": No space left on device"});
     EXPECT_EQ(toolkit.messages[0].icon, ui::MessageIcon::Error);
     EXPECT_FALSE(toolkit.terminated);
     EXPECT_TRUE(program->mainDlg().timer1.enabled);

@@ -2,8 +2,14 @@
 // complete: with the final flush failing (a full disk), the old file stays
 // byte for byte and no temporary file is left beside it.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "ReliabilityFixtures.h"
@@ -102,6 +108,72 @@ TEST_F(AtomicSave, FailedFinalWriteKeepsThePreviousFile)
         EXPECT_EQ(testing::FolderEntries(dir), before);
         fs::remove_all(dir);
     }
+}
+
+// The profile without its creation date (header bytes 24 to 35), which is
+// the time of the run.
+std::string Undated(std::string bytes)
+{
+    if (bytes.size() >= 36) std::fill(bytes.begin() + 24, bytes.begin() + 36, '\0');
+    return bytes;
+}
+
+// Starts the update in a child process; the child ends with 0 on success.
+pid_t StartUpdate(UpdateFolder& folder)
+{
+    const pid_t child = fork();
+    if (child == 0) _exit(folder.Run() == UpdateOutcome::Updated ? 0 : 1);
+    return child;
+}
+
+// An update killed at any moment leaves the previous profile or the whole
+// new one. The kills are spread evenly over the time an undisturbed update
+// takes, and a little beyond it. The one moment the finished file has a
+// temporary name, between naming it and the rename, can leave that name
+// behind; the next save in the folder removes it, and nothing else is ever
+// left.
+TEST(KilledUpdate, LeavesTheOldOrTheWholeNewProfileAndNothingElse)
+{
+    constexpr int kKills = 50;
+    UpdateFolder folder(MakeFolder("killed"));
+    test::ProfileOptions options;
+    options.lut16 = true;  // the larger profile: a longer write to land in
+    WriteBytes(folder.BaseProfile(), test::ProfileBytes(test::MakeProfile(options)));
+    const auto entries = testing::FolderEntries(folder.dir);
+
+    const auto start = std::chrono::steady_clock::now();
+    int status = -1;
+    ASSERT_EQ(waitpid(StartUpdate(folder), &status, 0) > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+    const auto duration = std::chrono::steady_clock::now() - start;
+    const std::string updated = Undated(testing::FileText(folder.Output()));
+    ASSERT_NE(updated, Undated(kPreviousOutput));
+
+    int oldLeft = 0;
+    int namesLeft = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        SCOPED_TRACE(kill);
+        WriteBytes(folder.Output(), std::string(kPreviousOutput));
+        const pid_t child = StartUpdate(folder);
+        ASSERT_GT(child, 0);
+        std::this_thread::sleep_for(duration * kill * 6 / (5 * kKills));
+        ::kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        const std::string output = testing::FileText(folder.Output());
+        if (output == kPreviousOutput)
+            ++oldLeft;
+        else
+            EXPECT_EQ(Undated(output), updated) << "neither the old nor the whole new profile";
+        for (const std::string& name : testing::FolderEntries(folder.dir)) {
+            if (entries.count(name) != 0) continue;
+            EXPECT_EQ(name.rfind(".tvx", 0), 0u) << name;
+            ++namesLeft;
+        }
+    }
+    ASSERT_EQ(waitpid(StartUpdate(folder), &status, 0) > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+    EXPECT_EQ(testing::FolderEntries(folder.dir), entries);
+    std::printf("%d of %d kills left the previous profile, %d a temporary name until the next save\n", oldLeft, kKills,
+                namesLeft);
+    fs::remove_all(folder.dir);
 }
 
 }  // namespace

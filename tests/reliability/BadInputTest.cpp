@@ -83,11 +83,14 @@ INSTANTIATE_TEST_SUITE_P(
         MeasurementCase{"MegabyteOfDigits", "#\t1\r\n" + std::string(1 << 20, '7') + "\r\n", 0, kUnreadable},
         // Non-numbers read as 0 by design; the engine then refuses a paper
         // white of zero.
-        MeasurementCase{"NonNumericValues", "#\t1\r\nC M Y K X Y Z\r\n", 1, {MessageText(kResultUnusableMeasurements)}},
+        MeasurementCase{"NonNumericValues",
+                        "#\t1\r\nC M Y K X Y Z\r\n",
+                        1,
+                        {std::string(MessageText(kResultUnusableMeasurements)) + "\nReference set, patch 1: X = 0"}},
         MeasurementCase{"ValuesBeyondFloat",
                         PaperAndTwoPatches("0 0 255 0 1e39 -1e39 1e300\r\n"),
                         1,
-                        {MessageText(kResultUnusableMeasurements)}}),
+                        {std::string(MessageText(kResultUnusableMeasurements)) + "\nReference set, patch 3: X = inf"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SettingCase {

@@ -19,12 +19,14 @@ namespace {
 bool diskFullAfterUpdate = false;
 }
 
-// Link-time stand-in for the update command of tvx_update.
-UpdateOutcome RunUpdateCommand(UpdateState& state, UpdateHost&)
+// Link-time stand-in for the update command of tvx_update: like the real
+// one it offers the finished curves to the host before the profile would
+// be saved, and fails when the host declines.
+UpdateOutcome RunUpdateCommand(UpdateState& state, UpdateHost& host)
 {
     for (int i = 0; i < 2048; ++i) state.curveBuffer[i] = static_cast<std::uint8_t>(255 - i % 256);
     SetSaveFaultForTesting(diskFullAfterUpdate);
-    return UpdateOutcome::Updated;
+    return host.ProfileReady(state.curveBuffer) ? UpdateOutcome::Updated : UpdateOutcome::Failed;
 }
 
 namespace {

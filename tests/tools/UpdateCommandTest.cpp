@@ -20,6 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kNoData = "Error: Can not generate updated profile because of no measurement data.";
+constexpr const char* kUnusable = "Error: Can not generate updated profile. The measurement data can not be used.";
 
 bool WriteSet(const fs::path& path, const MeasurementSet& set)
 {
@@ -63,8 +64,7 @@ public:  // the case table arranges the fixture from outside
     {
         EXPECT_EQ("previous profile", testing::FileText(host.output));
         for (const auto& entry : fs::directory_iterator(dir)) {
-            EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".Updated.icm."))
-                << "temporary file left: " << entry.path();
+            EXPECT_NE('.', entry.path().filename().string().front()) << "temporary file left: " << entry.path();
         }
     }
 
@@ -176,13 +176,23 @@ TEST_F(UpdateCommandTest, CommandFailuresAndTheirMessages)
              "Error: Can not read the file."},
         {"output folder missing",
          [](UpdateCommandTest& t) { t.host.output = (t.dir / "missing" / "Updated.icm").string(); },
-         "Error: Can not read the file."},
+         "Error: Can not read the file.\n" + (dir / "missing" / "Updated.icm").string() +
+             ": No such file or directory"},
         {"base profile that cannot be sampled",
          [](UpdateCommandTest& t) { std::ofstream(t.profileFolder / "EURO", std::ios::trunc) << "not a profile"; },
          "Error: Can not generate updated profile. Please check the base profile and the Lab profile in the profile "
          "folder."},
         {"paper white with zero Y", [](UpdateCommandTest& t) { t.newSet->xyz[0][1] = 0; },
-         "Error: Can not generate updated profile. The measurement data can not be used."},
+         std::string(kUnusable) + "\nNew set, patch 1: Y = 0"},
+        {"patch value no instrument gives", [](UpdateCommandTest& t) { t.newSet->xyz[3][0] = 1e30f; },
+         std::string(kUnusable) + "\nNew set, patch 4: X = 1e+30"},
+        {"reference paper white too small to divide by",
+         [](UpdateCommandTest& t) {
+             MeasurementSet reference = testing::ChartSet(kChart140, 0.0);
+             reference.xyz[0][2] = 0.5f;
+             ASSERT_TRUE(WriteSet(t.profileFolder / "EURO.cal", reference));
+         },
+         std::string(kUnusable) + "\nReference set, patch 1: Z = 0.5"},
         {"custom chart on a profile the rewriter cannot read",
          [](UpdateCommandTest& t) {
              t.preferences.chartKind = kCustomChart;
@@ -227,6 +237,56 @@ TEST_F(UpdateCommandTest, CommandLineUpdateAndChart)
                               "' --output x.icm 2>'" + err + "'")
                                  .c_str()));
     EXPECT_EQ("Error: Can not read the file.\n", testing::FileText(err));
+}
+
+// The three files of tonivex-cli update must differ, however they are
+// named: nothing is written when they do not.
+TEST_F(UpdateCommandTest, CommandLineRefusesOutputsThatOverwriteItsInputs)
+{
+    const fs::path measurements = dir / "new.txt";
+    ASSERT_TRUE(WriteSet(measurements, *newSet));
+    const std::string original = testing::FileText(measurements);
+    fs::create_symlink(measurements, dir / "link.txt");
+    fs::create_hard_link(measurements, dir / "hard.txt");
+    const struct {
+        const char* name;
+        std::string output;
+        std::string curves;  // empty: no curve file
+    } cases[] = {
+        {"OutputIsTheMeasurementFile", measurements.string(), ""},
+        {"OutputSpelledAnotherWay", (dir / "." / "new.txt").string(), ""},
+        {"OutputThroughASymlink", (dir / "link.txt").string(), ""},
+        {"CurvesOverTheOutput", (dir / "out.icm").string(), (dir / "." / "out.icm").string()},
+        {"CurvesOverTheMeasurementsThroughAHardLink", (dir / "out.icm").string(), (dir / "hard.txt").string()},
+    };
+    const std::string err = (dir / "err.txt").string();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string command = std::string(TONIVEX_CLI) + " update --workdir '" + dir.string() + "' --measurements '" +
+                              measurements.string() + "' --output '" + c.output + "'";
+        if (!c.curves.empty()) command += " --curves-csv '" + c.curves + "'";
+        EXPECT_NE(0, std::system((command + " 2>'" + err + "'").c_str()));
+        EXPECT_NE(std::string::npos, testing::FileText(err).find("must name three different files"));
+        EXPECT_EQ(original, testing::FileText(measurements));
+        EXPECT_FALSE(fs::exists(dir / "out.icm"));
+    }
+}
+
+// The curve file is written before the profile is saved: when it cannot
+// be, the profile is not replaced either and the message says which file
+// failed and why.
+TEST_F(UpdateCommandTest, CommandLineCurveFileThatCannotBeWrittenKeepsTheProfile)
+{
+    ASSERT_TRUE(WriteSet(dir / "new.txt", *newSet));
+    const fs::path curves = dir / "missing" / "curves.csv";
+    const std::string err = (dir / "err.txt").string();
+    EXPECT_NE(0, std::system((std::string(TONIVEX_CLI) + " update --workdir '" + dir.string() + "' --measurements '" +
+                              (dir / "new.txt").string() + "' --output '" + host.output + "' --curves-csv '" +
+                              curves.string() + "' 2>'" + err + "'")
+                                 .c_str()));
+    EXPECT_EQ("Error: Can not read the file.\n" + curves.string() + ": No such file or directory\n",
+              testing::FileText(err));
+    ExpectOutputUntouched();
 }
 
 }  // namespace

@@ -235,7 +235,8 @@ void TMainForm::FormDestroy()
 {
     if (destroyed) return;
     destroyed = true;
-    if (started && WritePreferenceFile(preferences, workDir) != 1) toolkit.ShowMessage("Error: Preference file.");
+    if (started && WritePreferenceFile(preferences, workDir) != 1)
+        toolkit.ShowMessage(SaveFailureMessage("Error: Preference file."));
     gridBuffer.reset();
     curveBuffer.reset();
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "common/FileUtil.h"
 #include "updater/app/MessageTable.h"
@@ -44,6 +45,20 @@ bool ReadReferenceSet(UpdateState& state, int slot, UpdateHost& host)
     return true;
 }
 
+// Values no instrument gives pass the engine's arithmetic and come out as
+// a broken profile: they are refused before anything is written, with the
+// value named so the file can be mended.
+bool ValuesPlausible(const MeasurementSet& set, const char* setName, UpdateHost& host)
+{
+    ImplausibleValue bad;
+    if (!FindImplausibleValue(set, bad)) return true;
+    char value[32];
+    std::snprintf(value, sizeof value, "%g", static_cast<double>(bad.value));
+    host.ShowMessage(std::string(MessageText(kResultUnusableMeasurements)) + "\n" + setName + ", patch " +
+                     std::to_string(bad.patch + 1) + ": " + "XYZ"[bad.component] + " = " + value);
+    return false;
+}
+
 }  // namespace
 
 UpdateOutcome RunUpdateCommand(UpdateState& state, UpdateHost& host)
@@ -60,6 +75,9 @@ UpdateOutcome RunUpdateCommand(UpdateState& state, UpdateHost& host)
         host.ShowMessage(kNoData);
         return UpdateOutcome::Failed;
     }
+    if (!ValuesPlausible(*state.referenceSet, "Reference set", host) ||
+        !ValuesPlausible(*state.newSet, "New set", host))
+        return UpdateOutcome::Failed;
 
     const std::string profilePath = ResolvePath(state.workDir, state.baseProfiles->profilePath[slot]);
     FilePtr baseProfile(OpenRegularFile(profilePath, "rb"));
@@ -76,6 +94,7 @@ UpdateOutcome RunUpdateCommand(UpdateState& state, UpdateHost& host)
     // existing profile.
     bool created = false;
     bool statusShown = false;
+    bool declined = false;
     int result = 0;
     const int saved = SaveFileAtomically(outputPath, [&](std::FILE* output) {
         created = true;
@@ -84,31 +103,34 @@ UpdateOutcome RunUpdateCommand(UpdateState& state, UpdateHost& host)
         if (UsesPreciseUpdate(preferences)) {
             result = RunPreciseUpdate(*state.referenceSet, *state.newSet, state.workDir, baseProfile.get(), output,
                                       outputPath, state.curveBuffer, state.gridBuffer, preferences);
-            return result == 0 ? 1 : 0;
-        }
-        ColorTriple mediaWhite{};
-        result = ComputeCorrections(*state.referenceSet, *state.newSet, state.workDir,
-                                    state.baseProfiles->profilePath[slot], state.curveBuffer, state.gridBuffer,
+        } else {
+            ColorTriple mediaWhite{};
+            result = ComputeCorrections(*state.referenceSet, *state.newSet, state.workDir,
+                                        state.baseProfiles->profilePath[slot], state.curveBuffer, state.gridBuffer,
+                                        mediaWhite, OptionsOf(preferences));
+            // The rewriter would otherwise build a profile from stale buffers.
+            if (result != 0) return 0;
+            result = RewriteProfile(state.curveBuffer, state.gridBuffer, baseProfile.get(), output, outputPath,
                                     mediaWhite, OptionsOf(preferences));
-        // The rewriter would otherwise build a profile from stale buffers.
+        }
         if (result != 0) return 0;
-        result = RewriteProfile(state.curveBuffer, state.gridBuffer, baseProfile.get(), output, outputPath,
-                                mediaWhite, OptionsOf(preferences));
-        return result == 0 ? 1 : 0;
+        declined = !host.ProfileReady(state.curveBuffer);
+        return declined ? 0 : 1;
     });
     if (statusShown) host.CloseStatus();
 
     if (!created) {
-        host.ShowMessage(kCanNotRead);
+        host.ShowMessage(SaveFailureMessage(kCanNotRead));
         return UpdateOutcome::Failed;
     }
     if (result != 0) {
         host.ShowMessage(MessageText(result));
         return UpdateOutcome::Failed;
     }
+    if (declined) return UpdateOutcome::Failed;
     if (saved != 1) {
         // Everything was computed, but the file could not be completed.
-        host.ShowMessage(MessageText(kResultProfileNotProduced));
+        host.ShowMessage(SaveFailureMessage(MessageText(kResultProfileNotProduced)));
         return UpdateOutcome::Failed;
     }
     return UpdateOutcome::Updated;

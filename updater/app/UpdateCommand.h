@@ -21,6 +21,14 @@ public:
     // Shows the status window and lets it paint; closes it again.
     virtual void ShowStatus() = 0;
     virtual void CloseStatus() = 0;
+    // Called when the new profile is complete but not yet saved, with the
+    // tone curves it was made with (2048 bytes). False stops the update
+    // without saving the profile, after the host has shown why.
+    virtual bool ProfileReady(const std::uint8_t* curveBuffer)
+    {
+        (void)curveBuffer;
+        return true;
+    }
 };
 
 struct UpdateState {

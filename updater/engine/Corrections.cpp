@@ -35,15 +35,24 @@ struct WorkGrids {
     }
 };
 
-// The white is the divisor of the normalisation; NaN fails the test too.
-bool WhiteUsable(const MeasurementSet& set)
+// Measured reflections lie a little below 0 at worst (instrument noise on
+// a black) and stay well below 250 even with optical brighteners; the paper
+// white is the divisor of the normalisation, so a tiny one blows every value
+// up. NaN fails every comparison and so every test.
+constexpr float kLowestValue = -1.0f;
+constexpr float kHighestValue = 250.0f;
+constexpr float kLowestWhite = 1.0f;
+
+bool ValuePlausible(int patch, float value)
 {
-    return set.xyz[0][0] > 0.0f && set.xyz[0][1] > 0.0f && set.xyz[0][2] > 0.0f;
+    if (patch == 0) return value > kLowestWhite && value <= kHighestValue;
+    return value >= kLowestValue && value <= kHighestValue;
 }
 
 bool SetUsable(const MeasurementSet& set, int channels)
 {
-    if (set.count < 1 || set.count > kMaxPatches || !WhiteUsable(set)) return false;
+    ImplausibleValue found;
+    if (set.count < 1 || set.count > kMaxPatches || FindImplausibleValue(set, found)) return false;
     RampPoints points;
     for (int ink = 0; ink < channels; ++ink) {
         if (!CollectRampPoints(ink, set, points)) return false;
@@ -193,6 +202,19 @@ void ComputeToneCurves(const MeasurementSet& normalisedReference, const Measurem
 }  // namespace
 
 void SetEngineAllocationFaultForTesting(bool fail) { allocationFault = fail; }
+
+bool FindImplausibleValue(const MeasurementSet& set, ImplausibleValue& found)
+{
+    const int count = std::clamp(set.count, 0, kMaxPatches);
+    for (int p = 0; p < count; ++p) {
+        for (int j = 0; j < 3; ++j) {
+            if (ValuePlausible(p, set.xyz[p][j])) continue;
+            found = ImplausibleValue{p, j, set.xyz[p][j]};
+            return true;
+        }
+    }
+    return false;
+}
 
 int UsableMeasurementSets(const MeasurementSet& referenceSet, const MeasurementSet& newSet, int channels)
 {

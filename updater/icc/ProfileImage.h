@@ -98,7 +98,9 @@ int WriteTagBytes(ProfileImage& image, std::uint32_t signature, std::size_t posi
 //                                  o + pad4(L_old) (a well-formed profile),
 //   d = L_new - L_old              otherwise, so that tags never overlap.
 // The padded shift keeps every tag 4-byte aligned. The tag's recorded size
-// becomes exactly L_new; bytes that belong to no tag are zero afterwards.
+// becomes exactly L_new, and so does that of every exact twin (same offset
+// and size): the twins are one block. Bytes that belong to no tag are zero
+// afterwards.
 // ReplaceTagData moves later tags by d in both directions and puts `source`
 // at o; ResizeTag moves them only when d > 0, keeps the tag's first bytes
 // and zero-fills a grown part. 0, 1 (absent tag, offsets out of range) or
@@ -110,6 +112,18 @@ int ResizeTag(ProfileImage& image, std::uint32_t signature, std::uint32_t newLen
 // Zeroes every byte of the data block that belongs to no tag (bytes left
 // behind when tags sharing a block were pointed elsewhere). 0 or kImageNoMemory.
 int ClearFreeBytes(ProfileImage& image);
+
+// Tags whose data overlap without being exact twins (same offset and size)
+// cannot be changed one at a time: a change to one would corrupt the other.
+// Of two such tags the smaller one, with its twins, gets a copy of its data
+// behind the block, 4-byte aligned; afterwards any two tags are disjoint or
+// exact twins and every tag keeps its content. An image without such tags
+// is left as it is. 0, 1 (a tag outside the block, or the profile would
+// pass 4 GB) or kImageNoMemory.
+int SeparateOverlappingTags(ProfileImage& image);
+// 0 when every tag lies inside the data block and no two tags overlap
+// unless they are exact twins; 1 otherwise.
+int CheckTagLayout(const ProfileImage& image);
 
 // The image's copy: 0, or kImageNoMemory (the target is then unchanged).
 int CopyProfileImage(const ProfileImage& source, ProfileImage& target);

@@ -41,6 +41,15 @@ std::int64_t ShiftFor(const ProfileImage& image, const TagEntry& tag, std::uint3
     return static_cast<std::int64_t>(Pad4(newLength)) - static_cast<std::int64_t>(Pad4(tag.size));
 }
 
+// The tag at `offset` of `length` bytes takes `newLength`, and so do its
+// exact twins: they are one block, and a twin left at the old length would
+// reach into whatever comes to stand behind the new one.
+void SetLength(std::vector<TagEntry>& tags, std::uint32_t offset, std::uint32_t length, std::uint32_t newLength)
+{
+    for (TagEntry& tag : tags)
+        if (tag.offset == offset && tag.size == length) tag.size = newLength;
+}
+
 // Zeroes the bytes of [from, to) (block positions) that no tag other than
 // `skip` owns, so bytes shared with another tag survive.
 void ZeroUnowned(ProfileImage& image, std::uint64_t from, std::uint64_t to, std::size_t skip)
@@ -71,7 +80,7 @@ int ResizeInPlace(ProfileImage& image, std::size_t index, std::uint32_t newLengt
     const std::uint32_t oldLength = tag.size;
     if (start + newLength > image.data.size() && !TryResize(image.data, start + newLength)) return kImageNoMemory;
     if (source != nullptr && newLength > 0) std::memmove(image.data.data() + start, source, newLength);
-    tag.size = newLength;
+    SetLength(image.tags, tag.offset, oldLength, newLength);
     if (source == nullptr && newLength > oldLength) ZeroUnowned(image, start + oldLength, start + newLength, index);
     if (newLength < oldLength) ZeroUnowned(image, start + newLength, start + oldLength, index);
     // A shrunk last tag leaves bytes behind every tag: they are not part of the profile.
@@ -129,7 +138,7 @@ int Splice(ProfileImage& image, std::uint32_t signature, std::uint32_t newLength
         if (moved < std::int64_t{image.dataBase} || moved > std::int64_t{kMaxOffset}) return kImageFailed;
         tags[i].offset = static_cast<std::uint32_t>(moved);
     }
-    tags[index].size = newLength;
+    SetLength(tags, tag.offset, tag.size, newLength);
     if (source != nullptr) return Rebuild(image, tags, index, source, newLength);
     // Resizing keeps the tag's first bytes; a grown part stays zero.
     const std::uint8_t* kept = image.data.data() + (tag.offset - image.dataBase);
@@ -153,6 +162,76 @@ int ResizeTag(ProfileImage& image, std::uint32_t signature, std::uint32_t newLen
 int ClearFreeBytes(ProfileImage& image)
 {
     ZeroUnowned(image, 0, image.data.size(), kNone);
+    return kImageOk;
+}
+
+namespace {
+
+using Span = std::pair<std::uint32_t, std::uint32_t>;  // offset, size
+
+// The distinct data blocks of the tags that hold data, by offset then size;
+// exact twins give one block. False when a tag lies outside the data block.
+bool DistinctSpans(const ProfileImage& image, std::vector<Span>& spans)
+{
+    for (const TagEntry& tag : image.tags) {
+        if (!InBlock(image, tag)) return false;
+        if (tag.size > 0) spans.emplace_back(tag.offset, tag.size);
+    }
+    std::sort(spans.begin(), spans.end());
+    spans.erase(std::unique(spans.begin(), spans.end()), spans.end());
+    return true;
+}
+
+// Copies the block `span` behind the data, 4-byte aligned, and points every
+// tag of that block there.
+int MoveSpanToEnd(ProfileImage& image, const Span& span)
+{
+    const std::uint64_t target = Pad4(std::uint64_t{image.dataBase} + image.data.size());
+    if (target + span.second > kMaxOffset) return kImageFailed;
+    if (!TryResize(image.data, static_cast<std::size_t>(target + span.second - image.dataBase))) return kImageNoMemory;
+    std::memcpy(image.data.data() + (target - image.dataBase), image.data.data() + (span.first - image.dataBase),
+                span.second);
+    for (TagEntry& tag : image.tags)
+        if (tag.offset == span.first && tag.size == span.second) tag.offset = static_cast<std::uint32_t>(target);
+    return kImageOk;
+}
+
+}  // namespace
+
+int SeparateOverlappingTags(ProfileImage& image)
+{
+    std::vector<Span> spans;
+    if (!DistinctSpans(image, spans)) return kImageFailed;
+    // One sweep by offset: the blocks kept so far do not overlap, and the
+    // last of them reaches furthest, so a block can only meet that one.
+    std::vector<Span> moving;
+    const Span* last = nullptr;
+    for (const Span& span : spans) {
+        if (last == nullptr || span.first >= std::uint64_t{last->first} + last->second) {
+            last = &span;
+        } else if (span.second <= last->second) {
+            moving.push_back(span);
+        } else {
+            moving.push_back(*last);
+            last = &span;
+        }
+    }
+    for (const Span& span : moving) {
+        const int moved = MoveSpanToEnd(image, span);
+        if (moved != kImageOk) return moved;
+    }
+    return kImageOk;
+}
+
+int CheckTagLayout(const ProfileImage& image)
+{
+    std::vector<Span> spans;
+    if (!DistinctSpans(image, spans)) return kImageFailed;
+    std::uint64_t reached = 0;
+    for (const Span& span : spans) {
+        if (span.first < reached) return kImageFailed;
+        reached = std::uint64_t{span.first} + span.second;
+    }
     return kImageOk;
 }
 

@@ -1,5 +1,6 @@
 #include "updater/icc/Rewriter.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "updater/icc/IccTags.h"
@@ -130,35 +131,60 @@ int TreatTag(const ProfileImage& input, ProfileImage& output, std::uint32_t sign
     return TreatA2B(input, output, signature, in);
 }
 
-// The earlier tag of the list whose data block `tag` shares, or none.
-const TagEntry* EarlierTwin(const ProfileImage& input, std::size_t listIndex, const TagEntry& tag)
+// Signatures whose data has been rewritten, directly or as a twin.
+using Handled = std::vector<std::uint32_t>;
+
+bool IsHandled(const Handled& handled, std::uint32_t signature)
 {
-    for (std::size_t j = 0; j < listIndex; ++j) {
-        const TagEntry* earlier = FindTag(input, kTagList[j]);
-        if (earlier != nullptr && earlier->offset == tag.offset && earlier->size == tag.size) return earlier;
-    }
-    return nullptr;
+    return std::find(handled.begin(), handled.end(), signature) != handled.end();
 }
 
-// Rewriting a shared block once per twin would move a 16-bit block several
-// times; the twin follows the tag that was treated instead.
-int WalkTagList(const ProfileImage& input, ProfileImage& output, const RewriteInputs& in)
+// Changes the tag `signature` of `output` by `change` and lets every exact
+// twin (same offset and size before the change, listed or not) take its new
+// place and length: rewriting a shared block once per twin would move a
+// 16-bit block several times, and a twin left behind would keep a length
+// its block no longer has.
+template <typename Change>
+int ChangeWithTwins(ProfileImage& output, std::uint32_t signature, Handled& handled, Change change)
 {
-    for (std::size_t i = 0; i < std::size(kTagList); ++i) {
-        const TagEntry* tag = FindTag(input, kTagList[i]);
-        if (tag == nullptr) continue;
-        if (const TagEntry* twin = EarlierTwin(input, i, *tag)) {
-            const TagEntry* treated = FindTag(output, twin->signature);
-            TagEntry* follower = FindTag(output, kTagList[i]);
-            follower->offset = treated->offset;
-            follower->size = treated->size;
-            continue;
-        }
-        const int result = TreatTag(input, output, kTagList[i], in);
+    const TagEntry* tag = FindTag(output, signature);
+    if (tag == nullptr) return kRewriteOk;
+    const std::size_t index = static_cast<std::size_t>(tag - output.tags.data());
+    std::vector<std::size_t> twins;
+    for (std::size_t i = 0; i < output.tags.size(); ++i)
+        if (i != index && output.tags[i].offset == tag->offset && output.tags[i].size == tag->size) twins.push_back(i);
+    const int result = change();
+    if (result != kRewriteOk) return result;
+    handled.push_back(signature);
+    for (const std::size_t i : twins) {
+        output.tags[i].offset = output.tags[index].offset;
+        output.tags[i].size = output.tags[index].size;
+        handled.push_back(output.tags[i].signature);
+    }
+    return kRewriteOk;
+}
+
+int WalkTagList(const ProfileImage& input, ProfileImage& output, const RewriteInputs& in, Handled& handled)
+{
+    for (const std::uint32_t signature : kTagList) {
+        if (IsHandled(handled, signature) || FindTag(input, signature) == nullptr) continue;
+        const int result =
+            ChangeWithTwins(output, signature, handled, [&] { return TreatTag(input, output, signature, in); });
         if (result != kRewriteOk) return result;
     }
     // Blocks left behind by twins that were pointed elsewhere.
-    return FromImageResult(ClearFreeBytes(output));
+    const int cleared = FromImageResult(ClearFreeBytes(output));
+    if (cleared != kRewriteOk) return cleared;
+    // The last guard: a profile whose tags overlap is never passed on.
+    return CheckTagLayout(output) == kImageOk ? kRewriteOk : kRewriteFailed;
+}
+
+// The output starts as a copy of the input whose overlapping tags have
+// their own data, so that changing one tag cannot change another.
+int CopyForRewrite(const ProfileImage& input, ProfileImage& output)
+{
+    if (CopyProfileImage(input, output) != kImageOk) return kRewriteNoMemory;
+    return FromImageResult(SeparateOverlappingTags(output));
 }
 
 void StampDate(ProfileHeader& header, const std::tm& now)
@@ -167,13 +193,16 @@ void StampDate(ProfileHeader& header, const std::tm& now)
     for (int i = 0; i < 6; ++i) header.dateTime[i] = static_cast<std::uint16_t>(fields[i]);
 }
 
-int ReplaceDescription(ProfileImage& output, const std::string& outputFileName, std::vector<std::uint8_t>& workBuffer)
+int ReplaceDescription(ProfileImage& output, const std::string& outputFileName, std::vector<std::uint8_t>& workBuffer,
+                       Handled& handled)
 {
     if (FindTag(output, Signature("desc")) == nullptr) return kRewriteOk;
     const std::size_t length = BuildDescriptionTag(workBuffer, DescriptionText(outputFileName));
     if (length == 0) return kRewriteNoMemory;
-    return FromImageResult(
-        ReplaceTagData(output, Signature("desc"), static_cast<std::uint32_t>(length), workBuffer.data()));
+    return ChangeWithTwins(output, Signature("desc"), handled, [&] {
+        return FromImageResult(
+            ReplaceTagData(output, Signature("desc"), static_cast<std::uint32_t>(length), workBuffer.data()));
+    });
 }
 
 int RewriteWithBuffer(const ProfileImage& input, ProfileImage& output, const std::string& outputFileName,
@@ -181,11 +210,13 @@ int RewriteWithBuffer(const ProfileImage& input, ProfileImage& output, const std
 {
     // The curves exist for four inks; more would read past curveBuffer.
     if (in.options.channels < 1 || in.options.channels > 4) return kRewriteFailed;
-    if (CopyProfileImage(input, output) != kImageOk) return kRewriteNoMemory;
-    const int described = ReplaceDescription(output, outputFileName, in.workBuffer);
+    const int copied = CopyForRewrite(input, output);
+    if (copied != kRewriteOk) return copied;
+    Handled handled;
+    const int described = ReplaceDescription(output, outputFileName, in.workBuffer, handled);
     if (described != kRewriteOk) return described;
     StampDate(output.header, now);
-    return WalkTagList(input, output, in);
+    return WalkTagList(input, output, in, handled);
 }
 
 std::tm LocalTime()
@@ -225,8 +256,10 @@ int BuildStage1Image(const std::uint8_t* curveBuffer, const ProfileImage& base, 
     if (!TryResize(workBuffer, kWorkBufferSize)) return kRewriteNoMemory;
     const ColorTriple unused{};
     const RewriteInputs in{Treatment::Stage1, curveBuffer, nullptr, unused, options, workBuffer};
-    if (CopyProfileImage(base, stage1) != kImageOk) return kRewriteNoMemory;
-    return WalkTagList(base, stage1, in);
+    const int copied = CopyForRewrite(base, stage1);
+    if (copied != kRewriteOk) return copied;
+    Handled handled;
+    return WalkTagList(base, stage1, in, handled);
 }
 
 int RewritePreciseImage(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer, const ProfileImage& stage1,

@@ -30,9 +30,11 @@ namespace tvx {
                    const UpdateOptions& options, const std::tm& now);
 
 // The rewrite on images in memory: `output` becomes the updated copy of
-// `input`. Tags of the tag list that share one data block are treated
-// once: the first in list order is rewritten and the later ones take its
-// new offset and size. 0, 14 or 37; `output` is meaningful only on 0.
+// `input`. Exact twins (tags of one offset and size, listed or not) are
+// treated once: the first rewritten takes its twins to its new offset and
+// size. Tags that overlap without being twins first get their own copies
+// of their data, and an output whose tags still overlap gives 14. 0, 14 or
+// 37; `output` is meaningful only on 0.
 [[nodiscard]] int RewriteProfileImage(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer, const ProfileImage& input,
                         ProfileImage& output, const std::string& outputFileName, const ColorTriple& mediaWhite,
                         const UpdateOptions& options, const std::tm& now);

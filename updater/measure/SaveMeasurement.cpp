@@ -17,7 +17,7 @@ SaveOutcome SaveMeasurementSetAs(ui::Toolkit& toolkit, const MeasurementSet& set
     spec.overwritePrompt = overwritePrompt;
     if (!toolkit.RunSaveDialog(spec, path)) return SaveOutcome::Cancelled;
     if (SaveFileAtomically(path, [&set](std::FILE* file) { return WriteMeasurementSet(file, set); }) != 1) {
-        toolkit.ShowMessage("Error: Can not read the file.");
+        toolkit.ShowMessage(SaveFailureMessage("Error: Can not read the file."));
         return SaveOutcome::Failed;
     }
     return SaveOutcome::Saved;

@@ -323,7 +323,9 @@ TEST_F(MainFormTest, FailedSaveKeepsCaptionAndFile)
         const char* name;
         std::string target;
         bool diskFull;
-    } cases[] = {{"DiskFull", Path("old.txt"), true}, {"NoSuchFolder", Path("none/new.txt"), false}};
+        const char* reason;
+    } cases[] = {{"DiskFull", Path("old.txt"), true, "No space left on device"},
+                 {"NoSuchFolder", Path("none/new.txt"), false, "No such file or directory"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         toolkit.messages.clear();
@@ -331,7 +333,7 @@ TEST_F(MainFormTest, FailedSaveKeepsCaptionAndFile)
         toolkit.fileAnswers.push_back(c.target);
         form->K8Click();
         SetSaveFaultForTesting(false);
-        EXPECT_EQ(toolkit.MessageTexts(), (Texts{"Error: Can not read the file."}));
+        EXPECT_EQ(toolkit.MessageTexts(), (Texts{"Error: Can not read the file.\n" + c.target + ": " + c.reason}));
         EXPECT_EQ(Label2(), "drift-35.txt");
     }
     EXPECT_EQ(testing::FileText(Path("old.txt")), "earlier measurement");
@@ -431,7 +433,7 @@ TEST_F(MainFormTest, PreferenceFileThatCannotBeWrittenIsReported)
     fs::create_directory(Path("Tonvxset.ini"));  // a folder in the way of the file
     curveView.reset();
     form.reset();
-    EXPECT_EQ(toolkit.MessageTexts(), (Texts{"Error: Preference file."}));
+    EXPECT_EQ(toolkit.MessageTexts(), (Texts{"Error: Preference file.\n" + Path("Tonvxset.ini") + ": Is a directory"}));
 }
 
 TEST_F(MainFormTest, AboutShowsTheSplashForThreeSecondsAndQuitTerminates)

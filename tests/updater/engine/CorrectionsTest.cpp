@@ -183,6 +183,11 @@ TEST_F(CorrectionsTest, UnusableSetsAreRefused)
         {"WhiteXZero", [](MeasurementSet& s, float) { s.xyz[0][0] = 0.0f; }, 4},
         {"WhiteYNegative", [](MeasurementSet& s, float) { s.xyz[0][1] = -1.0f; }, 4},
         {"WhiteZNotANumber", [](MeasurementSet& s, float n) { s.xyz[0][2] = n; }, 4},
+        {"WhiteXTiny", [](MeasurementSet& s, float) { s.xyz[0][0] = 1e-45f; }, 4},
+        {"WhiteXHuge", [](MeasurementSet& s, float) { s.xyz[0][0] = 3e38f; }, 4},
+        {"PatchOf1e30", [](MeasurementSet& s, float) { s.xyz[7][0] = 1e30f; }, 4},
+        {"PatchInfinite", [](MeasurementSet& s, float) { s.xyz[7][1] = std::numeric_limits<float>::infinity(); }, 4},
+        {"PatchNotANumber", [](MeasurementSet& s, float n) { s.xyz[7][2] = n; }, 4},
         {"PaperNotWhite", [](MeasurementSet& s, float) { s.cmyk[0][2] = 5; }, 4},
         {"SecondWhite", [](MeasurementSet& s, float) { std::memset(s.cmyk[34], 0, 4); }, 4},
         {"RepeatedInkValue", [](MeasurementSet& s, float) { s.cmyk[2][0] = s.cmyk[1][0]; }, 4},
@@ -210,6 +215,34 @@ TEST_F(CorrectionsTest, UnusableSetsAreRefused)
             EXPECT_TRUE(GridUntouched());
             ExpectMediaWhite(mediaWhite, spoilReference ? good : spoiled);
         }
+    }
+}
+
+// Values are plausible from -1 to 250 on the sets' scale, the paper white's
+// above 1; the first that is not is named by patch, component and value.
+TEST(ImplausibleValues, AreFoundAtTheirPlace)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        int patch;
+        int component;
+        float value;
+        bool found;
+    } cases[] = {
+        {5, 0, -1.0f, false}, {5, 1, 250.0f, false}, {0, 1, 1.01f, false}, {5, 2, -1.01f, true},
+        {5, 0, 250.1f, true}, {0, 0, 1.0f, true},    {3, 1, inf, true},    {3, 1, -inf, true},
+        {0, 2, 0.0f, true},   {34, 2, 251.0f, true}, {35, 0, inf, false},  // past the count: not data
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.patch) + " " + std::to_string(c.component) + " " + std::to_string(c.value));
+        MeasurementSet set = testing::ChartSet(kChart35, 0.0);
+        set.xyz[c.patch][c.component] = c.value;
+        ImplausibleValue bad;
+        ASSERT_EQ(FindImplausibleValue(set, bad), c.found);
+        if (!c.found) continue;
+        EXPECT_EQ(bad.patch, c.patch);
+        EXPECT_EQ(bad.component, c.component);
+        EXPECT_EQ(bad.value, c.value);
     }
 }
 

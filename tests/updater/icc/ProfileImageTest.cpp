@@ -256,7 +256,9 @@ TEST(TagSplicing, ShrinkingTheLastTagShortensTheFile)
     EXPECT_TRUE(WellFormed(bytes));
 }
 
-TEST(TagSplicing, TagsSharingTheBlockKeepTheirPlace)
+// Exact twins are one block: they keep pace with the tag that changes, so
+// none is left with a length its block no longer has.
+TEST(TagSplicing, TagsSharingTheBlockKeepPace)
 {
     ProfileImage image = ThreeTags();
     ASSERT_EQ(AddSharedTag(image, Signature("twin"), Signature("bbbb")), kImageOk);
@@ -264,13 +266,48 @@ TEST(TagSplicing, TagsSharingTheBlockKeepTheirPlace)
     const std::vector<std::uint8_t> shared = TagBytes(image, "bbbb");
     ASSERT_EQ(ResizeTag(image, Signature("bbbb"), 40), kImageOk);
     EXPECT_EQ(OffsetOf(image, "twin"), OffsetOf(image, "bbbb"));
-    EXPECT_EQ(TagBytes(image, "twin"), shared);
+    EXPECT_EQ(TagBytes(image, "twin"), TagBytes(image, "bbbb"));
+    EXPECT_TRUE(std::equal(shared.begin(), shared.end(), TagBytes(image, "twin").begin()));
     EXPECT_EQ(OffsetOf(image, "cccc"), OffsetOf(image, "bbbb") + 40);
-    // Shrinking in place frees no byte the twin still owns.
     ASSERT_EQ(ResizeTag(image, Signature("bbbb"), 4), kImageOk);
-    EXPECT_EQ(TagBytes(image, "twin"), shared);
+    EXPECT_EQ(TagBytes(image, "twin"), std::vector<std::uint8_t>(shared.begin(), shared.begin() + 4));
     const std::vector<std::uint8_t> free = FreeBytes(image);
     EXPECT_TRUE(std::all_of(free.begin(), free.end(), [](auto v) { return v == 0; }));
+    // A shorter replacement moves the tags behind it down; the twin must not
+    // reach into them.
+    const std::vector<std::uint8_t> cccc = TagBytes(image, "cccc");
+    const std::uint8_t two[2] = {7, 7};
+    ASSERT_EQ(ReplaceTagData(image, Signature("bbbb"), 2, two), kImageOk);
+    EXPECT_EQ(TagBytes(image, "twin"), std::vector<std::uint8_t>(two, two + 2));
+    EXPECT_EQ(TagBytes(image, "cccc"), cccc);
+    EXPECT_EQ(CheckTagLayout(image), kImageOk);
+}
+
+// Tags that overlap without being twins get their own copy of their data,
+// the smaller one moving; the layout check refuses such overlaps and takes
+// twins.
+TEST(TagSplicing, OverlappingTagsAreSeparated)
+{
+    ProfileImage image = ThreeTags();
+    ASSERT_EQ(AddSharedTag(image, Signature("twin"), Signature("bbbb")), kImageOk);
+    EXPECT_EQ(CheckTagLayout(image), kImageOk);
+    const ProfileImage unchanged = image;
+    ASSERT_EQ(SeparateOverlappingTags(image), kImageOk);
+    EXPECT_EQ(ProfileBytes(image), ProfileBytes(unchanged)) << "an image without overlaps must stay as it is";
+
+    const std::uint8_t four[4] = {};
+    ASSERT_EQ(AddTag(image, Signature("innr"), four, 4), kImageOk);
+    FindTag(image, Signature("innr"))->offset = OffsetOf(image, "bbbb") + 4;
+    const std::vector<std::uint8_t> bbbb = TagBytes(image, "bbbb");
+    const std::vector<std::uint8_t> innr = TagBytes(image, "innr");
+    EXPECT_EQ(CheckTagLayout(image), kImageFailed);
+    ASSERT_EQ(SeparateOverlappingTags(image), kImageOk);
+    EXPECT_EQ(CheckTagLayout(image), kImageOk);
+    EXPECT_EQ(OffsetOf(image, "twin"), OffsetOf(image, "bbbb"));
+    EXPECT_EQ(TagBytes(image, "bbbb"), bbbb);
+    EXPECT_EQ(TagBytes(image, "innr"), innr);
+    EXPECT_EQ(OffsetOf(image, "innr") % 4, 0u);
+    EXPECT_TRUE(WellFormed(ProfileBytes(image)));
 }
 
 TEST(TagSplicing, FailsCleanlyForAnAbsentTagOrMissingMemory)

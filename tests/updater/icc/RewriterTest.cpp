@@ -2,13 +2,17 @@
 #include "updater/icc/Rewriter.h"
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <ostream>
 
 #include "common/FileUtil.h"
 #include "tests/updater/icc/ProfileChecks.h"
@@ -342,6 +346,154 @@ TEST_F(RewriterTest, SharedBlocksAreRewrittenOnce)
         }
     }
 }
+
+// The signatures of the tags LittleCMS reads from the profile.
+std::vector<std::uint32_t> TagsLittleCmsReads(const std::vector<std::uint8_t>& bytes)
+{
+    std::vector<std::uint32_t> readable;
+    cmsHPROFILE profile = cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
+    if (profile == nullptr) return readable;
+    for (cmsInt32Number i = 0; i < cmsGetTagCount(profile); ++i) {
+        const cmsTagSignature signature = cmsGetTagSignature(profile, static_cast<cmsUInt32Number>(i));
+        if (cmsReadTag(profile, signature) != nullptr) readable.push_back(signature);
+    }
+    cmsCloseProfile(profile);
+    return readable;
+}
+
+// The same tags, each with its own copy of its data.
+ProfileImage Unshared(const ProfileImage& image)
+{
+    ProfileImage copy = NewProfileImage(image.header);
+    for (const TagEntry& tag : image.tags) {
+        ByteReader view;
+        EXPECT_EQ(TagView(image, tag.signature, view), kImageOk);
+        EXPECT_EQ(AddTag(copy, tag.signature, view.Data(), view.Size()), kImageOk);
+    }
+    return copy;
+}
+
+// Points tag `moved` at `length` bytes of tag `host`'s data from `at`, after
+// copying `moved`'s own data there, so both tags still read as before.
+void PlaceInside(ProfileImage& image, const char* moved, const char* host, std::uint32_t at)
+{
+    const std::vector<std::uint8_t> bytes = TagBytes(image, moved);
+    ASSERT_EQ(WriteTagBytes(image, Sig(host), at, bytes.size(), bytes.data()), kImageOk);
+    FindTag(image, Sig(moved))->offset = FindTag(image, Sig(host))->offset + at;
+}
+
+struct SharingCase {
+    const char* name;
+    ProfileOptions options;
+    std::function<void(ProfileImage&)> share;
+    // Exact twins of a rewritten tag: they take its new data.
+    std::vector<std::pair<const char*, const char*>> followers;
+};
+
+void PrintTo(const SharingCase& c, std::ostream* os) { *os << c.name; }
+
+class SharedTagData : public RewriterTest, public ::testing::WithParamInterface<SharingCase> {};
+
+// Well-formed profiles whose tags share bytes without being twins once
+// came out with tags written into each other and success. Every tag must
+// come out as it does when it has its data to itself, exact twins must
+// follow the tag they share with, and what LittleCMS read in the base it
+// must read in the update.
+TEST_P(SharedTagData, EveryTagKeepsItsOwnContent)
+{
+    const SharingCase& c = GetParam();
+    ProfileImage base = MakeProfile(c.options);
+    c.share(base);
+    const std::vector<std::uint8_t> baseBytes = ProfileBytes(base);
+    ASSERT_EQ(CheckTagLayout(base), c.followers.empty() ? kImageFailed : kImageOk);
+    for (const int chartKind : {kCustomChart, kChart35}) {
+        SCOPED_TRACE(chartKind);
+        const Preferences prefs = Prefs(chartKind, 1);
+        const auto grid = UniformCorrection(3, 2, -2);
+        ProfileImage shared;
+        ProfileImage separate;
+        ASSERT_EQ(RewriteProfileImage(curves_.data(), grid.data(), Read(baseBytes), shared, "Paper A.icm", kPaperWhite,
+                                      prefs, MarchFifth2001()),
+                  kRewriteOk);
+        ASSERT_EQ(RewriteProfileImage(curves_.data(), grid.data(), Unshared(base), separate, "Paper A.icm", kPaperWhite,
+                                      prefs, MarchFifth2001()),
+                  kRewriteOk);
+        EXPECT_EQ(CheckTagLayout(shared), kImageOk);
+        for (const TagEntry& tag : base.tags) {
+            std::string signature(4, ' ');
+            for (int i = 0; i < 4; ++i) signature[i] = static_cast<char>(tag.signature >> (24 - 8 * i));
+            SCOPED_TRACE(signature);
+            const char* leader = signature.c_str();
+            for (const auto& [follower, twin] : c.followers)
+                if (signature == follower) leader = twin;
+            EXPECT_EQ(TagBytes(shared, signature.c_str()), TagBytes(separate, leader));
+        }
+        std::vector<std::uint8_t> written;
+        ASSERT_EQ(WriteProfileImage(shared, written), kImageOk);
+        EXPECT_TRUE(WellFormed(written));
+        if (OpensInLittleCms(baseBytes)) {
+            EXPECT_TRUE(OpensInLittleCms(written));
+        }
+        const std::vector<std::uint32_t> readable = TagsLittleCmsReads(written);
+        for (const std::uint32_t signature : TagsLittleCmsReads(baseBytes))
+            EXPECT_NE(std::find(readable.begin(), readable.end(), signature), readable.end()) << signature;
+    }
+}
+
+void Twin(ProfileImage& image, const char* twin, const char* of)
+{
+    ASSERT_EQ(AddSharedTag(image, Sig(twin), Sig(of)), kImageOk);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variants, SharedTagData,
+    ::testing::Values(
+        SharingCase{"DescriptionAndDeviceModelShareOneBlock",
+                    Lut8(),
+                    [](ProfileImage& image) { Twin(image, "dmdd", "desc"); },
+                    {{"dmdd", "desc"}}},
+        SharingCase{
+            "DescriptionInsideALut", Lut8(), [](ProfileImage& image) { PlaceInside(image, "desc", "A2B0", 48); }, {}},
+        SharingCase{"LutPointingAtTheDescription",
+                    Lut8(),
+                    [](ProfileImage& image) {
+                        TagEntry* a2b1 = FindTag(image, Sig("A2B1"));
+                        *a2b1 = *FindTag(image, Sig("desc"));
+                        a2b1->signature = Sig("A2B1");
+                    },
+                    {{"A2B1", "desc"}}},
+        SharingCase{
+            "LutStartingAtTheDescription",
+            Lut8(),
+            [](ProfileImage& image) { FindTag(image, Sig("A2B1"))->offset = FindTag(image, Sig("desc"))->offset; },
+            {}},
+        SharingCase{"TagInsideACorrectedGrid",
+                    Lut8(),
+                    [](ProfileImage& image) {
+                        const std::vector<std::uint8_t> bytes(64, 0x5A);
+                        ASSERT_EQ(AddTag(image, Sig("priv"), bytes.data(), bytes.size()), kImageOk);
+                        PlaceInside(image, "priv", "A2B0", 48 + 4 * 256 + 300);
+                    },
+                    {}},
+        SharingCase{"TagAcrossTheWhitePointAndTheNextTag",
+                    Lut8(),
+                    [](ProfileImage& image) {
+                        const TagEntry wtpt = *FindTag(image, Sig("wtpt"));
+                        const std::vector<std::uint8_t> bytes(wtpt.size, 0);
+                        ASSERT_EQ(AddTag(image, Sig("priv"), bytes.data(), bytes.size()), kImageOk);
+                        TagEntry* priv = FindTag(image, Sig("priv"));
+                        priv->offset = wtpt.offset + 8;
+                    },
+                    {}},
+        SharingCase{"TwinOutsideTheListOfAResizedA2BLut16",
+                    Lut16(4096, 256),
+                    [](ProfileImage& image) { Twin(image, "pre0", "A2B0"); },
+                    {{"pre0", "A2B0"}}},
+        SharingCase{"TwinOutsideTheListOfAResizedB2ALut16",
+                    Lut16(256, 2),
+                    [](ProfileImage& image) { Twin(image, "pre1", "B2A0"); },
+                    {{"pre1", "B2A0"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RewriterTest, DescriptionDateAndHeader)
 {

@@ -494,7 +494,10 @@ TEST_F(MeasureWindowTest, FailedOrCancelledSaveIsNotTakenForSaved)
     SetSaveFaultForTesting(false);
 
     EXPECT_EQ(toolkit.MessageTexts(),
-              (std::vector<std::string>{"Error: Can not read the file.", "Error: Can not read the file."}));
+              (std::vector<std::string>{
+                  "Error: Can not read the file.\n" + (folder / "no-such-folder" / "x.txt").string() +
+                      ": No such file or directory",
+                  "Error: Can not read the file.\n" + existing.string() + ": No space left on device"}));
     EXPECT_EQ(window->saved, 0);
     std::FILE* file = std::fopen(existing.string().c_str(), "rb");
     char text[32] = {};
