@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "color/Lattice.h"
 #include "tools/demo/DemoData.h"
 #include "updater/app/PreciseUpdate.h"
 #include "updater/data/MeasurementSet.h"
