@@ -124,7 +124,8 @@ void GatherEdgeCorners(const GridWork& work, EdgeCorners& corners)
 }
 
 // Trilinear over the three axes other than a, summed in the corners' order
-// (the order fixes the last bit) and scaled by 0.001 = 1 / 10³.
+// (the order fixes the last bit) and scaled by 0.001 = 1 / 10³. The node
+// has index i on axis a; w[x] holds (10 - its index, its index) on axis x.
 void EdgeInterpolation(const EdgeCorners& corners, const int (&w)[kAxes][2], int i, int a, double e[3])
 {
     const int* others = corners.others[a];
