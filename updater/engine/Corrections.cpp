@@ -17,21 +17,19 @@ namespace {
 
 bool allocationFault = false;
 
-// The four grids of one run, released on every path out.
+// The grids of one run, released on every path out. The model grid has
+// served once the differences are formed and becomes the rebuild's blend
+// grid; the rebuild's result is formed in gridBuffer itself.
 struct WorkGrids {
     std::unique_ptr<ColorTriple[]> modelGrid;
-    std::unique_ptr<ColorTriple[]> valueGrid;
-    std::unique_ptr<ColorTriple[]> blendGrid;
     std::unique_ptr<float[]> weightGrid;
 
     bool Obtain()
     {
         if (allocationFault) return false;
         modelGrid.reset(new (std::nothrow) ColorTriple[kGridSize]);
-        valueGrid.reset(new (std::nothrow) ColorTriple[kGridSize]);
-        blendGrid.reset(new (std::nothrow) ColorTriple[kGridSize]);
         weightGrid.reset(new (std::nothrow) float[kGridSize]);
-        return modelGrid && valueGrid && blendGrid && weightGrid;
+        return modelGrid && weightGrid;
     }
 };
 
@@ -102,9 +100,8 @@ MeasurementSet& EmptyDifferenceSet()
 
 void SpreadOverLattice(MeasurementSet& difference, WorkGrids& grids, ColorTriple* gridBuffer)
 {
-    GridWork work{grids.valueGrid.get(), grids.blendGrid.get(), grids.weightGrid.get()};
+    GridWork work{gridBuffer, grids.modelGrid.get(), grids.weightGrid.get()};
     RebuildGrid(difference, work);
-    std::copy(work.valueGrid, work.valueGrid + kGridSize, gridBuffer);
 }
 
 // The standard grid: the prediction taken at the lattice node at or below

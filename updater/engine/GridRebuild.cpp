@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace tvx {
 namespace {
@@ -123,24 +124,31 @@ void GatherEdgeCorners(const GridWork& work, EdgeCorners& corners)
 }
 
 // Trilinear over the three axes other than a, summed in the corners' order
-// (the order fixes the last bit) and scaled by 0.001 = 1 / 10³.
-void EdgeInterpolation(const EdgeCorners& corners, const LatticeNode& n, int a, double e[3])
+// (the order fixes the last bit) and scaled by 0.001 = 1 / 10³. The node
+// has index i on axis a; w[x] holds (10 - its index, its index) on axis x.
+void EdgeInterpolation(const EdgeCorners& corners, const int (&w)[kAxes][2], int i, int a, double e[3])
 {
     const int* others = corners.others[a];
-    const int w0[2] = {kTop - n[others[0]], n[others[0]]};
-    const int w1[2] = {kTop - n[others[1]], n[others[1]]};
-    const int w2[2] = {kTop - n[others[2]], n[others[2]]};
-    const double(*value)[3] = corners.value[a][n[a]];
-    double sum[3] = {0.0, 0.0, 0.0};
+    const int* w0 = w[others[0]];
+    const int* w1 = w[others[1]];
+    const int* w2 = w[others[2]];
+    const double(*value)[3] = corners.value[a][i];
+    double sum0 = 0.0, sum1 = 0.0, sum2 = 0.0;
     int slot = 0;
     for (int i0 = 0; i0 < 2; ++i0)
-        for (int i1 = 0; i1 < 2; ++i1)
+        for (int i1 = 0; i1 < 2; ++i1) {
+            const int w01 = w0[i0] * w1[i1];
             for (int i2 = 0; i2 < 2; ++i2) {
-                const int weight = w0[i0] * w1[i1] * w2[i2];
-                for (int j = 0; j < 3; ++j) sum[j] += weight * value[slot][j];
+                const double weight = w01 * w2[i2];
+                sum0 += weight * value[slot][0];
+                sum1 += weight * value[slot][1];
+                sum2 += weight * value[slot][2];
                 ++slot;
             }
-    for (int j = 0; j < 3; ++j) e[j] = sum[j] * 0.001;
+        }
+    e[0] = sum0 * 0.001;
+    e[1] = sum1 * 0.001;
+    e[2] = sum2 * 0.001;
 }
 
 // ---- Step 4: virtual patches in the K = 0 layer --------------------------
@@ -333,23 +341,33 @@ BlendFactorTable MakeBlendFactorTable()
 void BlendPatch(GridWork& work, const LatticeNode& np, float spacing)
 {
     static const BlendFactorTable factors = MakeBlendFactorTable();
+    // The weights of this patch's 81 offsets, each the same quotient the
+    // node loop would form, formed once per patch; indexed K offset first.
+    BlendFactorTable scaled;
+    for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b)
+            for (int c = 0; c < 3; ++c)
+                for (int d = 0; d < 3; ++d) scaled.f[d][c][b][a] = factors.f[a][b][c][d] / spacing;
     const ColorTriple patchValue = work.valueGrid[Index(np)];
     int lo[kAxes], hi[kAxes];
     for (int i = 0; i < kAxes; ++i) {
         lo[i] = std::max(np[i] - 2, 0);
         hi[i] = std::min(np[i] + 2, kTop);
     }
-    LatticeNode n;
-    for (n[0] = lo[0]; n[0] <= hi[0]; ++n[0])
-        for (n[1] = lo[1]; n[1] <= hi[1]; ++n[1])
-            for (n[2] = lo[2]; n[2] <= hi[2]; ++n[2])
-                for (n[3] = lo[3]; n[3] <= hi[3]; ++n[3]) {
-                    const int index = Index(n);
+    // Each node's update within one patch is independent of the others, so
+    // the box is walked in memory order, C fastest.
+    for (int k = lo[3]; k <= hi[3]; ++k) {
+        const auto& fk = scaled.f[std::abs(np[3] - k)];
+        for (int y = lo[2]; y <= hi[2]; ++y) {
+            const auto& fy = fk[std::abs(np[2] - y)];
+            for (int m = lo[1]; m <= hi[1]; ++m) {
+                const auto& fm = fy[std::abs(np[1] - m)];
+                const int line = GridIndex(0, m, y, k);
+                for (int c = lo[0]; c <= hi[0]; ++c) {
+                    const int index = line + c;
                     const float weight = work.weightGrid[index];
                     if (weight == 0.0f) continue;  // a patch's own node keeps its value
-                    const double f = factors.f[std::abs(np[0] - n[0])][std::abs(np[1] - n[1])][std::abs(np[2] - n[2])]
-                                              [std::abs(np[3] - n[3])] /
-                                     spacing;
+                    const double f = fm[std::abs(np[0] - c)];
                     ColorTriple& blend = work.blendGrid[index];
                     for (int j = 0; j < 3; ++j) {
                         blend[j] = static_cast<float>((patchValue[j] * f + static_cast<double>(blend[j]) * weight) /
@@ -357,6 +375,9 @@ void BlendPatch(GridWork& work, const LatticeNode& np, float spacing)
                     }
                     work.weightGrid[index] = static_cast<float>(weight + f);
                 }
+            }
+        }
+    }
 }
 
 void BlendingPass(const MeasurementSet& set, GridWork& work, Occupancy& occupancy, float* spacing)
@@ -454,15 +475,24 @@ void AppendPatch(MeasurementSet& set, const std::uint8_t cmyk[4], const ColorTri
     if (set.count == kMaxPatches) set.count = kMaxPatches - 1;
 }
 
+// A node with two indices strictly inside 0..10 lies on no edge.
+bool MayLieOnEdge(const LatticeNode& n)
+{
+    int inside = 0;
+    for (int i = 0; i < kAxes; ++i) inside += n[i] != 0 && n[i] != kTop;
+    return inside <= 1;
+}
+
 void FillGridEdges(const MeasurementSet& set, GridWork& work)
 {
     MarkPatchNodes(set, work);
     ForEachNode([&](const LatticeNode& n) {
+        if (!MayLieOnEdge(n)) return;
         const int a = ClassifyEdgeNode(n, 1);
         if (a >= 1 && !Marked(work, n)) InterpolateInkAxisNode(work, a - 1, n[a - 1]);
     });
     ForEachNode([&](const LatticeNode& n) {
-        if (Marked(work, n) || ClassifyEdgeNode(n, 1) > 0) return;
+        if (!MayLieOnEdge(n) || Marked(work, n) || ClassifyEdgeNode(n, 1) > 0) return;
         const int a = ClassifyEdgeNode(n, 4);
         if (a >= 1) TranslateInkAxis(work, n, a - 1);
     });
@@ -490,19 +520,35 @@ void InterpolateFromEdges(GridWork& work)
 {
     static thread_local EdgeCorners corners;
     GatherEdgeCorners(work, corners);
-    ForEachNode([&](const LatticeNode& n) {
-        const int s = n[0] + n[1] + n[2] + n[3];
-        ColorTriple& out = work.blendGrid[Index(n)];
-        if (s == 0) {
-            out = ColorTriple{{0.0f, 0.0f, 0.0f}};
-            return;
+    // Each node is formed from the gathered corners alone, so the lattice
+    // is walked in memory order; the corner weights (10 - i, i) of every
+    // axis are set per node, their products per corner.
+    int w[kAxes][2];
+    int index = 0;
+    for (int k = 0; k < kLatticeNodes; ++k) {
+        w[3][0] = kTop - k, w[3][1] = k;
+        for (int y = 0; y < kLatticeNodes; ++y) {
+            w[2][0] = kTop - y, w[2][1] = y;
+            for (int m = 0; m < kLatticeNodes; ++m) {
+                w[1][0] = kTop - m, w[1][1] = m;
+                for (int c = 0; c < kLatticeNodes; ++c, ++index) {
+                    w[0][0] = kTop - c, w[0][1] = c;
+                    const int s = c + m + y + k;
+                    ColorTriple& out = work.blendGrid[index];
+                    if (s == 0) {
+                        out = ColorTriple{{0.0f, 0.0f, 0.0f}};
+                        continue;
+                    }
+                    const int n[kAxes] = {c, m, y, k};
+                    double e[kAxes][3];
+                    for (int a = 0; a < kAxes; ++a) EdgeInterpolation(corners, w, n[a], a, e[a]);
+                    for (int j = 0; j < 3; ++j) {
+                        out[j] = static_cast<float>((c * e[0][j] + m * e[1][j] + y * e[2][j] + k * e[3][j]) / s);
+                    }
+                }
+            }
         }
-        double e[kAxes][3];
-        for (int a = 0; a < kAxes; ++a) EdgeInterpolation(corners, n, a, e[a]);
-        for (int j = 0; j < 3; ++j) {
-            out[j] = static_cast<float>((n[0] * e[0][j] + n[1] * e[1][j] + n[2] * e[2][j] + n[3] * e[3][j]) / s);
-        }
-    });
+    }
 }
 
 int LatticeStepDistance(int byte, int node) { return StepDistance(byte, node); }
@@ -512,9 +558,9 @@ void RebuildGrid(MeasurementSet& differenceSet, GridWork& work)
     // Counts outside the record would index past it.
     differenceSet.count = std::clamp(differenceSet.count, 0, kMaxPatches);
     static thread_local RebuildScratch scratch;
-    std::fill(work.valueGrid, work.valueGrid + kGridSize, ColorTriple{{0.0f, 0.0f, 0.0f}});
-    std::fill(work.blendGrid, work.blendGrid + kGridSize, ColorTriple{{0.0f, 0.0f, 0.0f}});
-    std::fill(work.weightGrid, work.weightGrid + kGridSize, 0.0f);
+    // blendGrid is written whole by the interpolation before it is read.
+    std::memset(work.valueGrid, 0, kGridSize * sizeof(ColorTriple));
+    std::memset(work.weightGrid, 0, kGridSize * sizeof(float));
     FillGridEdges(differenceSet, work);
     AddEdgePatches(differenceSet, work);
     InterpolateFromEdges(work);
