@@ -135,7 +135,7 @@ void SyncLookOfKind(const Control& c, QWidget& widget)
             static_cast<QScrollBar&>(widget).setRange(c.min, std::max(c.min, c.max));
             break;
         case ControlKind::Shape:
-            static_cast<ShapeWidget&>(widget).SetLook({c.penColor, c.penWidth, c.brushColor});
+            static_cast<ShapeWidget&>(widget).SetLook({c.penColor, c.penWidth, c.brushColor, c.hatched});
             break;
         case ControlKind::Bevel:
             static_cast<BevelWidget&>(widget).SetStyle(c.bevelStyle);
