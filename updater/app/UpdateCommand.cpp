@@ -111,6 +111,7 @@ UpdateOutcome RunUpdateCommand(UpdateState& state, UpdateHost& host)
         host.ShowMessage(MessageText(kResultProfileNotProduced));
         return UpdateOutcome::Failed;
     }
+    host.ProfileWritten(profilePath, outputPath);
     return UpdateOutcome::Updated;
 }
 

@@ -21,6 +21,9 @@ public:
     // Shows the status window and lets it paint; closes it again.
     virtual void ShowStatus() = 0;
     virtual void CloseStatus() = 0;
+    // Told once the updated profile is in place, with the base profile it
+    // came from; a window host reports on the two.
+    virtual void ProfileWritten(const std::string& /*baseProfilePath*/, const std::string& /*outputPath*/) {}
 };
 
 struct UpdateState {
