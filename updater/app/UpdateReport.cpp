@@ -70,7 +70,7 @@ TUpdateReportDlg::TUpdateReportDlg() : ui::Form("UpdateReportDlg")
             kColumnWidth, kLineHeight);
     }
     Add(ui::ControlKind::Label, "WorstTitle", kMargin, kWorstTop, clientWidth - 2 * kMargin, kLineHeight).caption =
-        "Worst patches of the updated profile (C M Y K: updated, base)";
+        "Worst patches (C M Y K): updated, base";
     for (std::size_t i = 0; i < kReportedPatches; ++i)
         Add(ui::ControlKind::Label, WorstName(i), kMargin, kWorstTop + int(i + 1) * kLineHeight,
             clientWidth - 2 * kMargin, kLineHeight);

@@ -6,6 +6,7 @@
 #include "common/FileUtil.h"
 #include "instrument/Instrument.h"
 #include "color/ColorConv.h"
+#include "updater/data/ChartLayouts.h"
 #include "updater/measure/SaveMeasurement.h"
 
 namespace tvx {
@@ -19,7 +20,6 @@ constexpr int kMargin = 12;
 constexpr int kRowLabelWidth = 84;
 constexpr int kLineHeight = 14;
 constexpr int kCountWidth = 120;
-constexpr int kPaperPosition = 20;
 
 constexpr const char* kLessPoints = "Error: Less measurement points.";
 // Only an edited preference file can bring a custom chart the set builder
