@@ -4,6 +4,7 @@
 #include <new>
 
 #include "common/FileUtil.h"
+#include "updater/app/ChartCheck.h"
 #include "updater/app/MessageTable.h"
 #include "updater/app/Opening.h"
 #include "updater/app/StatusD.h"
@@ -256,6 +257,11 @@ void TMainForm::Button3Click()
     if (!gridBuffer || !curveBuffer) {
         toolkit.ShowMessage(MessageText(kResultNoMemory));
         return;
+    }
+    // A set of another chart is the user's call, but not a silent one.
+    if (newSet.kind != -1) {
+        const std::string question = ChartMismatchQuestion(newSet, preferences);
+        if (!question.empty() && !toolkit.AskOkCancel(question)) return;
     }
     UpdateState state{workDir, &referenceSet, &newSet, &preferences, &baseProfiles, curveBuffer.get(),
                       gridBuffer.get()};
