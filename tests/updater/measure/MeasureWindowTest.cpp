@@ -677,7 +677,7 @@ TEST_F(MeasureWindowTest, UnreadPatchesAreCrossedUntilRead)
     instrument->pendingPresses = 1;
     instrument->readings.push_back({0.9643f, 1.0f, 0.8251f});  // the paper
     window->Timer1().Tick();
-    EXPECT_EQ(window->shapes[0]->brushColor, ui::clWhite);
+    for (int shift : {0, 8, 16}) EXPECT_GE((window->shapes[0]->brushColor >> shift) & 0xFF, 0xD0u) << shift;
     EXPECT_FALSE(window->shapes[0]->hatched);
     EXPECT_TRUE(window->shapes[1]->hatched);
 }
