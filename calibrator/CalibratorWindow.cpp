@@ -1,5 +1,7 @@
 #include "calibrator/CalibratorWindow.h"
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -46,6 +48,10 @@ void TCalibratorWindow::AddCommands(int left, int top, int spacing)
                                   kButtonWidth, kButtonHeight);
         button.caption = captions[i];
     }
+    // The count and the instrument's problems share the line above the buttons.
+    Add(ui::ControlKind::Label, "CountLabel", left, top - 18, 120, 14);
+    ui::Control& status = Add(ui::ControlKind::Label, "StatusLabel", left + 130, top - 18, 200, 14);
+    status.fontColor = ui::clRed;
     (*this)["Button1"].onClick = [this] { Button1Click(); };
     (*this)["Button2"].onClick = [this] { Button2Click(); };
     (*this)["Button3"].onClick = [this] { Button3Click(); };
@@ -65,6 +71,8 @@ void TCalibratorWindow::BuildMenu()
                                                 &TCalibratorWindow::VessraC1Click};
     for (int g = 0; g < 3; ++g) {
         ui::MenuItem item = Item(names[g], captions[g]);
+        // The three windows share one caption; the check tells them apart.
+        item.checked = g == group;
         if (g != group) item.onClick = [this, handler = handlers[g]] { (this->*handler)(); };
         printers.items.push_back(item);
     }
@@ -128,6 +136,17 @@ void TCalibratorWindow::FinishSave(int written)
         return;
     }
     saved = 1;
+}
+
+void TCalibratorWindow::ShowCount(int measured, int total)
+{
+    (*this)["CountLabel"].caption = std::to_string(measured) + " of " + std::to_string(total) + " measured";
+}
+
+void TCalibratorWindow::ReportInstrument(bool measured)
+{
+    const std::string problem = TakeInstrumentProblem();
+    if (!problem.empty() || measured) (*this)["StatusLabel"].caption = problem;
 }
 
 }  // namespace tvx

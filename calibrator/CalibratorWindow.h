@@ -53,8 +53,14 @@ protected:
     void AddCommands(int left, int top, int spacing);
     // "Save File": the chooser; false when the user cancelled.
     bool ChooseSavePath(const std::string& defaultExt, const std::string& filter, std::string& path);
-    // After a writer ran: a failed save keeps `saved` and tells the user.
+    // After a writer ran: a failed save keeps `saved` and tells the user,
+    // naming the file and the system's reason.
     void FinishSave(int written);
+    // The line "n of N measured" above the buttons.
+    void ShowCount(int measured, int total);
+    // After a poll or a measurement: the instrument's problem, if it had
+    // one, on the status line; a reading clears the line.
+    void ReportInstrument(bool measured);
 
     ui::Toolkit& toolkit;
     MireltaWindows& windows;

@@ -1,5 +1,7 @@
 #include "calibrator/ColorimetricWindow.h"
 
+#include <cerrno>
+
 #include "instrument/Instrument.h"
 #include "color/ColorConv.h"
 
@@ -7,8 +9,6 @@ namespace tvx {
 
 namespace {
 
-// Pen of the patch the next measurement goes to (red in the lowest byte).
-constexpr ui::TColor kCurrentPen = 0xFF0000;
 constexpr int kLabelHeight = 13;
 
 }  // namespace
@@ -51,13 +51,16 @@ void TColorimetricWindow::FindShapes()
 void TColorimetricWindow::StartMeasuring()
 {
     for (int k = 0; k < patchCount; ++k) {
-        shapes[k]->penColor = ui::clBlack;
+        ui::UnmarkShape(*shapes[k]);
         shapes[k]->brushColor = ui::clWhite;
+        shapes[k]->hatched = true;
         unmeasured[k] = 1;
     }
     currentPatch = 0;
-    shapes[0]->penColor = kCurrentPen;
+    ui::MarkCurrentShape(*shapes[0]);
     remaining = patchCount;
+    ShowCount(0, patchCount);
+    (*this)["StatusLabel"].caption.clear();
     saved = 0;
     // Set-up failures show up as failed measurements later; nothing to tell now.
     SelectReflectionMode();
@@ -67,31 +70,38 @@ void TColorimetricWindow::StartMeasuring()
 
 void TColorimetricWindow::Timer1Timer()
 {
-    if (PollButton() != 1) return;
+    if (PollButton() != 1) {
+        ReportInstrument(false);
+        return;
+    }
     toolkit.SetCursor(ui::Cursor::Hourglass);
     MeasurementRecord record{};
-    if (MeasurePatch(record) == 1) {
+    const bool measured = MeasurePatch(record) == 1;
+    if (measured) {
         PatchXyz& xyz = patchXYZ[currentPatch];
         xyz = {record.values[0], record.values[1], record.values[2]};
         const DisplayColor color = PatchDisplayColor(ColorTriple{{xyz[0], xyz[1], xyz[2]}});
         ui::Control& shape = *shapes[currentPatch];
         shape.brushColor = ui::RGBColor(color.r, color.g, color.b);
-        shape.penColor = ui::clBlack;
+        shape.hatched = false;
+        ui::UnmarkShape(shape);
         if (unmeasured[currentPatch]) {
             unmeasured[currentPatch] = 0;
             --remaining;
         }
         currentPatch = (currentPatch + 1) % patchCount;
-        shapes[currentPatch]->penColor = kCurrentPen;
+        ui::MarkCurrentShape(*shapes[currentPatch]);
+        ShowCount(patchCount - remaining, patchCount);
     }
+    ReportInstrument(measured);
     toolkit.SetCursor(ui::Cursor::Default);
 }
 
 void TColorimetricWindow::ShapeMouseDown(ui::Control& shape)
 {
-    shapes[currentPatch]->penColor = ui::clBlack;
+    ui::UnmarkShape(*shapes[currentPatch]);
     currentPatch = shape.tag;
-    shapes[currentPatch]->penColor = kCurrentPen;
+    ui::MarkCurrentShape(*shapes[currentPatch]);
 }
 
 void TColorimetricWindow::Button2Click()

@@ -1,6 +1,7 @@
 #include "calibrator/Meas3Dialog.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 #include "instrument/Instrument.h"
@@ -8,8 +9,6 @@
 namespace tvx {
 
 namespace {
-
-constexpr ui::TColor kCurrentPen = 0xFF0000;  // blue: red in the lowest byte
 
 // The view: three rows of 11 cells, the first column wider for the ink names.
 constexpr int kViewLeft = 16;
@@ -111,6 +110,7 @@ void TMeas3Dlg::ResetDensitySet()
 void TMeas3Dlg::FormShow()
 {
     ResetDensitySet();
+    (*this)["StatusLabel"].caption.clear();
     // Set-up failures show up as failed measurements later; nothing to tell now.
     SelectReflectionMode();
     ConfigureMeasurement(kModeMeasure, kDataDensity, kIlluminantD50, kObserver2Degree, kDensityStatusT);
@@ -152,10 +152,14 @@ void TMeas3Dlg::PositionOfCell(int cell)
 
 void TMeas3Dlg::Timer1Timer()
 {
-    if (PollButton() != 1) return;
+    if (PollButton() != 1) {
+        ReportInstrument(false);
+        return;
+    }
     toolkit.SetCursor(ui::Cursor::Hourglass);
     MeasurementRecord record{};
-    if (MeasurePatch(record) == 1) {
+    const bool measured = MeasurePatch(record) == 1;
+    if (measured) {
         patchDensity[currentPatch] = {record.values[0], record.values[1], record.values[2], record.values[3]};
         if (unmeasured[currentPatch]) {
             unmeasured[currentPatch] = 0;
@@ -174,6 +178,7 @@ void TMeas3Dlg::Timer1Timer()
         (*this)["ScrollBar1"].position = topRow;
         ShapeShow();
     }
+    ReportInstrument(measured);
     toolkit.SetCursor(ui::Cursor::Default);
 }
 
@@ -204,13 +209,15 @@ void TMeas3Dlg::ShapeShow()
         ShowCell(cell, value, DensityInk[patchSet][row][column], position);
         if (value >= 1) ++position;
     }
-    if (selectedCell >= 0 && selectedCell < kViewCells) shapes[selectedCell]->penColor = kCurrentPen;
+    if (selectedCell >= 0 && selectedCell < kViewCells) ui::MarkCurrentShape(*shapes[selectedCell]);
+    ShowCount(totalPatches - remaining, totalPatches);
 }
 
 void TMeas3Dlg::ShowCell(int cell, int value, int ink, int position)
 {
     ui::Control& shape = *shapes[cell];
-    shape.penColor = ui::clBlack;
+    ui::UnmarkShape(shape);
+    shape.hatched = false;
     if (value < 1) {
         shape.enabled = false;
         shape.visible = false;
@@ -221,6 +228,9 @@ void TMeas3Dlg::ShowCell(int cell, int value, int ink, int position)
     shape.enabled = true;
     shape.visible = true;
     shape.brushColor = unmeasured[position] ? ui::clWhite : DensityDisplayColor(ink, patchDensity[position].data());
+    // A step of density 0.1 or less is drawn white as well; the cross tells
+    // the one not read yet.
+    shape.hatched = unmeasured[position] != 0;
     labels[cell]->caption = std::to_string(value);
 }
 

@@ -69,7 +69,7 @@ void TMainDlg::SearchPort()
             return;
         }
     }
-    toolkit.ShowMessage("Measurement device error:Please check the serial port and the power line.",
+    toolkit.ShowMessage(WithDriverLoadProblem("Measurement device error:Please check the serial port and the power line."),
                         ui::MessageIcon::Error);
 }
 

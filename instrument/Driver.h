@@ -34,7 +34,13 @@ std::string DriverLibraryPath();
 // Loads the library at `path` and resolves all fifteen functions into
 // `table`. Returns 1, or 0 (table untouched) when the library does not load
 // or lacks any function. A loaded library stays for the life of the process.
-int LoadDriver(const std::string& path, DriverTable& table);
+// When `reason` is given, a failure puts the loader's own words there (or
+// the missing function's name).
+int LoadDriver(const std::string& path, DriverTable& table, std::string* reason = nullptr);
+
+// The text shown beside the instrument error when the library did not load:
+// the path on a line of its own, then the reason.
+std::string DescribeLoadFailure(const std::string& path, const std::string& reason);
 
 // Test seams. InstallDriverForTesting makes `table` the loaded driver, so
 // OpenInstrument loads nothing; ResetInstrumentForTesting forgets the driver

@@ -63,19 +63,33 @@ std::string DriverLibraryPath()
     return JoinPath(folder, kDefaultDriverName);
 }
 
-int LoadDriver(const std::string& path, DriverTable& table)
+int LoadDriver(const std::string& path, DriverTable& table, std::string* reason)
 {
+    const auto fail = [reason](const char* why) {
+        if (reason != nullptr) *reason = why != nullptr ? why : "unknown reason";
+        return 0;
+    };
     // dlopen("") hands back the running program itself, not a driver.
-    if (path.empty()) return 0;
+    if (path.empty()) return fail("the program's own folder could not be found and CM1000_DRIVER is not set");
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) return 0;
+    if (library == nullptr) return fail(dlerror());
     DriverTable resolved;
     if (!ResolveAll(library, resolved)) {
+        // dlsym left its reason (the missing function) for dlerror; it is
+        // copied before dlclose can replace it.
+        const char* error = dlerror();
+        const std::string missing = error != nullptr ? error : "a driver function is missing";
         dlclose(library);
-        return 0;
+        return fail(missing.c_str());
     }
     table = resolved;
     return 1;
+}
+
+std::string DescribeLoadFailure(const std::string& path, const std::string& reason)
+{
+    return "The instrument driver library could not be loaded.\nTried: " + (path.empty() ? "(no path)" : path) +
+           "\nReason: " + reason;
 }
 
 }  // namespace tvx

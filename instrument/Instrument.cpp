@@ -1,6 +1,7 @@
 #include "instrument/Instrument.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "instrument/Driver.h"
 
@@ -14,6 +15,8 @@ bool driverLoaded = false;
 std::int32_t hasButton = 0;
 std::int32_t instrumentMode = 0;
 std::int32_t reportedDataType = 0;
+std::string lastProblem;
+std::string loadProblem;
 
 constexpr std::int32_t kReflectionMode = 1;
 constexpr std::int32_t kOpeningSound = 1;
@@ -24,7 +27,11 @@ constexpr std::int32_t kPollNormal = 264;
 // failed attempt costs nothing but a dlopen.
 bool EnsureDriver()
 {
-    if (!driverLoaded) driverLoaded = LoadDriver(DriverLibraryPath(), driver) == 1;
+    if (driverLoaded) return true;
+    const std::string path = DriverLibraryPath();
+    std::string reason;
+    driverLoaded = LoadDriver(path, driver, &reason) == 1;
+    loadProblem = driverLoaded ? std::string() : DescribeLoadFailure(path, reason);
     return driverLoaded;
 }
 
@@ -40,6 +47,14 @@ bool OpenSteps(int port)
     driver.CSDLPlaySound(kOpeningSound);
     if (driver.CSDLGetMode(&instrumentMode) != 0) return false;
     return driver.CSDLGetMesData(&reportedDataType) == 0;
+}
+
+// Printed for whoever watches standard output, and kept for the window.
+void ReportProblem(const char* what, std::int32_t result)
+{
+    lastProblem = std::string(what) + " - " + std::to_string(result);
+    std::printf("%s\n", lastProblem.c_str());
+    std::fflush(stdout);
 }
 
 int Calibrate(decltype(&::CSDLCalibrateWhite) step)
@@ -96,8 +111,7 @@ int PollButton()
     std::int32_t flag = 0;
     const std::int32_t result = driver.CSDLButtonPressed(&flag);
     if (result != 0 && result != kPollNormal) {
-        std::printf("Problem waiting for press - %d\n", static_cast<int>(result));
-        std::fflush(stdout);
+        ReportProblem("Problem waiting for press", result);
         return 0;
     }
     return *reinterpret_cast<const unsigned char*>(&flag) != 0 ? 1 : 0;
@@ -110,8 +124,7 @@ int MeasurePatch(MeasurementRecord& record)
     if (!driverLoaded) return 0;
     const std::int32_t result = driver.CSDLMeasure(&record);
     if (result != 0) {
-        std::printf("Problem Making Measurement - %d\n", static_cast<int>(result));
-        std::fflush(stdout);
+        ReportProblem("Problem Making Measurement", result);
         return 0;
     }
     return 1;
@@ -120,6 +133,15 @@ int MeasurePatch(MeasurementRecord& record)
 int CalibrateWhite() { return Calibrate(driver.CSDLCalibrateWhite); }
 
 int CalibrateBlack() { return Calibrate(driver.CSDLCalibrateBlack); }
+
+std::string TakeInstrumentProblem() { return std::exchange(lastProblem, std::string()); }
+
+std::string DriverLoadProblem() { return loadProblem; }
+
+std::string WithDriverLoadProblem(const std::string& message)
+{
+    return loadProblem.empty() ? message : message + "\n\n" + loadProblem;
+}
 
 void InstallDriverForTesting(const DriverTable& table)
 {
@@ -134,6 +156,8 @@ void ResetInstrumentForTesting()
     hasButton = 0;
     instrumentMode = 0;
     reportedDataType = 0;
+    lastProblem.clear();
+    loadProblem.clear();
 }
 
 }  // namespace tvx

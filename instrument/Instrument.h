@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace tvx {
 
@@ -30,5 +31,19 @@ void DiscardButtonPress();
 int MeasurePatch(MeasurementRecord& record);
 int CalibrateWhite();
 int CalibrateBlack();
+
+// The diagnostic line of the last failed poll or measurement ("Problem
+// Making Measurement - 7"), as printed on standard output, so a window can
+// show it too; handed out once, then empty until the next problem.
+std::string TakeInstrumentProblem();
+
+// Why the driver library did not load: the path tried and the loader's
+// reason. Empty while the driver loads (or has not been looked for).
+std::string DriverLoadProblem();
+
+// `message` followed, after an empty line, by DriverLoadProblem() when the
+// library did not load: the instrument errors name the serial cable, which
+// is not the cause then.
+std::string WithDriverLoadProblem(const std::string& message);
 
 }  // namespace tvx

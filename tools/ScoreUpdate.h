@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tools/Verify.h"
+#include "updater/app/Verify.h"
 #include "updater/data/MeasurementSet.h"
 #include "updater/data/Preferences.h"
 

@@ -1,10 +1,9 @@
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 #include "common/FileUtil.h"
 #include "tools/CliCommands.h"
-#include "tools/Verify.h"
+#include "updater/app/Verify.h"
 
 namespace tvx::cli {
 
@@ -28,11 +27,9 @@ int Verify(const std::vector<std::string>& args)
         return 1;
     }
     std::printf("mean %.2f\np95 %.2f\nmax %.2f\n", result.mean, result.p95, result.max);
-    auto worst = result.patches;
-    std::stable_sort(worst.begin(), worst.end(), [](const auto& a, const auto& b) { return a.deltaE > b.deltaE; });
-    for (std::size_t i = 0; i < worst.size() && i < 5; ++i) {
-        const auto* cmyk = set->cmyk[worst[i].element];
-        std::printf("%d %d %d %d %d %.2f\n", worst[i].element, cmyk[0], cmyk[1], cmyk[2], cmyk[3], worst[i].deltaE);
+    for (const PatchError& patch : WorstPatches(result, kReportedPatches)) {
+        const auto* cmyk = set->cmyk[patch.element];
+        std::printf("%d %d %d %d %d %.2f\n", patch.element, cmyk[0], cmyk[1], cmyk[2], cmyk[3], patch.deltaE);
     }
     return 0;
 }

@@ -206,4 +206,28 @@ bool UserClose(Form& form)
     return true;
 }
 
+namespace {
+
+constexpr int kCurrentPenWidth = 3;
+
+bool IsDark(TColor color)
+{
+    const int r = int(color & 0xFF), g = int((color >> 8) & 0xFF), b = int((color >> 16) & 0xFF);
+    return 299 * r + 587 * g + 114 * b < 128 * 1000;
+}
+
+}  // namespace
+
+void MarkCurrentShape(Control& shape)
+{
+    shape.penColor = IsDark(shape.brushColor) ? clYellow : clBlue;
+    shape.penWidth = kCurrentPenWidth;
+}
+
+void UnmarkShape(Control& shape)
+{
+    shape.penColor = clBlack;
+    shape.penWidth = 1;
+}
+
 }  // namespace ui

@@ -56,6 +56,7 @@ struct Control {
     TColor penColor = clBlack;             // shapes: rectangles with outline and fill
     int penWidth = 1;
     TColor brushColor = clWhite;
+    bool hatched = false;  // shapes: a light diagonal cross over the fill (a patch not read yet)
     TColor fontColor = clBlack;  // labels
     int fontSize = 8;
     bool fontBold = false;
@@ -192,6 +193,12 @@ const std::vector<Form*>& LiveForms();
 // One observer (the binding) hears of forms that are closed or destroyed;
 // an empty function removes it.
 enum class FormEvent { Closed, Destroyed };
+// The patch a measuring window's next reading goes to: a wide outline, blue
+// on light fills and yellow on dark ones (where blue would vanish), so it
+// shows on any colour. UnmarkShape gives back the thin black outline.
+void MarkCurrentShape(Control& shape);
+void UnmarkShape(Control& shape);
+
 void SetFormEventHook(std::function<void(Form&, FormEvent)> hook);
 
 // What a user's action does to the model: the control's state changes first,

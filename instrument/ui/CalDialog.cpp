@@ -72,12 +72,16 @@ void CalDialog::Button1Click()
 {
     if (calibrating) return;
     if (step == 0) {
-        RunStep("Calibrating black point....", &CalibrateBlack, "Please calibrate white point.");
+        if (!RunStep("Calibrating black point....", &CalibrateBlack, "Please calibrate white point.",
+                     "Black point calibration failed. Please calibrate black point again."))
+            return;
         form["Button1"].isDefault = false;
         form["BitBtn1"].isDefault = false;
         step = 1;
     } else if (step == 1) {
-        RunStep("Calibrating white point....", &CalibrateWhite, "Finished.");
+        if (!RunStep("Calibrating white point....", &CalibrateWhite, "Finished.",
+                     "White point calibration failed. Please calibrate white point again."))
+            return;
         ui::Control& calibrate = form["Button1"];
         ui::Control& cancel = form["Button2"];
         ui::Control& done = form["BitBtn1"];
@@ -92,9 +96,10 @@ void CalDialog::Button1Click()
 }
 
 // One calibration: the busy text is drawn before the driver blocks, so the
-// user sees what the instrument is doing. The driver's result is not
-// reported; a failed calibration shows only as the time it took.
-void CalDialog::RunStep(const char* busyText, int (*calibrate)(), const char* doneText)
+// user sees what the instrument is doing. A step the instrument refused is
+// said so and stays the current step, to be tried again or cancelled: a
+// failed calibration must not read "Finished.".
+bool CalDialog::RunStep(const char* busyText, int (*calibrate)(), const char* doneText, const char* failText)
 {
     calibrating = true;
     toolkit.Beep();
@@ -102,10 +107,11 @@ void CalDialog::RunStep(const char* busyText, int (*calibrate)(), const char* do
     form["Label1"].caption = busyText;
     form.Repaint();
     toolkit.ProcessMessages();
-    calibrate();
-    form["Label1"].caption = doneText;
+    const bool done = calibrate() == 1;
+    form["Label1"].caption = done ? doneText : failText;
     toolkit.SetCursor(ui::Cursor::Default);
     calibrating = false;
+    return done;
 }
 
 void CalDialog::Button2Click() { form.Close(); }

@@ -50,7 +50,7 @@ protected:
     void ReturnToOpener();
 
 private:
-    void RunStep(const char* busyText, int (*calibrate)(), const char* doneText);
+    bool RunStep(const char* busyText, int (*calibrate)(), const char* doneText, const char* failText);
 
     ui::Toolkit& toolkit;
     ui::Timer* timer1 = nullptr;

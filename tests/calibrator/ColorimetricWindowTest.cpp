@@ -264,10 +264,48 @@ TEST_F(ColorimetricWindowTest, FailedSaveKeepsThePreviousFileAndTheSavedFlag)
     EXPECT_EQ(testing::FileText(SavePath()), "previous\r\n");
     EXPECT_EQ(Main().saved, 0);
 
-    toolkit.fileAnswers.push_back((folder / "no-such-folder" / "table.dat").string());
+    const std::string missing = (folder / "no-such-folder" / "table.dat").string();
+    toolkit.fileAnswers.push_back(missing);
     ASSERT_TRUE(ui::UserClick(Main(), Main()["Button2"]));
-    EXPECT_EQ(toolkit.MessageTexts().size(), 2u);
+    ASSERT_EQ(toolkit.MessageTexts().size(), 2u);
+    EXPECT_EQ(toolkit.MessageTexts()[1], "Error: Can not generate the file.\n" + missing + ": No such file or directory");
     EXPECT_EQ(Main().saved, 0);
+}
+
+// The window shows how far the user is, which patch is next on any colour,
+// which patches are unread, and what the instrument complained about.
+TEST_F(ColorimetricWindowTest, ShowsProgressTheCurrentPatchAndInstrumentProblems)
+{
+    TMainDlg& window = Main();
+    EXPECT_EQ(window["CountLabel"].caption, "0 of 28 measured");
+    EXPECT_TRUE(window.shapes[0]->hatched);
+    EXPECT_EQ(window.shapes[0]->penWidth, 3);
+
+    Measure(window, {0.02f, 0.01f, 0.2f});  // a dark blue
+    EXPECT_EQ(window["CountLabel"].caption, "1 of 28 measured");
+    EXPECT_FALSE(window.shapes[0]->hatched);
+    EXPECT_EQ(window.shapes[0]->penWidth, 1);
+    ASSERT_TRUE(ui::UserMouseDown(window, *window.shapes[0], ui::MouseButton::Left, 2, 2));
+    EXPECT_EQ(window.shapes[0]->penColor, ui::clYellow);
+
+    fake->measureResult = 7;
+    window.timer1.Tick();
+    EXPECT_EQ(window["StatusLabel"].caption, "Problem Making Measurement - 7");
+    EXPECT_EQ(window["CountLabel"].caption, "1 of 28 measured");
+    fake->measureResult = 0;
+    Measure(window, ReadingNumber(1));
+    EXPECT_EQ(window["StatusLabel"].caption, "");
+}
+
+// The three windows share one caption; the printer menu checks the group
+// the window stands for.
+TEST_F(ColorimetricWindowTest, PrinterMenuChecksTheCurrentGroup)
+{
+    const char* items[3] = {"VessraA1", "VessraB1", "VessraC1"};
+    TCalibratorWindow* windows[3] = {&program->mainDlg(), &program->meas2Dlg(), &program->meas3Dlg()};
+    for (int w = 0; w < 3; ++w)
+        for (int g = 0; g < 3; ++g)
+            EXPECT_EQ(windows[w]->FindMenuItem(items[g])->checked, w == g) << w << " " << items[g];
 }
 
 }  // namespace

@@ -203,5 +203,21 @@ TEST_F(Meas3DialogTest, SaveNeedsEveryPosition)
     EXPECT_EQ(Dlg().saved, 0);
 }
 
+// A step read at density 0.1 or less is drawn white like an unread one;
+// the cross tells them apart, and the count says how far the set is.
+TEST_F(Meas3DialogTest, PaleReadStepDiffersFromAnUnreadOne)
+{
+    EXPECT_EQ(Dlg()["CountLabel"].caption, "0 of 84 measured");
+    Measure(Dlg(), {0.05f, 0.02f, 0.03f, 0.04f});
+    const ui::Control& read = *Dlg().shapes[1];
+    const ui::Control& unread = *Dlg().shapes[2];
+    EXPECT_EQ(read.brushColor, unread.brushColor);
+    EXPECT_FALSE(read.hatched);
+    EXPECT_TRUE(unread.hatched);
+    EXPECT_EQ(unread.penColor, kBluePen);
+    EXPECT_EQ(unread.penWidth, 3);
+    EXPECT_EQ(Dlg()["CountLabel"].caption, "1 of 84 measured");
+}
+
 }  // namespace
 }  // namespace tvx::test

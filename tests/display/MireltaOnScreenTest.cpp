@@ -2,6 +2,8 @@
 // C measured and saved, the printer switched through the menu and its
 // question, a window moved by the user kept in place across the switch.
 #include <gtest/gtest.h>
+
+#include <QLabel>
 #include <unistd.h>
 
 #include <cstdio>
@@ -122,10 +124,14 @@ TEST_F(MireltaOnScreen, MeasuresAndSavesEveryGroupAndKeepsTheWindowWhereTheUserP
     TMeas2Dlg& groupB = program->meas2Dlg();
     TMeas3Dlg& groupC = program->meas3Dlg();
     const auto position = [](const ui::Form& form) { return OnGui([&] { return WindowOf(form)->pos(); }); };
+    const auto count = [](const ui::Form& form) {
+        return OnGui([&] { return static_cast<QLabel*>(ControlOf(form, "CountLabel"))->text().toStdString(); });
+    };
 
     ASSERT_TRUE(WaitUntil([&] { return Visible(groupA) && groupA.remaining == 0; }, 20000));
     Idle(200);
     EXPECT_GT(Shown(groupA), 0.97);
+    EXPECT_EQ(count(groupA), "28 of 28 measured");
     ASSERT_NO_FATAL_FAILURE(SaveWhileMeasuring(groupA, groupA.patchXYZ, folder / "groupA.dat"));
     EXPECT_EQ(Lines(folder / "groupA.dat"), 29u);
 
@@ -136,6 +142,7 @@ TEST_F(MireltaOnScreen, MeasuresAndSavesEveryGroupAndKeepsTheWindowWhereTheUserP
     ASSERT_TRUE(WaitUntil([&] { return groupB.remaining == 0; }, 20000));
     Idle(200);
     EXPECT_GT(Shown(groupB), 0.97);
+    EXPECT_EQ(count(groupB), "54 of 54 measured");
     ASSERT_NO_FATAL_FAILURE(SaveWhileMeasuring(groupB, groupB.patchXYZ, folder / "groupB.dat"));
     EXPECT_EQ(Lines(folder / "groupB.dat"), 55u);
 
@@ -144,6 +151,7 @@ TEST_F(MireltaOnScreen, MeasuresAndSavesEveryGroupAndKeepsTheWindowWhereTheUserP
     ASSERT_TRUE(WaitUntil([&] { return groupC.remaining == 0; }, 20000));
     Idle(200);
     EXPECT_GT(Shown(groupC), 0.97);
+    EXPECT_EQ(count(groupC), "84 of 84 measured");
     ASSERT_NO_FATAL_FAILURE(SaveWhileMeasuring(groupC, groupC.patchDensity, folder / "groupC.cm1"));
     EXPECT_TRUE(fs::is_regular_file(folder / "groupC.cm1"));
 

@@ -57,11 +57,23 @@ bool Near(QRgb a, QRgb b)
            std::abs(qBlue(a) - qBlue(b)) <= 24;
 }
 
+// An item's text as the user reads it: the mnemonic marker dropped, a
+// doubled '&' shown once.
+QString ShownCaption(const QString& text)
+{
+    QString shown;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
 QPoint MenuPoint(QMenuBar* bar, QMenu* menu, const std::string& caption)
 {
     const auto actions = bar ? bar->actions() : menu->actions();
     for (QAction* action : actions) {
-        if (action->text() != QString::fromStdString(caption)) continue;
+        if (ShownCaption(action->text()) != QString::fromStdString(caption)) continue;
         const QRect area = bar ? bar->actionGeometry(action) : menu->actionGeometry(action);
         return bar ? bar->mapToGlobal(area.center()) : menu->mapToGlobal(area.center());
     }

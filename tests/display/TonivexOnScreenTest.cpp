@@ -6,7 +6,9 @@
 #include <lcms2.h>
 #include <unistd.h>
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -90,6 +92,20 @@ protected:
         return OnGui([&] { return shows->Shows(form); });
     }
 
+    // The colour the X server shows at (x, y) of a control.
+    static QRgb ScreenPixel(const ui::Form& form, const std::string& control, int x, int y)
+    {
+        return OnGui([&] {
+            const QPoint at = ControlOf(form, control)->mapToGlobal(QPoint(x, y));
+            return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixel(0, 0);
+        });
+    }
+    static QRgb Rgb(ui::TColor color) { return qRgb(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
+    static std::string LabelText(const ui::Form& form, const std::string& control)
+    {
+        return OnGui([&] { return static_cast<QLabel*>(ControlOf(form, control))->text().toStdString(); });
+    }
+
     // A file chooser open: the path typed over its proposal, then Return.
     static void ChooseFile(const fs::path& path)
     {
@@ -144,6 +160,12 @@ TEST_F(TonivexOnScreen, FirstRunMeasuresThe35ColourChartAndUpdatesTheProfile)
         EXPECT_LT(CpuWhileIdle(2000), kIdleCpu);
         EXPECT_GT(Shown(measure.form), 0.97);
         EXPECT_EQ(Shows(measure.form), 1);
+        // The count, the wide mark on the first patch, the cross on the others.
+        EXPECT_EQ(LabelText(measure.form, "CountLabel"), "0 of 35 measured");
+        EXPECT_EQ(ScreenPixel(measure.form, "Shape1", 1, 1), Rgb(ui::clBlue));
+        EXPECT_EQ(ScreenPixel(measure.form, "Shape2", 1, 1), Rgb(ui::clWhite));
+        EXPECT_EQ(ScreenPixel(measure.form, "Shape2", 0, 0), Rgb(ui::clBlack));
+        EXPECT_EQ(ScreenPixel(measure.form, "Shape2", 3, 3), Rgb(ui::clSilver)) << "no cross on an unread patch";
     }
 
     // "Cancel" asks first; the question stays above the measuring window.
@@ -163,6 +185,14 @@ TEST_F(TonivexOnScreen, FirstRunMeasuresThe35ColourChartAndUpdatesTheProfile)
     EXPECT_FALSE(OnGui([&] { return Visible(cal); })) << "the calibration is asked for on the first run only";
     EXPECT_EQ(Shows(measure.form), 2);
     EXPECT_GT(Shown(measure.form), 0.97) << "patches not painted in their colours";
+    EXPECT_EQ(LabelText(measure.form, "CountLabel"), "35 of 35 measured");
+    {
+        SCOPED_TRACE("read patches: the current one marked in its contrasting colour, no crosses");
+        const auto [currentPen, secondFill] =
+            OnGui([&] { return std::pair{measure.shapes[0]->penColor, measure.shapes[1]->brushColor}; });
+        EXPECT_EQ(ScreenPixel(measure.form, "Shape1", 1, 1), Rgb(currentPen));
+        EXPECT_EQ(ScreenPixel(measure.form, "Shape2", 3, 3), Rgb(secondFill));
+    }
 
     // While the Save chooser is open, presses take no reading.
     ASSERT_TRUE(Click(measure.form, "Button4"));
@@ -202,6 +232,22 @@ TEST_F(TonivexOnScreen, FirstRunMeasuresThe35ColourChartAndUpdatesTheProfile)
         EXPECT_GT(Shown(curves), 0.97);
         EXPECT_EQ(Shows(curves), 1);
     }
+    // Beside the curves, the report of the update, painted and readable.
+    ui::Form& report = program->report;
+    ASSERT_TRUE(WaitUntil([&] { return Visible(report); }));
+    {
+        SCOPED_TRACE("update report open");
+        EXPECT_GT(Shown(report), 0.97);
+        EXPECT_GT(Shown(curves), 0.97) << "the report covers the curves";
+        EXPECT_EQ(Shows(report), 1);
+        EXPECT_EQ(LabelText(report, "Label1"), "CIEDE2000 against the new measurements");
+        const std::string mean = LabelText(report, "MeanUpdated");
+        EXPECT_FALSE(mean.empty());
+        EXPECT_EQ(mean, OnGui([&] { return report["MeanUpdated"].caption; }));
+        EXPECT_EQ(LabelText(report, "Worst1").rfind("Patch ", 0), 0u);
+    }
+    ASSERT_TRUE(Click(report, "Button1"));
+    EXPECT_TRUE(WaitUntil([&] { return !Visible(report); }));
     cmsHPROFILE profile = cmsOpenProfileFromFile((folder / "Updated.icm").c_str(), "r");
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(cmsGetColorSpace(profile), cmsSigCmykData);

@@ -59,9 +59,26 @@ TEST_F(DriverLoaderTest, OpenRetriesLoadingUntilTheLibraryIsThere)
 {
     setenv("CM1000_DRIVER", "/nonexistent/libcm1000.so", 1);
     EXPECT_EQ(OpenInstrument(1), 0);
+    // The user is told why, beside the usual instrument error.
+    EXPECT_EQ(WithDriverLoadProblem("Measurement device error"),
+              "Measurement device error\n\nThe instrument driver library could not be loaded.\n"
+              "Tried: /nonexistent/libcm1000.so\n"
+              "Reason: /nonexistent/libcm1000.so: cannot open shared object file: No such file or directory");
     setenv("CM1000_DRIVER", CM1000_SIM_PATH, 1);
     EXPECT_EQ(OpenInstrument(1), 1);
+    EXPECT_EQ(DriverLoadProblem(), "");
+    EXPECT_EQ(WithDriverLoadProblem("Measurement device error"), "Measurement device error");
     CloseInstrument();
+}
+
+TEST_F(DriverLoaderTest, ReasonNamesTheMissingFunction)
+{
+    DriverTable table;
+    std::string reason;
+    EXPECT_EQ(LoadDriver("libm.so.6", table, &reason), 0);
+    EXPECT_NE(reason.find("CSDLOpen"), std::string::npos) << reason;
+    EXPECT_EQ(LoadDriver("", table, &reason), 0);
+    EXPECT_NE(reason.find("CM1000_DRIVER"), std::string::npos) << reason;
 }
 
 // An unset or empty CM1000_DRIVER means the library beside the program.

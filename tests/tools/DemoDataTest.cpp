@@ -11,7 +11,7 @@
 #include "tools/sim/ReadingSource.h"
 #include "tools/sim/SimConfig.h"
 #include "tests/TestFiles.h"
-#include "tools/Verify.h"
+#include "updater/app/Verify.h"
 #include "tools/demo/DemoData.h"
 #include "tools/press/PressDefaults.h"
 #include "tools/press/PressDrift.h"

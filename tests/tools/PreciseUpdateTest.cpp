@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "tests/TestFiles.h"
-#include "tools/Verify.h"
+#include "updater/app/Verify.h"
 #include "tools/demo/DemoData.h"
 #include "tools/ScoreUpdate.h"
 #include "tools/press/PressDefaults.h"

@@ -5,13 +5,15 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "EngineFixtures.h"
 #include "common/FileUtil.h"
 #include "tests/TestFiles.h"
 #include "tests/updater/app/RecordingUpdateHost.h"
-#include "tools/Verify.h"
+#include "updater/app/Verify.h"
 #include "updater/app/UpdateCommand.h"
+#include "updater/app/UpdateReport.h"
 #include "color/Lattice.h"
 
 namespace tvx {
@@ -287,6 +289,70 @@ TEST_F(UpdateCommandTest, CommandLineCurveFileThatCannotBeWrittenKeepsTheProfile
     EXPECT_EQ("Error: Can not read the file.\n" + curves.string() + ": No such file or directory\n",
               testing::FileText(err));
     ExpectOutputUntouched();
+}
+
+// The report after an update shows what `tonivex-cli verify` prints for the
+// base and for the updated profile against the same measurements.
+TEST_F(UpdateCommandTest, UpdateReportShowsWhatVerifyPrints)
+{
+    ASSERT_TRUE(WriteSet(dir / "new.txt", *newSet));
+    // The set as the command line reads it back from the file.
+    auto fromFile = std::make_unique<MeasurementSet>();
+    std::FILE* file = std::fopen((dir / "new.txt").c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    const int read = ReadMeasurementSet(file, *fromFile);
+    std::fclose(file);
+    ASSERT_EQ(read, 1);
+    *newSet = *fromFile;
+    newSet->kind = 0;
+    ASSERT_EQ(UpdateOutcome::Updated, Run());
+    EXPECT_EQ(host.writtenBase, (profileFolder / "EURO").string());
+    EXPECT_EQ(host.writtenOutput, host.output);
+
+    TUpdateReportDlg report;
+    ASSERT_TRUE(report.Report(host.writtenBase, host.writtenOutput, *newSet));
+    EXPECT_EQ(report["Label1"].caption, "CIEDE2000 against the new measurements");
+
+    const auto verify = [&](const std::string& profile) {
+        const std::string out = (dir / "verify.txt").string();
+        EXPECT_EQ(0, std::system((std::string(TONIVEX_CLI) + " verify --profile '" + profile + "' --measurements '" +
+                                  (dir / "new.txt").string() + "' >'" + out + "'")
+                                     .c_str()));
+        std::vector<std::string> lines;
+        std::istringstream text(testing::FileText(out));
+        for (std::string line; std::getline(text, line);) lines.push_back(line);
+        return lines;
+    };
+    const std::vector<std::string> base = verify(host.writtenBase);
+    const std::vector<std::string> updated = verify(host.output);
+    ASSERT_EQ(base.size(), 8u);
+    ASSERT_EQ(updated.size(), 8u);
+    const char* rows[3] = {"Mean", "P95", "Max"};
+    const char* keys[3] = {"mean ", "p95 ", "max "};
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(keys[r] + report[std::string(rows[r]) + "Base"].caption, base[r]);
+        EXPECT_EQ(keys[r] + report[std::string(rows[r]) + "Updated"].caption, updated[r]);
+    }
+    // Verify's worst lines read "element C M Y K dE"; the report's
+    // "Patch element  (C M Y K):  dE,  base dE".
+    for (int i = 0; i < 5; ++i) {
+        std::istringstream line(updated[3 + i]);
+        std::string element, c, m, y, k, dE;
+        line >> element >> c >> m >> y >> k >> dE;
+        const std::string expected = "Patch " + element + "  (" + c + " " + m + " " + y + " " + k + "):  " + dE + ",  ";
+        EXPECT_EQ(report["Worst" + std::to_string(i + 1)].caption.rfind(expected, 0), 0u)
+            << report["Worst" + std::to_string(i + 1)].caption << " vs " << updated[3 + i];
+    }
+}
+
+// A profile that cannot be evaluated leaves the figures empty and says so.
+TEST_F(UpdateCommandTest, UpdateReportOfAnUnreadableProfileSaysSo)
+{
+    TUpdateReportDlg report;
+    EXPECT_FALSE(report.Report((profileFolder / "EURO").string(), (dir / "missing.icm").string(), *newSet));
+    EXPECT_EQ(report["Label1"].caption, "The profiles could not be evaluated against the new measurements.");
+    EXPECT_EQ(report["MeanBase"].caption, "");
+    EXPECT_EQ(report["Worst1"].caption, "");
 }
 
 }  // namespace

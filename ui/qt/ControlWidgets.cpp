@@ -135,7 +135,7 @@ void SyncLookOfKind(const Control& c, QWidget& widget)
             static_cast<QScrollBar&>(widget).setRange(c.min, std::max(c.min, c.max));
             break;
         case ControlKind::Shape:
-            static_cast<ShapeWidget&>(widget).SetLook({c.penColor, c.penWidth, c.brushColor});
+            static_cast<ShapeWidget&>(widget).SetLook({c.penColor, c.penWidth, c.brushColor, c.hatched});
             break;
         case ControlKind::Bevel:
             static_cast<BevelWidget&>(widget).SetStyle(c.bevelStyle);
@@ -183,8 +183,8 @@ ControlLook LookOf(const Control& c)
 {
     return {c.left,      c.top,      c.width,     c.height,   c.visible,    c.enabled,    c.tabStop,
             c.caption,   c.isDefault, c.maxLength, c.items,   c.min,        c.max,        c.penColor,
-            c.brushColor, c.fontColor, c.penWidth, c.fontSize, c.fontBold, c.transparent, c.bevelStyle,
-            c.imageName};
+            c.brushColor, c.fontColor, c.penWidth, c.fontSize, c.fontBold, c.transparent, c.hatched,
+            c.bevelStyle, c.imageName};
 }
 
 // A label grows to its text, as an auto-sized label does, so a caption longer

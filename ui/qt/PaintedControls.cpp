@@ -24,6 +24,9 @@ MouseButton ButtonOf(Qt::MouseButton button)
 
 }  // namespace
 
+// Light enough to leave a white patch looking white, dark enough to tell.
+constexpr TColor kHatchPen = 0xC0C0C0;
+
 ShapeWidget::ShapeWidget(QWidget* parent) : QWidget(parent) {}
 
 void ShapeWidget::SetLook(const Look& newLook)
@@ -43,6 +46,16 @@ void ShapeWidget::paintEvent(QPaintEvent*)
     canvas.SetPen(look.pen, penWidth);
     canvas.SetBrush(look.brush);
     canvas.Rectangle(inset, inset, inset + width() - penWidth + 1, inset + height() - penWidth + 1);
+    if (!look.hatched) return;
+    // Inside the outline, so the outline's colour and width still read.
+    const int low = penWidth + 2;
+    const int right = width() - penWidth - 3;
+    const int bottom = height() - penWidth - 3;
+    canvas.SetPen(kHatchPen, 1);
+    canvas.MoveTo(low, low);
+    canvas.LineTo(right, bottom);
+    canvas.MoveTo(right, low);
+    canvas.LineTo(low, bottom);
 }
 
 void ShapeWidget::mousePressEvent(QMouseEvent* event)

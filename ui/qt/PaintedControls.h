@@ -17,6 +17,7 @@ public:
         TColor pen = clBlack;
         int penWidth = 1;
         TColor brush = clWhite;
+        bool hatched = false;
         bool operator==(const Look&) const = default;
     };
     explicit ShapeWidget(QWidget* parent);

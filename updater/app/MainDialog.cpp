@@ -4,10 +4,12 @@
 #include <new>
 
 #include "common/FileUtil.h"
+#include "updater/app/ChartCheck.h"
 #include "updater/app/MessageTable.h"
 #include "updater/app/Opening.h"
 #include "updater/app/StatusD.h"
 #include "updater/app/UpdateCommand.h"
+#include "updater/app/UpdateReport.h"
 #include "updater/measure/SaveMeasurement.h"
 
 namespace tvx {
@@ -58,6 +60,14 @@ public:
     WindowUpdateHost(ui::Toolkit& toolkit, TStatusDlg* status) : toolkit(toolkit), status(status) {}
 
     void ShowMessage(const std::string& text) override { toolkit.ShowMessage(text); }
+
+    void ProfileWritten(const std::string& base, const std::string& output) override
+    {
+        baseProfilePath = base;
+        outputPath = output;
+    }
+
+    std::string baseProfilePath, outputPath;
 
     bool ChooseOutputFile(std::string& path) override
     {
@@ -249,10 +259,20 @@ void TMainForm::Button3Click()
         toolkit.ShowMessage(MessageText(kResultNoMemory));
         return;
     }
+    // A set of another chart is the user's call, but not a silent one.
+    if (newSet.kind != -1) {
+        const std::string question = ChartMismatchQuestion(newSet, preferences);
+        if (!question.empty() && !toolkit.AskOkCancel(question)) return;
+    }
     UpdateState state{workDir, &referenceSet, &newSet, &preferences, &baseProfiles, curveBuffer.get(),
                       gridBuffer.get()};
     WindowUpdateHost host(toolkit, windows.status);
-    if (RunUpdateCommand(state, host) == UpdateOutcome::Updated && windows.curveView) windows.curveView->Show();
+    if (RunUpdateCommand(state, host) != UpdateOutcome::Updated) return;
+    if (windows.curveView) windows.curveView->Show();
+    if (windows.report) {
+        windows.report->Report(host.baseProfilePath, host.outputPath, newSet);
+        windows.report->Show();
+    }
 }
 
 void TMainForm::Button7Click()

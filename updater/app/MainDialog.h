@@ -16,6 +16,7 @@
 namespace tvx {
 
 class TStatusDlg;
+class TUpdateReportDlg;
 
 // The windows the main window opens; created after it, so they are handed
 // over once they exist. A window that is not there leaves its command
@@ -23,6 +24,7 @@ class TStatusDlg;
 struct MainFormWindows {
     TStatusDlg* status = nullptr;
     ui::Form* curveView = nullptr;
+    TUpdateReportDlg* report = nullptr;
     ui::Form* measure[3] = {};  // by chart kind: custom, 35-colour, 140-colour
     ui::Form* customChart = nullptr;
 };

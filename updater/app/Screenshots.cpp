@@ -135,6 +135,8 @@ int WriteScreenshots(ui::QtApplication& app, const ScreenshotForms& forms, Scree
     if (!updated) return 1;
     ok = Render(app, *forms.curveView, dir, "tonecurve.png") && ok;
     forms.curveView->Close();
+    ok = Render(app, *forms.report, dir, "report.png") && ok;
+    forms.report->Close();
     return ok ? 0 : 1;
 }
 

@@ -46,11 +46,12 @@ struct ScreenshotForms {
     ui::Form* curveView;
     ChartMeasureWindow* measure[3];  // by chart kind
     ui::Form* customChart;
+    ui::Form* report;
 };
 
 // Writes main.png (after loading the demo measurement file of the current
 // chart kind from the working folder), splash.png, status.png,
-// tonecurve.png (after an update from that file), measure6.png,
+// tonecurve.png and report.png (after an update from that file), measure6.png,
 // measure35.png (partly measured), measure140.png and customchart.png
 // into `dir`. 0 when every
 // picture was written, else 1 with the reason on standard error.

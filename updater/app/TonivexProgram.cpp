@@ -14,6 +14,7 @@ TonivexProgram::TonivexProgram(ui::Toolkit& toolkit)
     MainFormWindows windows;
     windows.status = &status;
     windows.curveView = &drawCurve;
+    windows.report = &report;
     windows.measure[kCustomChart] = &measure6.form;
     windows.measure[kChart35] = &measure35.form;
     windows.measure[kChart140] = &measure140.form;

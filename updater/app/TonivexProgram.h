@@ -12,6 +12,7 @@
 #include "instrument/ui/CalDialog.h"
 #include "updater/measure/VariableChart.h"
 #include "updater/app/DrawCurve.h"
+#include "updater/app/UpdateReport.h"
 
 namespace tvx {
 
@@ -27,6 +28,7 @@ struct TonivexProgram {
     TStatusDlg status;
     TCM1000MeasureDlg35 measure35;
     TCM1000MeasureDlg140 measure140;
+    TUpdateReportDlg report;
 };
 
 }  // namespace tvx

@@ -133,6 +133,7 @@ UpdateOutcome RunUpdateCommand(UpdateState& state, UpdateHost& host)
         host.ShowMessage(SaveFailureMessage(MessageText(kResultProfileNotProduced)));
         return UpdateOutcome::Failed;
     }
+    host.ProfileWritten(profilePath, outputPath);
     return UpdateOutcome::Updated;
 }
 

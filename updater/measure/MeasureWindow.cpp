@@ -6,6 +6,7 @@
 #include "common/FileUtil.h"
 #include "instrument/Instrument.h"
 #include "color/ColorConv.h"
+#include "updater/data/ChartLayouts.h"
 #include "updater/measure/SaveMeasurement.h"
 
 namespace tvx {
@@ -17,6 +18,8 @@ constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
 constexpr int kMargin = 12;
 constexpr int kRowLabelWidth = 84;
+constexpr int kLineHeight = 14;
+constexpr int kCountWidth = 120;
 
 constexpr const char* kLessPoints = "Error: Less measurement points.";
 // Only an edited preference file can bring a custom chart the set builder
@@ -85,6 +88,11 @@ void ChartMeasureWindow::BuildControls(const MeasureWindowLayout& layout)
             shape.onMouseDown = [this, &shape](ui::MouseButton, int, int) { ShapeMouseDown(shape); };
             x += layout.shapeWidth + layout.gap;
         }
+        // Without row labels the paper-white patch, which ends its row,
+        // gets its name beside it.
+        if (!layout.rowLabels && position == kPaperPosition + 1)
+            form.Add(ui::ControlKind::Label, "WhiteLabel", x + 2, y + layout.shapeHeight / 2 - 7, 60, kLineHeight)
+                .caption = "W(White)";
         if (row < 5) {
             const std::string labelName = row < 4 ? "Label" + std::to_string(row + 1) : "Label6";
             ui::Control& label = form.Add(ui::ControlKind::Label, labelName, kMargin, y + layout.shapeHeight / 2 - 7,
@@ -95,7 +103,9 @@ void ChartMeasureWindow::BuildControls(const MeasureWindowLayout& layout)
         y += layout.shapeHeight + layout.gap;
     }
 
+    const int gridBottom = y;
     const int buttonTop = layout.clientHeight - kButtonHeight - kMargin;
+    const int buttonsRight = kMargin + 4 * (kButtonWidth + 5);
     const std::array<std::pair<const char*, const char*>, 4> buttons = {
         {{"Button1", "Calibration"}, {"Button4", "Save File"}, {"Button3", "Done"}, {"Button2", "Cancel"}}};
     int x = kMargin;
@@ -103,6 +113,15 @@ void ChartMeasureWindow::BuildControls(const MeasureWindowLayout& layout)
         form.Add(ui::ControlKind::Button, name, x, buttonTop, kButtonWidth, kButtonHeight).caption = caption;
         x += kButtonWidth + 5;
     }
+    countLabel = &form.Add(ui::ControlKind::Label, "CountLabel", layout.clientWidth - kMargin - kCountWidth, 14,
+                           kCountWidth, kLineHeight);
+    // Above the buttons where the grid leaves room, else beside them.
+    statusLabel = buttonTop - gridBottom >= kLineHeight + 2
+                      ? &form.Add(ui::ControlKind::Label, "StatusLabel", kMargin, buttonTop - kLineHeight - 2,
+                                  layout.clientWidth - 2 * kMargin, kLineHeight)
+                      : &form.Add(ui::ControlKind::Label, "StatusLabel", buttonsRight + 3, buttonTop + 5,
+                                  layout.clientWidth - buttonsRight - kMargin, kLineHeight);
+    statusLabel->fontColor = ui::clRed;
     form["Button1"].onClick = [this] { Button1Click(); };
     form["Button2"].onClick = [this] { Button2Click(); };
     form["Button3"].onClick = [this] { Button3Click(); };
@@ -132,7 +151,7 @@ void ChartMeasureWindow::FormShow()
     toolkit.SetCursor(ui::Cursor::Hourglass);
     if (!FindPort()) {
         toolkit.SetCursor(ui::Cursor::Default);
-        toolkit.ShowMessage(kDeviceError, ui::MessageIcon::Error);
+        toolkit.ShowMessage(WithDriverLoadProblem(kDeviceError), ui::MessageIcon::Error);
         return;  // the first paint hides the window
     }
     ConfigureMeasurement(kModeMeasure, kDataColorimetric, kIlluminantD50, kObserver2Degree, kDensityStatusT);
@@ -167,10 +186,12 @@ bool ChartMeasureWindow::FindPort()
 // not carried over.
 void ChartMeasureWindow::PreparePatches()
 {
-    remaining = SetUpPatches();
+    remaining = patchCount = SetUpPatches();
     std::fill(unmeasured.begin(), unmeasured.end(), -1);
     currentPatch = 0;
-    MarkCurrent(ui::clBlue);
+    MarkCurrent(true);
+    ShowCount();
+    ShowProblem({});
     const int mode = Prefs().colorMode;
     if (mode >= 0 && mode < int(kRowCaptions.size())) {
         for (int row = 0; row < 4; ++row) form["Label" + std::to_string(row + 1)].caption = kRowCaptions[mode][row];
@@ -188,7 +209,9 @@ void ChartMeasureWindow::EnablePatch(int position)
     ui::Control& shape = *shapes[position];
     shape.enabled = true;
     shape.penColor = ui::clBlack;
+    shape.penWidth = 1;
     shape.brushColor = ui::clWhite;
+    shape.hatched = true;
 }
 
 // A position that is not part of the chart blends into the window.
@@ -197,17 +220,35 @@ void ChartMeasureWindow::DisablePatch(int position)
     ui::Control& shape = *shapes[position];
     shape.enabled = false;
     shape.penColor = ui::clBtnFace;
+    shape.penWidth = 1;
     shape.brushColor = ui::clBtnFace;
+    shape.hatched = false;
 }
 
-void ChartMeasureWindow::MarkCurrent(ui::TColor pen) { shapes[currentPatch]->penColor = pen; }
+void ChartMeasureWindow::MarkCurrent(bool current)
+{
+    if (current) ui::MarkCurrentShape(*shapes[currentPatch]);
+    else ui::UnmarkShape(*shapes[currentPatch]);
+}
+
+void ChartMeasureWindow::ShowCount()
+{
+    countLabel->caption = std::to_string(patchCount - remaining) + " of " + std::to_string(patchCount) + " measured";
+}
+
+void ChartMeasureWindow::ShowProblem(const std::string& problem) { statusLabel->caption = problem; }
 
 void ChartMeasureWindow::Timer1Timer()
 {
-    if (PollButton() != 1) return;
+    if (PollButton() != 1) {
+        // A poll the driver refused; a quiet poll leaves the line as it is.
+        if (std::string problem = TakeInstrumentProblem(); !problem.empty()) ShowProblem(problem);
+        return;
+    }
     toolkit.SetCursor(ui::Cursor::Hourglass);
     MeasurementRecord record{};
     if (MeasurePatch(record) == 1) RecordReading(ColorTriple{{record.values[0], record.values[1], record.values[2]}});
+    else ShowProblem(TakeInstrumentProblem());
     toolkit.SetCursor(ui::Cursor::Default);
 }
 
@@ -220,17 +261,20 @@ void ChartMeasureWindow::RecordReading(const ColorTriple& xyz)
         --remaining;
     }
     shapes[currentPatch]->brushColor = ui::RGBColor(color.r, color.g, color.b);
-    MarkCurrent(ui::clBlack);
+    shapes[currentPatch]->hatched = false;
+    MarkCurrent(false);
     currentPatch = NextPatch(currentPatch);
     if (currentPatch >= int(shapes.size())) currentPatch = 0;
-    MarkCurrent(ui::clBlue);
+    MarkCurrent(true);
+    ShowCount();
+    ShowProblem({});
 }
 
 void ChartMeasureWindow::ShapeMouseDown(const ui::Control& shape)
 {
-    MarkCurrent(ui::clBlack);
+    MarkCurrent(false);
     currentPatch = shape.tag;
-    MarkCurrent(ui::clBlue);
+    MarkCurrent(true);
 }
 
 void ChartMeasureWindow::Button1Click() { ShowCalibration(); }

@@ -53,6 +53,7 @@ public:
     std::string savedName;                // at most kSavedNameLimit bytes
     std::uint8_t saved = 0;
     std::uint8_t instrumentOpen = 0;
+    std::int32_t patchCount = 0;          // enabled patches of this showing
 
     void FormCreate();
     void FormShow();
@@ -101,7 +102,9 @@ private:
     void BuildControls(const MeasureWindowLayout& layout);
     bool FindPort();
     void PreparePatches();
-    void MarkCurrent(ui::TColor pen);
+    void MarkCurrent(bool current);
+    void ShowCount();
+    void ShowProblem(const std::string& problem);
     bool ReadyToStore();
     void ShowCalibration();
 
@@ -109,6 +112,8 @@ private:
     MainWindowLink& mainWindow;
     TCM1000CalDlg& calDlg;
     ui::Timer* timer1 = nullptr;
+    ui::Control* countLabel = nullptr;   // "n of N measured"
+    ui::Control* statusLabel = nullptr;  // the instrument's last problem
 };
 
 }  // namespace tvx

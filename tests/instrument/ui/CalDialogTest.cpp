@@ -91,6 +91,36 @@ TEST_F(CalDialogTest, WindowSettingsOfBothPrograms)
 
 // Presses of the instrument's button and clicks on "Calibration" take the
 // same path: black, then white, then nothing.
+// A step the instrument refuses says so and stays to be tried again; only a
+// calibration that worked reads "Finished.".
+TEST_F(CalDialogTest, FailedStepIsToldAndTriedAgain)
+{
+    std::int32_t chartKind = kChart35;
+    TCM1000CalDlg dialog(toolkit, chartKind);
+    dialog.form.Show();
+    instrument->calibrateResult = 3;
+    dialog.Button1Click();
+    EXPECT_EQ(dialog.step, 0);
+    EXPECT_EQ(dialog.form["Label1"].caption, "Black point calibration failed. Please calibrate black point again.");
+    instrument->calibrateResult = 0;
+    dialog.Button1Click();
+    EXPECT_EQ(dialog.step, 1);
+
+    instrument->calibrateResult = 3;
+    Press(dialog);
+    EXPECT_EQ(dialog.step, 1);
+    EXPECT_EQ(dialog.form["Label1"].caption, "White point calibration failed. Please calibrate white point again.");
+    EXPECT_EQ(StateOf(dialog.form, "BitBtn1"), (ButtonState{false, false}));
+    EXPECT_TRUE(dialog.form["Button1"].enabled);
+    EXPECT_TRUE(dialog.form["Button2"].enabled);
+    instrument->calibrateResult = 0;
+    Press(dialog);
+    EXPECT_EQ(dialog.step, 2);
+    EXPECT_EQ(dialog.form["Label1"].caption, "Finished.");
+    EXPECT_EQ(instrument->Count("CSDLCalibrateBlack"), 2);
+    EXPECT_EQ(instrument->Count("CSDLCalibrateWhite"), 2);
+}
+
 TEST_F(CalDialogTest, BlackThenWhiteThenNothing)
 {
     for (const bool byInstrument : {true, false}) {

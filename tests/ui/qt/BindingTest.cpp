@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/qt/MenuBinding.h"
 #include "tests/ui/qt/BindingTestSupport.h"
 #include "ui/qt/QtApplication.h"
 
@@ -257,6 +258,28 @@ TEST_F(BindingTest, MenuItemsCarryChecksAndShortcutsAndReachTheirHandlers)
     // Qt unchecks a checked item the user chooses; the model's state wins.
     Find<QAction>(form, "N351")->trigger();
     EXPECT_TRUE(Find<QAction>(form, "N351")->isChecked());
+
+    // Every item is reached from the keyboard: a mnemonic each, unique among
+    // its siblings, while the model keeps the caption as written.
+    EXPECT_EQ(Find<QMenu>(form, "File1")->title(), "&File");
+    EXPECT_EQ(Find<QMenu>(form, "Pref1")->title(), "&Preference");
+    EXPECT_EQ(Find<QAction>(form, "K7")->text(), "&Load Measurement file");
+    EXPECT_EQ(Find<QAction>(form, "Exit1")->text(), "&Quit");
+    EXPECT_EQ(Find<QAction>(form, "K10")->text(), "&Custom Chart");
+    EXPECT_EQ(Find<QAction>(form, "N351")->text(), "&35 Colors Chart");
+    EXPECT_EQ(form.FindMenuItem("K10")->caption, "Custom Chart");
+}
+
+TEST(MnemonicText, FirstFreeLetterOrDigitAmongSiblings)
+{
+    const std::vector<ui::MenuItem> items = {
+        ui::MakeMenuItem("A", "Save File"), ui::MakeMenuItem("B", "Save As"), ui::MakeMenuItem("C", "SAVE"),
+        ui::MakeMenuItem("D", "R&D"),       ui::MenuSeparator(),              ui::MakeMenuItem("E", "- -")};
+    const char* expected[] = {"&Save File", "S&ave As", "SA&VE", "&R&&D", "", "- -"};
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].name == "-") continue;
+        EXPECT_EQ(ui::MenuBinding::MnemonicText(items, i), expected[i]) << i;
+    }
 }
 
 TEST_F(BindingTest, TimersRunWhileEnabledAndStopWhenTheHandlerStopsThem)

@@ -18,6 +18,7 @@
 #include "common/FileUtil.h"
 #include "tools/demo/DemoData.h"
 #include "ui/ScriptedToolkit.h"
+#include "updater/app/ChartCheck.h"
 #include "updater/app/MessageTable.h"
 #include "updater/app/StatusD.h"
 #include "updater/app/DrawCurve.h"
@@ -487,6 +488,44 @@ TEST_F(MainFormTest, UpdateFromLoadedDemoFileEndsInTheToneCurveView)
     const std::uint8_t* curves = form->CurveBuffer() + 1024;  // set 1: curveSet defaults to 1
     const std::string firstPoint = "LineTo 40 " + std::to_string(280 - curves[1]);
     EXPECT_NE(std::find(canvas.calls.begin(), canvas.calls.end(), firstPoint), canvas.calls.end());
+}
+
+// Each demo file is told apart by its chart; a file of another chart than
+// the selected one is asked about before the update, and the user decides.
+TEST_F(MainFormTest, SetOfAnotherChartIsAskedAboutBeforeTheUpdate)
+{
+    StartInDemoFolder();
+    const char* files[3] = {"drift-custom.txt", "drift-35.txt", "drift-140.txt"};
+    for (int kind = kCustomChart; kind <= kChart140; ++kind) {
+        Load(Path(files[kind]));
+        EXPECT_EQ(ChartKindOfSet(form->NewSet(), form->Prefs()), kind) << files[kind];
+    }
+    form->Prefs().chartKind = kChart35;
+    EXPECT_EQ(ChartMismatchQuestion(form->NewSet(), form->Prefs()),
+              "The measurement data do not match the selected chart (the 35-colour chart).\n"
+              "They look like the 140-colour chart.\nUpdate the profile anyway?");
+    MeasurementSet edited = form->NewSet();
+    edited.cmyk[7][2] ^= 1;
+    EXPECT_EQ(ChartKindOfSet(edited, form->Prefs()), -1);
+    EXPECT_NE(ChartMismatchQuestion(edited, form->Prefs()).find("They match none of the three charts."),
+              std::string::npos);
+
+    // Cancel: nothing happens; OK: the update runs as usual.
+    toolkit.okCancelAnswers.push_back(false);
+    form->Button3Click();
+    ASSERT_EQ(toolkit.messages.size(), 1u);
+    EXPECT_TRUE(toolkit.messages[0].question);
+    EXPECT_EQ(toolkit.messages[0].text, ChartMismatchQuestion(form->NewSet(), form->Prefs()));
+    EXPECT_FALSE(curveView->visible);
+    toolkit.okCancelAnswers.push_back(true);
+    toolkit.fileAnswers.push_back(Path("Updated.icm"));
+    form->Button3Click();
+    EXPECT_TRUE(curveView->visible);
+    EXPECT_TRUE(fs::exists(Path("Updated.icm")));
+
+    // The selected chart's own file is not asked about.
+    form->Prefs().chartKind = kChart140;
+    EXPECT_EQ(ChartMismatchQuestion(form->NewSet(), form->Prefs()), "");
 }
 
 struct UpdateFailure {

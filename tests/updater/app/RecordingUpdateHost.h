@@ -23,6 +23,12 @@ public:
     }
     void ShowStatus() override { ++statusShown; }
     void CloseStatus() override { ++statusClosed; }
+    std::string writtenBase, writtenOutput;  // as told once the profile is in place
+    void ProfileWritten(const std::string& base, const std::string& written) override
+    {
+        writtenBase = base;
+        writtenOutput = written;
+    }
 };
 
 }  // namespace tvx::testing

@@ -74,7 +74,7 @@ TEST(TonivexScreenshots, EveryWindowIsRenderedAtItsSize)
     ASSERT_TRUE(ReadPngSize(shots / "main.png", main));
     EXPECT_EQ(main.width, 353u);
     EXPECT_GT(main.height, 243u);
-    for (const char* file : {"measure6.png", "measure140.png", "customchart.png"})
+    for (const char* file : {"measure6.png", "measure140.png", "customchart.png", "report.png"})
         EXPECT_TRUE(ReadPngSize(shots / file, main)) << file;
     // A run that only looks leaves the working folder as it found it (no
     // settings stored, so the next start is still a first run) and writes

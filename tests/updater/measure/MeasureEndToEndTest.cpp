@@ -17,6 +17,7 @@
 #include "tools/demo/DemoData.h"
 #include "ui/ScriptedToolkit.h"
 #include "updater/app/UpdateCommand.h"
+#include "updater/measure/CM1000Measure140.h"
 #include "updater/measure/CM1000Measure35.h"
 #include "updater/data/ChartLayouts.h"
 
@@ -119,6 +120,44 @@ TEST_F(MeasureEndToEndTest, MeasureSaveAndUpdateTheProfile)
     EXPECT_EQ(cmsGetColorSpace(profile), cmsSigCmykData);
     EXPECT_TRUE(cmsIsTag(profile, cmsSigAToB0Tag));
     cmsCloseProfile(profile);
+}
+
+// The 140 patches read by hand, one press each: the count follows every
+// reading up to the last, and a reading the instrument refuses is told in
+// the window and taken again at the same patch.
+TEST_F(MeasureEndToEndTest, LargeChartCountsEveryReadingAndShowsARefusedOne)
+{
+    std::ofstream(dir / "sim.conf") << "port 2\npress-every 1\npress-chart EURO 140 drift\nfail 3 7\n";
+    ui::ScriptedToolkit toolkit;
+    test::FakeMainWindow main;
+    main.preferences.calibrationPending = 0;
+    main.preferences.chartKind = kChart140;
+    TCM1000CalDlg calDlg(toolkit, main.preferences.chartKind);
+    TCM1000MeasureDlg140 window(toolkit, main, calDlg);
+    const ui::Control& count = window.form["CountLabel"];
+    const ui::Control& status = window.form["StatusLabel"];
+
+    window.form.Show();
+    ASSERT_EQ(window.instrumentOpen, 1);
+    EXPECT_EQ(count.caption, "0 of 140 measured");
+    for (int tick = 0; tick < 3; ++tick) window.Timer1().Tick();
+    EXPECT_EQ(status.caption, "Problem Making Measurement - 7");
+    EXPECT_EQ(count.caption, "2 of 140 measured");
+    EXPECT_EQ(window.currentPatch, 2);
+
+    window.Timer1().Tick();
+    EXPECT_EQ(status.caption, "");
+    for (int tick = 0; tick < kChart140Count && window.remaining > 0; ++tick) window.Timer1().Tick();
+    EXPECT_EQ(window.remaining, 0);
+    EXPECT_EQ(count.caption, "140 of 140 measured");
+    EXPECT_EQ(window.currentPatch, 0);
+
+    // No reading was lost to the refused one: the paper is the paper.
+    const auto expected = ReadSet(dir / "drift-140.txt");
+    ASSERT_TRUE(expected);
+    ASSERT_TRUE(ui::UserClick(window.form, window.form["Button3"]));
+    for (int i = 0; i < kChart140Count; ++i)
+        for (int c = 0; c < 3; ++c) ASSERT_NEAR(main.newSet.xyz[i][c], expected->xyz[i][c], 1e-3) << i;
 }
 
 }  // namespace

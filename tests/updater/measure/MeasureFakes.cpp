@@ -54,8 +54,8 @@ DriverTable FakeTable()
         }
         return Log("CSDLMeasure", result);
     };
-    t.CSDLCalibrateWhite = [](MeasurementRecord*) { return Log("CSDLCalibrateWhite"); };
-    t.CSDLCalibrateBlack = [](MeasurementRecord*) { return Log("CSDLCalibrateBlack"); };
+    t.CSDLCalibrateWhite = [](MeasurementRecord*) { return Log("CSDLCalibrateWhite", fake.calibrateResult); };
+    t.CSDLCalibrateBlack = [](MeasurementRecord*) { return Log("CSDLCalibrateBlack", fake.calibrateResult); };
     t.CSDLClose = [] { return Log("CSDLClose"); };
     return t;
 }

@@ -20,6 +20,7 @@ struct FakeInstrument {
     int pollResult = 0;                    // CSDLButtonPressed result
     std::deque<std::array<float, 3>> readings;  // consumed by successful measurements
     std::deque<int> measureResults;        // CSDLMeasure results, front first; empty means 0
+    int calibrateResult = 0;               // CSDLCalibrateBlack and CSDLCalibrateWhite result
     std::vector<std::string> calls;        // "CSDLInit 0 3", "CSDLMeasure", ...
 
     int Count(const std::string& call) const;

@@ -611,3 +611,110 @@ TEST_F(MeasureWindowTest, PreviewShowsAPartlyMeasuredChartWithoutTheInstrument)
 
 }  // namespace
 }  // namespace tvx
+
+namespace tvx {
+namespace {
+
+// The count follows every reading, a patch read again does not count twice,
+// and a full chart reaches N of N, in each of the three windows.
+TEST_F(MeasureWindowTest, CountLineFollowsEveryReading)
+{
+    main.preferences.levelCount = 4;
+    std::unique_ptr<ChartMeasureWindow> windows[] = {
+        Make<TCM1000MeasureDlg6>(kCustomChart), Make<TCM1000MeasureDlg35>(kChart35),
+        Make<TCM1000MeasureDlg140>(kChart140)};
+    for (const int total : {13, 35, 140}) {
+        ChartMeasureWindow& window = *windows[total == 13 ? 0 : total == 35 ? 1 : 2];
+        SCOPED_TRACE(window.form.name);
+        const ui::Control& count = window.form["CountLabel"];
+        window.form.Show();
+        EXPECT_EQ(count.caption, "0 of " + std::to_string(total) + " measured");
+        Press(window);
+        EXPECT_EQ(count.caption, "1 of " + std::to_string(total) + " measured");
+        ASSERT_TRUE(ui::UserMouseDown(window.form, *window.shapes[0], ui::MouseButton::Left, 3, 3));
+        Press(window);
+        EXPECT_EQ(count.caption, "1 of " + std::to_string(total) + " measured");
+        MeasureAll(window);
+        EXPECT_EQ(count.caption, std::to_string(total) + " of " + std::to_string(total) + " measured");
+        EXPECT_LE(count.left + count.width, window.form.clientWidth);
+        window.form.Close();
+    }
+}
+
+// The instrument's problems reach the window, not only standard output; the
+// next good reading clears the line.
+TEST_F(MeasureWindowTest, InstrumentProblemsShowInTheWindow)
+{
+    auto window = Make<TCM1000MeasureDlg140>(kChart140);
+    window->form.Show();
+    const ui::Control& status = window->form["StatusLabel"];
+    EXPECT_EQ(status.caption, "");
+    EXPECT_EQ(status.fontColor, ui::clRed);
+
+    instrument->measureResults.push_back(7);
+    instrument->pendingPresses = 1;
+    window->Timer1().Tick();
+    EXPECT_EQ(status.caption, "Problem Making Measurement - 7");
+    EXPECT_EQ(window->form["CountLabel"].caption, "0 of 140 measured");
+
+    instrument->pollResult = 5;
+    window->Timer1().Tick();
+    EXPECT_EQ(status.caption, "Problem waiting for press - 5");
+    instrument->pollResult = 0;
+    window->Timer1().Tick();  // a quiet poll keeps the line
+    EXPECT_EQ(status.caption, "Problem waiting for press - 5");
+
+    Press(*window);
+    EXPECT_EQ(status.caption, "");
+    EXPECT_EQ(window->form["CountLabel"].caption, "1 of 140 measured");
+}
+
+// A white patch that was read looks different from one that was not: the
+// unread ones carry the cross, disabled positions never do.
+TEST_F(MeasureWindowTest, UnreadPatchesAreCrossedUntilRead)
+{
+    main.preferences.levelCount = 4;
+    auto window = Make<TCM1000MeasureDlg6>(kCustomChart);
+    window->form.Show();
+    for (int p = 0; p < kCustomPositions; ++p) EXPECT_EQ(window->shapes[p]->hatched, window->shapes[p]->enabled) << p;
+    instrument->pendingPresses = 1;
+    instrument->readings.push_back({0.9643f, 1.0f, 0.8251f});  // the paper
+    window->Timer1().Tick();
+    for (int shift : {0, 8, 16}) EXPECT_GE((window->shapes[0]->brushColor >> shift) & 0xFF, 0xD0u) << shift;
+    EXPECT_FALSE(window->shapes[0]->hatched);
+    EXPECT_TRUE(window->shapes[1]->hatched);
+}
+
+TEST_F(MeasureWindowTest, CurrentPatchMarkStandsOutOnDarkPatches)
+{
+    auto window = Make<TCM1000MeasureDlg35>(kChart35);
+    window->form.Show();
+    EXPECT_EQ(window->shapes[0]->penColor, ui::clBlue);
+    EXPECT_EQ(window->shapes[0]->penWidth, 3);
+    instrument->pendingPresses = 1;
+    instrument->readings.push_back({0.05f, 0.03f, 0.30f});  // a dark blue
+    window->Timer1().Tick();
+    EXPECT_EQ(window->shapes[0]->penColor, ui::clBlack);
+    EXPECT_EQ(window->shapes[0]->penWidth, 1);
+    ASSERT_TRUE(ui::UserMouseDown(window->form, *window->shapes[0], ui::MouseButton::Left, 3, 3));
+    EXPECT_EQ(window->shapes[0]->penColor, ui::clYellow);
+    EXPECT_EQ(window->shapes[0]->penWidth, 3);
+    EXPECT_EQ(window->shapes[1]->penWidth, 1);
+}
+
+// The 140-colour window has no row labels; its paper patch is named beside it.
+TEST_F(MeasureWindowTest, PaperPatchOfTheLargeChartIsLabelled)
+{
+    auto window = Make<TCM1000MeasureDlg140>(kChart140);
+    const ui::Control& label = window->form["WhiteLabel"];
+    const ui::Control& paper = *window->shapes[20];
+    EXPECT_EQ(label.caption, "W(White)");
+    EXPECT_TRUE(label.visible);
+    EXPECT_GE(label.left, paper.left + paper.width);
+    EXPECT_LE(label.left + label.width, window->form.clientWidth);
+    EXPECT_GE(label.top, paper.top);
+    EXPECT_LE(label.top + label.height, paper.top + paper.height);
+}
+
+}  // namespace
+}  // namespace tvx

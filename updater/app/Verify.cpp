@@ -1,4 +1,4 @@
-#include "tools/Verify.h"
+#include "updater/app/Verify.h"
 
 #include <lcms2.h>
 
@@ -64,6 +64,14 @@ bool VerifyProfile(const std::string& profilePath, const MeasurementSet& set, Ve
 bool VerifyProfileMemory(const void* profile, std::size_t size, const MeasurementSet& set, VerifyResult& result)
 {
     return Evaluate(cmsOpenProfileFromMem(profile, static_cast<cmsUInt32Number>(size)), set, result);
+}
+
+std::vector<PatchError> WorstPatches(const VerifyResult& result, std::size_t count)
+{
+    std::vector<PatchError> worst = result.patches;
+    std::stable_sort(worst.begin(), worst.end(), [](const auto& a, const auto& b) { return a.deltaE > b.deltaE; });
+    if (worst.size() > count) worst.resize(count);
+    return worst;
 }
 
 }  // namespace tvx

@@ -8,6 +8,9 @@
 
 namespace tvx {
 
+// How many of the worst patches the verify command and the update report list.
+inline constexpr std::size_t kReportedPatches = 5;
+
 struct PatchError {
     int element;
     double deltaE;
@@ -24,5 +27,9 @@ struct VerifyResult {
 // profile does not open or the set has no patch besides the paper.
 bool VerifyProfile(const std::string& profilePath, const MeasurementSet& set, VerifyResult& result);
 bool VerifyProfileMemory(const void* profile, std::size_t size, const MeasurementSet& set, VerifyResult& result);
+
+// The `count` patches of `result` with the largest differences, largest
+// first; equal differences keep set order.
+std::vector<PatchError> WorstPatches(const VerifyResult& result, std::size_t count);
 
 }  // namespace tvx
