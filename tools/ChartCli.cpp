@@ -8,9 +8,6 @@
 
 namespace tvx::cli {
 
-namespace {
-
-// "10,20,40,70": the custom chart's steps between 0 % and 100 %.
 bool ParseLevels(const std::string& text, Preferences& preferences)
 {
     std::vector<int> steps;
@@ -33,8 +30,6 @@ bool ParseLevels(const std::string& text, Preferences& preferences)
     preferences.levelCount = preferences.levelCounts[0];
     return true;
 }
-
-}  // namespace
 
 int Chart(const std::vector<std::string>& args)
 {

@@ -55,7 +55,7 @@ bool ParseChart(const std::string& text, int& kind)
 // Loads the new set as "Load Measurement File" does.
 bool LoadMeasurements(const std::string& path, MeasurementSet& set, const Preferences& preferences)
 {
-    if (!ReadMeasurements(path, set)) return false;
+    if (!ReadMeasurementsForChart(path, set, preferences)) return false;
     set.kind = preferences.colorMode;
     return true;
 }

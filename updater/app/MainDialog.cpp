@@ -8,6 +8,7 @@
 #include "updater/app/Opening.h"
 #include "updater/app/StatusD.h"
 #include "updater/app/UpdateCommand.h"
+#include "updater/data/CgatsFile.h"
 #include "updater/measure/SaveMeasurement.h"
 
 namespace tvx {
@@ -268,9 +269,10 @@ void TMainForm::K7Click()
 {
     ui::FileDialogSpec spec;
     spec.title = "Load Measurement File";
-    spec.filter = "*.txt|*.txt";
+    spec.filter = "*.txt|*.txt|*.ti3|*.ti3";
     std::string path;
     if (!toolkit.RunOpenDialog(spec, path)) return;
+    if (LoadCgatsIntoNewSet(path)) return;
 
     FilePtr file(OpenRegularFile(path, "rb"));
     if (!file) {
@@ -285,6 +287,20 @@ void TMainForm::K7Click()
     newSet = *scratch;
     newSet.kind = preferences.colorMode;
     (*this)["Label2"].caption = BaseName(path);
+}
+
+bool TMainForm::LoadCgatsIntoNewSet(const std::string& path)
+{
+    // A failed read leaves the set untouched, so no scratch set is needed.
+    std::string message;
+    switch (LoadCgatsMeasurementFile(path, preferences, newSet, message)) {
+    case CgatsLoad::NotCgats: return false;
+    case CgatsLoad::Failed: toolkit.ShowMessage(message); return true;
+    case CgatsLoad::Loaded: break;
+    }
+    newSet.kind = preferences.colorMode;
+    (*this)["Label2"].caption = BaseName(path);
+    return true;
 }
 
 // Saves newSet as a measurement file. The file is replaced only when it was

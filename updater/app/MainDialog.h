@@ -67,6 +67,9 @@ public:
     static void SetWorkBufferFaultForTesting(bool fail);
 
 private:
+    // A CGATS file is read for the selected chart into newSet, or its
+    // failure shown; false for any other file.
+    bool LoadCgatsIntoNewSet(const std::string& path);
     void BuildWindow();
     void BuildMenu();
     void ApplyChartKind();

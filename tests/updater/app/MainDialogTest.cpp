@@ -230,7 +230,7 @@ TEST_F(MainFormTest, LoadAndSaveRoundTripShowsTheFileName)
     EXPECT_EQ(form->NewSet().count, 35);
     const ui::FileDialogSpec& open = toolkit.dialogs.at(0).spec;
     EXPECT_EQ(open.title, "Load Measurement File");
-    EXPECT_EQ(open.filter, "*.txt|*.txt");
+    EXPECT_EQ(open.filter, "*.txt|*.txt|*.ti3|*.ti3");
 
     toolkit.fileAnswers.push_back(Path("copy.txt"));
     form->K8Click();
