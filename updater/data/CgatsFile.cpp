@@ -88,12 +88,37 @@ bool FindColumns(cmsHANDLE it8, const char* const (&names)[N], int (&columns)[N]
     return true;
 }
 
-// cmsIT8GetDataRowColDbl turns an absent or non-numeric cell into 0; a
-// measurement file that lacks a value is broken, not black.
+// A decimal number and nothing else: optional sign, digits with an optional
+// fraction, optional exponent.
+bool IsNumber(const char* text)
+{
+    const auto digits = [&text] {
+        const char* start = text;
+        while (*text >= '0' && *text <= '9') ++text;
+        return text != start;
+    };
+    if (*text == '+' || *text == '-') ++text;
+    bool any = digits();
+    if (*text == '.') {
+        ++text;
+        any = digits() || any;
+    }
+    if (!any) return false;
+    if (*text == 'e' || *text == 'E') {
+        ++text;
+        if (*text == '+' || *text == '-') ++text;
+        if (!digits()) return false;
+    }
+    return *text == '\0';
+}
+
+// cmsIT8GetDataRowColDbl turns an absent or non-numeric cell into 0 (and
+// LittleCMS keeps some overlong numbers as odd text); a measurement file
+// that lacks a value is broken, not black.
 bool ReadCell(cmsHANDLE it8, int row, int column, double limit, double& value)
 {
     const char* cell = cmsIT8GetDataRowCol(it8, row, column);
-    if (cell == nullptr || *cell == '\0') return false;
+    if (cell == nullptr || !IsNumber(cell)) return false;
     value = cmsIT8GetDataRowColDbl(it8, row, column);
     return std::isfinite(value) && std::fabs(value) <= limit;
 }
@@ -189,7 +214,9 @@ int ReadCgatsMeasurements(std::string_view text, const ChartLayout& layout, cons
                           MeasurementSet& set, std::string& message)
 {
     message = kFormatError;
-    if (layout.count < 1 || layout.count > kMaxPatches || text.size() > kMaxCgatsBytes || !CountsFit(text)) return 0;
+    // LittleCMS asserts on an empty buffer rather than failing.
+    if (text.empty() || text.size() > kMaxCgatsBytes || !CountsFit(text)) return 0;
+    if (layout.count < 1 || layout.count > kMaxPatches) return 0;
     // LittleCMS takes a writable buffer; a copy keeps the caller's text intact.
     std::string copy(text);
     It8Ptr it8(cmsIT8LoadFromMem(nullptr, copy.data(), static_cast<cmsUInt32Number>(copy.size())), &cmsIT8Free);
