@@ -2,7 +2,9 @@
 #include <memory>
 #include <sstream>
 
+#include "common/FileUtil.h"
 #include "tools/CliCommands.h"
+#include "updater/data/CgatsFile.h"
 #include "updater/data/Preferences.h"
 #include "updater/data/ChartLayouts.h"
 
@@ -35,7 +37,7 @@ int Chart(const std::vector<std::string>& args)
 {
     Options options;
     std::string error;
-    if (!options.Parse(args, {"--levels"}, {}, error)) return UsageError(error);
+    if (!options.Parse(args, {"--levels", "--ti1"}, {}, error)) return UsageError(error);
     if (options.positional.size() != 1) return UsageError("chart needs one of custom, 35, 140");
     const std::string& name = options.positional.front();
     auto preferences = std::make_unique<Preferences>();
@@ -52,6 +54,14 @@ int Chart(const std::vector<std::string>& args)
     }
     auto layout = std::make_unique<ChartLayout>();
     if (ChartLayoutForKind(preferences->chartKind, *preferences, *layout) != 1) return UsageError("no such chart");
+    if (options.Has("--ti1")) {
+        const ChartLayout& chart = *layout;
+        if (SaveFileAtomically(options.Get("--ti1"), [&chart](std::FILE* f) { return WriteCgatsTarget(f, chart); }) != 1) {
+            std::fprintf(stderr, "Error: Can not read the file.\n");
+            return 1;
+        }
+        return 0;
+    }
     for (int i = 0; i < layout->count; ++i) {
         const ChartElement& e = layout->elements[i];
         std::printf("%d %d %d %d %d %d\n", e.element, e.position, e.cmyk[0], e.cmyk[1], e.cmyk[2], e.cmyk[3]);

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -222,6 +223,13 @@ int ReadCgatsMeasurements(std::string_view text, const ChartLayout& layout, cons
     It8Ptr it8(cmsIT8LoadFromMem(nullptr, copy.data(), static_cast<cmsUInt32Number>(copy.size())), &cmsIT8Free);
     if (!it8) return 0;
 
+    // An ArgyllCMS target carries the values it expects, in the very fields
+    // of a measurement; taken for readings it would update to nothing.
+    const char* type = cmsIT8GetSheetType(it8.get());
+    if (type != nullptr && std::strncmp(type, "CTI1", 4) == 0) {
+        message = "Error: File format. The CGATS file is a chart target (CTI1), not measurements.";
+        return 0;
+    }
     Columns columns{};
     if (!SelectTable(it8.get(), columns)) {
         message = "Error: File format. The CGATS file needs the fields CMYK_C to CMYK_K and XYZ_X to XYZ_Z or LAB_L to LAB_B.";
@@ -295,6 +303,61 @@ CgatsLoad LoadCgatsMeasurementFile(const std::string& path, const Preferences& p
                                                                                                     : CgatsLoad::Failed;
 }
 
+namespace {
+
+// One CGATS table of 8 fields: the first names the rows (SAMPLE_ID or
+// INDEX), then CMYK in percent and XYZ; `number` is the first row's name.
+void AppendTable(std::string& text, const char* idField, int number, int rows,
+                 const std::function<void(int row, std::uint8_t cmyk[4], double xyz[3])>& rowValues)
+{
+    text += "NUMBER_OF_FIELDS 8\r\nBEGIN_DATA_FORMAT\r\n";
+    text += idField;
+    text += " CMYK_C CMYK_M CMYK_Y CMYK_K XYZ_X XYZ_Y XYZ_Z\r\nEND_DATA_FORMAT\r\n\r\nNUMBER_OF_SETS ";
+    AppendInt(text, rows);
+    text += "\r\nBEGIN_DATA\r\n";
+    for (int i = 0; i < rows; ++i) {
+        std::uint8_t cmyk[4];
+        double xyz[3];
+        rowValues(i, cmyk, xyz);
+        AppendInt(text, number + i);
+        // byte × 100 / 255 to 4 decimals: enough to give back the exact byte.
+        for (const std::uint8_t value : cmyk) {
+            text += ' ';
+            AppendFixed4(text, value * 100.0 / 255.0);
+        }
+        for (const double value : xyz) {
+            text += ' ';
+            AppendFixed4(text, value);
+        }
+        text += "\r\n";
+    }
+    text += "END_DATA\r\n";
+}
+
+int WriteText(std::FILE* file, const std::string& text)
+{
+    return std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0 ? 1 : 0;
+}
+
+// What a patch will roughly measure: the paper darkened by each ink in
+// proportion to its coverage, with typical press solids. printtarg only
+// uses it to keep neighbouring patches apart for strip readers.
+void ExpectedXyz(const std::uint8_t cmyk[4], double xyz[3])
+{
+    constexpr double kPaper[3] = {96.42, 100.0, 82.49};
+    constexpr double kSolids[4][3] = {{12, 18, 48}, {38, 19, 20}, {76, 81, 11}, {1.5, 1.5, 1.3}};
+    for (int i = 0; i < 3; ++i) {
+        double value = kPaper[i];
+        for (int ink = 0; ink < 4; ++ink) {
+            const double coverage = cmyk[ink] / 255.0;
+            value *= 1.0 - coverage + coverage * kSolids[ink][i] / kPaper[i];
+        }
+        xyz[i] = value;
+    }
+}
+
+}  // namespace
+
 int WriteCgatsMeasurementSet(std::FILE* file, const MeasurementSet& set)
 {
     if (set.count < 1 || set.count > kMaxPatches) return 0;
@@ -303,27 +366,39 @@ int WriteCgatsMeasurementSet(std::FILE* file, const MeasurementSet& set)
         "DESCRIPTOR \"Measurement set\"\r\n"
         "ORIGINATOR \"Tonivex\"\r\n"
         "KEYWORD \"DEVICE_CLASS\"\r\nDEVICE_CLASS \"OUTPUT\"\r\n"
-        "KEYWORD \"COLOR_REP\"\r\nCOLOR_REP \"CMYK_XYZ\"\r\n\r\n"
-        "NUMBER_OF_FIELDS 8\r\n"
-        "BEGIN_DATA_FORMAT\r\nSAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K XYZ_X XYZ_Y XYZ_Z\r\nEND_DATA_FORMAT\r\n\r\n"
-        "NUMBER_OF_SETS ";
-    AppendInt(text, set.count);
-    text += "\r\nBEGIN_DATA\r\n";
-    for (int i = 0; i < set.count; ++i) {
-        AppendInt(text, i + 1);
-        // byte × 100 / 255 to 4 decimals: enough to give back the exact byte.
-        for (const std::uint8_t value : set.cmyk[i]) {
-            text += ' ';
-            AppendFixed4(text, value * 100.0 / 255.0);
-        }
-        for (const float value : set.xyz[i]) {
-            text += ' ';
-            AppendFixed4(text, double(value));
-        }
-        text += "\r\n";
-    }
-    text += "END_DATA\r\n";
-    return std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0 ? 1 : 0;
+        "KEYWORD \"COLOR_REP\"\r\nCOLOR_REP \"CMYK_XYZ\"\r\n\r\n";
+    AppendTable(text, "SAMPLE_ID", 1, set.count, [&set](int row, std::uint8_t cmyk[4], double xyz[3]) {
+        std::memcpy(cmyk, set.cmyk[row], 4);
+        for (int i = 0; i < 3; ++i) xyz[i] = set.xyz[row][i];
+    });
+    return WriteText(file, text);
+}
+
+int WriteCgatsTarget(std::FILE* file, const ChartLayout& layout)
+{
+    if (layout.count < 1 || layout.count > kChart140Count) return 0;
+    std::string text =
+        "CTI1\r\n\r\n"
+        "DESCRIPTOR \"Argyll Calibration Target chart information 1\"\r\n"
+        "ORIGINATOR \"Tonivex\"\r\n"
+        "APPROX_WHITE_POINT \"96.420000 100.000000 82.490000\"\r\n"
+        "COLOR_REP \"CMYK\"\r\n\r\n";
+    AppendTable(text, "SAMPLE_ID", 1, layout.count, [&layout](int row, std::uint8_t cmyk[4], double xyz[3]) {
+        std::memcpy(cmyk, layout.elements[row].cmyk, 4);
+        ExpectedXyz(cmyk, xyz);
+    });
+    // The paper, the four solids and their three overprints: the darkest
+    // and lightest a strip reader will meet.
+    constexpr std::uint8_t kExtremes[8][4] = {{0, 0, 0, 0},       {255, 0, 0, 0},   {0, 255, 0, 0},
+                                              {0, 0, 255, 0},     {0, 0, 0, 255},   {255, 255, 0, 0},
+                                              {255, 0, 255, 0},   {0, 255, 255, 0}};
+    text += "CTI1\r\n\r\nDESCRIPTOR \"Argyll Calibration Target chart information 1\"\r\n"
+            "ORIGINATOR \"Tonivex\"\r\nDENSITY_EXTREME_VALUES \"8\"\r\n\r\n";
+    AppendTable(text, "INDEX", 0, 8, [&kExtremes](int row, std::uint8_t cmyk[4], double xyz[3]) {
+        std::memcpy(cmyk, kExtremes[row], 4);
+        ExpectedXyz(cmyk, xyz);
+    });
+    return WriteText(file, text);
 }
 
 }  // namespace tvx

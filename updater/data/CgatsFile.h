@@ -55,4 +55,11 @@ CgatsLoad LoadCgatsMeasurementFile(const std::string& path, const Preferences& p
 // 1 on success, 0 when a write failed or count lies outside 1..kMaxPatches.
 int WriteCgatsMeasurementSet(std::FILE* file, const MeasurementSet& set);
 
+// Writes a chart as a CTI1 target ArgyllCMS printtarg accepts: the chart's
+// device values in set order (as percent, giving back the exact bytes),
+// rough expected XYZ for printtarg's patch layout, and the table of
+// density extremes printtarg needs. 1 on success, 0 on a write failure or
+// an empty layout.
+int WriteCgatsTarget(std::FILE* file, const ChartLayout& layout);
+
 }  // namespace tvx

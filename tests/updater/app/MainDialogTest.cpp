@@ -320,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Error: The file lacks patches of the 35 Colors Chart (C M Y K): 51 0 0 0, 102 0 0 0, "
                                   "179 0 0 0, 255 0 0 0, 0 25 0 0, 0 51 0 0, 0 102 0 0, 0 179 0 0 and 25 more."},
                       BadLoadCase{"CgatsWithoutMeasurements",
-                                  "CTI1\nNUMBER_OF_FIELDS 5\nBEGIN_DATA_FORMAT\nSAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K\n"
+                                  "CGATS.17\nNUMBER_OF_FIELDS 5\nBEGIN_DATA_FORMAT\nSAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K\n"
                                   "END_DATA_FORMAT\nNUMBER_OF_SETS 1\nBEGIN_DATA\n1 0 0 0 0\nEND_DATA\n",
                                   "Error: File format. The CGATS file needs the fields CMYK_C to CMYK_K and XYZ_X to XYZ_Z "
                                   "or LAB_L to LAB_B."}),
