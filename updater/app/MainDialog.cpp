@@ -9,6 +9,7 @@
 #include "updater/app/StatusD.h"
 #include "updater/app/UpdateCommand.h"
 #include "updater/data/CgatsFile.h"
+#include "updater/measure/ChartPrint.h"
 #include "updater/measure/SaveMeasurement.h"
 
 namespace tvx {
@@ -141,7 +142,8 @@ void TMainForm::BuildMenu()
     menu = {
         Submenu("File1", "File",
                 {Item("K7", "Load Measurement file", [this] { K7Click(); }),
-                 Item("K8", "Save Measurement file", [this] { K8Click(); }), Separator(), quit}),
+                 Item("K8", "Save Measurement file", [this] { K8Click(); }),
+                 Item("PrintChart1", "Print chart...", [this] { PrintChart1Click(); }), Separator(), quit}),
         Submenu("Preference1", "Preference",
                 {Item("K10", "Custom Chart", [this] { K10Click(); }),
                  Item("N351", "35 Colors Chart", [this] { N351Click(); }),
@@ -315,6 +317,28 @@ void TMainForm::K8Click()
     if (SaveMeasurementSetAs(toolkit, newSet, true, path) != SaveOutcome::Saved) return;
     newSet.kind = preferences.colorMode;
     (*this)["Label2"].caption = BaseName(path);
+}
+
+// "Print chart...": the selected chart (the custom chart with its current
+// levels) as an A4 page to print, a PDF or, by the name's extension, a TIFF.
+void TMainForm::PrintChart1Click()
+{
+    ui::FileDialogSpec spec;
+    spec.title = "Print chart";
+    spec.fileName = "Chart";
+    spec.defaultExt = "pdf";
+    spec.filter = "*.pdf|*.pdf|*.tif|*.tif";
+    spec.overwritePrompt = true;
+    std::string path;
+    if (!toolkit.RunSaveDialog(spec, path)) return;
+    const std::string::size_type dot = path.find_last_of('.');
+    std::string extension = dot == std::string::npos ? "" : path.substr(dot + 1);
+    for (char& c : extension) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    ChartPage page;
+    if (!BuildChartPage(preferences.chartKind, preferences, PaperSize::A4, page) ||
+        !(extension == "tif" || extension == "tiff" ? WriteChartTiff : WriteChartPdf)(path, page)) {
+        toolkit.ShowMessage(kCanNotRead);
+    }
 }
 
 void TMainForm::ComboBox1Change() { preferences.baseProfile = (*this)["ComboBox1"].itemIndex; }

@@ -44,6 +44,7 @@ public:
     void Button7Click();
     void K7Click();
     void K8Click() override;
+    void PrintChart1Click();
     void ComboBox1Change();
     void ComboBox2Change();
     void K10Click();

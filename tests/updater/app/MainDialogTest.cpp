@@ -279,6 +279,31 @@ TEST_F(MainFormTest, CgatsFileLoadsAsTheSelectedChart)
     }
 }
 
+// "Print chart..." writes the selected chart: the custom chart with the
+// levels in force, as a PDF, or as a TIFF when the name asks for one.
+TEST_F(MainFormTest, PrintChartWritesTheSelectedChartByExtension)
+{
+    StartInWorkFolder();
+    form->Prefs().chartKind = kCustomChart;
+    form->Prefs().levelCounts[0] = form->Prefs().levelCount = 3;
+    form->Prefs().levels[0][1] = 50;
+    form->Prefs().levels[0][2] = 100;
+    toolkit.fileAnswers.push_back(Path("chart.pdf"));
+    form->PrintChart1Click();
+    toolkit.fileAnswers.push_back(Path("chart.TIF"));
+    form->PrintChart1Click();
+    ASSERT_TRUE(toolkit.messages.empty());
+    EXPECT_TRUE(toolkit.dialogs.at(0).save);
+    EXPECT_EQ(toolkit.dialogs.at(0).spec.filter, "*.pdf|*.pdf|*.tif|*.tif");
+    const std::string pdf = testing::FileText(Path("chart.pdf"));
+    EXPECT_EQ(0u, pdf.rfind("%PDF-", 0));
+    EXPECT_EQ(0u, testing::FileText(Path("chart.TIF")).rfind("II*", 0));
+
+    toolkit.fileAnswers.push_back(Path("no folder/chart.pdf"));
+    form->PrintChart1Click();
+    EXPECT_EQ(toolkit.MessageTexts(), (Texts{"Error: Can not read the file."}));
+}
+
 struct BadLoadCase {
     const char* name;
     const char* content;  // nullptr: the file does not exist
