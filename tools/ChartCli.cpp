@@ -2,15 +2,15 @@
 #include <memory>
 #include <sstream>
 
+#include "common/FileUtil.h"
 #include "tools/CliCommands.h"
+#include "updater/data/CgatsFile.h"
+#include "updater/measure/ChartPrint.h"
 #include "updater/data/Preferences.h"
 #include "updater/data/ChartLayouts.h"
 
 namespace tvx::cli {
 
-namespace {
-
-// "10,20,40,70": the custom chart's steps between 0 % and 100 %.
 bool ParseLevels(const std::string& text, Preferences& preferences)
 {
     std::vector<int> steps;
@@ -34,13 +34,11 @@ bool ParseLevels(const std::string& text, Preferences& preferences)
     return true;
 }
 
-}  // namespace
-
 int Chart(const std::vector<std::string>& args)
 {
     Options options;
     std::string error;
-    if (!options.Parse(args, {"--levels"}, {}, error)) return UsageError(error);
+    if (!options.Parse(args, {"--levels", "--ti1", "--pdf", "--tiff", "--paper"}, {}, error)) return UsageError(error);
     if (options.positional.size() != 1) return UsageError("chart needs one of custom, 35, 140");
     const std::string& name = options.positional.front();
     auto preferences = std::make_unique<Preferences>();
@@ -57,6 +55,26 @@ int Chart(const std::vector<std::string>& args)
     }
     auto layout = std::make_unique<ChartLayout>();
     if (ChartLayoutForKind(preferences->chartKind, *preferences, *layout) != 1) return UsageError("no such chart");
+    if (options.Has("--pdf") || options.Has("--tiff")) {
+        const std::string paperName = options.Has("--paper") ? options.Get("--paper") : "a4";
+        if (paperName != "a4" && paperName != "letter") return UsageError("--paper must be a4 or letter");
+        ChartPage page;
+        if (!BuildChartPage(preferences->chartKind, *preferences, paperName == "a4" ? PaperSize::A4 : PaperSize::Letter, page))
+            return UsageError("no such chart");
+        if ((options.Has("--pdf") && !WriteChartPdf(options.Get("--pdf"), page)) ||
+            (options.Has("--tiff") && !WriteChartTiff(options.Get("--tiff"), page))) {
+            std::fprintf(stderr, "Error: Can not read the file.\n");
+            return 1;
+        }
+    }
+    if (options.Has("--ti1")) {
+        const ChartLayout& chart = *layout;
+        if (SaveFileAtomically(options.Get("--ti1"), [&chart](std::FILE* f) { return WriteCgatsTarget(f, chart); }) != 1) {
+            std::fprintf(stderr, "Error: Can not read the file.\n");
+            return 1;
+        }
+    }
+    if (options.Has("--ti1") || options.Has("--pdf") || options.Has("--tiff")) return 0;
     for (int i = 0; i < layout->count; ++i) {
         const ChartElement& e = layout->elements[i];
         std::printf("%d %d %d %d %d %d\n", e.element, e.position, e.cmyk[0], e.cmyk[1], e.cmyk[2], e.cmyk[3]);

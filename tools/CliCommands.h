@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "updater/data/MeasurementSet.h"
+#include "updater/data/Preferences.h"
 
 namespace tvx::cli {
 
@@ -13,6 +14,9 @@ int Update(const std::vector<std::string>& args);
 int Chart(const std::vector<std::string>& args);
 int Verify(const std::vector<std::string>& args);
 int DemoData(const std::vector<std::string>& args);
+// IN in our own format becomes a CGATS file OUT, a CGATS file IN (matched to
+// --chart, default the 35-colour chart) a file of our own format.
+int Convert(const std::vector<std::string>& args);
 
 // Option parsing shared by the commands: "--name value" pairs and flags.
 class Options {
@@ -34,5 +38,16 @@ int UsageError(const std::string& text);
 // Reads a measurement file. On failure false, with the window's message on
 // standard error: "Error: Can not read the file." or "Error: File format.".
 bool ReadMeasurements(const std::string& path, MeasurementSet& set);
+
+// ReadMeasurements that also takes a CGATS file, matched to the chart of
+// `preferences`; its failures print the CGATS reader's message.
+bool ReadMeasurementsForChart(const std::string& path, MeasurementSet& set, const Preferences& preferences);
+
+// "10,20,40,70": the custom chart's steps between 0 % and 100 %, into
+// levels row 0 and the level counts.
+bool ParseLevels(const std::string& text, Preferences& preferences);
+
+// --chart custom|35|140 and --levels (custom chart only) into `preferences`.
+bool ChartOptions(const Options& options, Preferences& preferences, std::string& error);
 
 }  // namespace tvx::cli

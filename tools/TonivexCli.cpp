@@ -20,10 +20,17 @@ constexpr const char* kUsage =
     "         [--precise | --standard]\n"
     "      load FILE as the new measurements and update the selected base\n"
     "      profile of working folder DIR into OUT.icm\n"
-    "  chart custom|35|140 [--levels 10,20,40,70]\n"
-    "      print the chart's set elements: element position C M Y K\n"
-    "  verify --profile P.icm --measurements FILE\n"
+    "  chart custom|35|140 [--levels 10,20,40,70] [--ti1 FILE] [--pdf FILE]\n"
+    "        [--tiff FILE] [--paper a4|letter]\n"
+    "      print the chart's set elements: element position C M Y K; or write\n"
+    "      them as an ArgyllCMS target for printtarg (--ti1), or a printable\n"
+    "      page as a DeviceCMYK PDF or a 300 dpi CMYK TIFF\n"
+    "  verify --profile P.icm --measurements FILE [--chart custom|35|140]\n"
+    "         [--levels 10,20,40,70]\n"
     "      CIEDE2000 of the profile's A2B0 prediction against the measurements\n"
+    "  convert IN OUT [--chart custom|35|140] [--levels 10,20,40,70]\n"
+    "      our measurement file IN as a CGATS file OUT (CTI3, for ArgyllCMS),\n"
+    "      or a CGATS file IN matched to the chart as our own file OUT\n"
     "  demo-data DIR [--lut16]\n"
     "      write a demo working folder made from a fitted press model\n"
     "  --help, --version\n";
@@ -50,6 +57,7 @@ int main(int argc, char** argv)
     if (command == "update") return tvx::cli::Update(args);
     if (command == "chart") return tvx::cli::Chart(args);
     if (command == "verify") return tvx::cli::Verify(args);
+    if (command == "convert") return tvx::cli::Convert(args);
     if (command == "demo-data") return tvx::cli::DemoData(args);
     std::fprintf(stderr, "tonivex-cli: unknown command '%s'\n\n%s", command.c_str(), kUsage);
     return 1;

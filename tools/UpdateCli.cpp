@@ -106,7 +106,7 @@ bool DifferentFiles(const Options& options)
 // Loads the new set as "Load Measurement File" does.
 bool LoadMeasurements(const std::string& path, MeasurementSet& set, const Preferences& preferences)
 {
-    if (!ReadMeasurements(path, set)) return false;
+    if (!ReadMeasurementsForChart(path, set, preferences)) return false;
     set.kind = preferences.colorMode;
     return true;
 }

@@ -11,12 +11,16 @@ int Verify(const std::vector<std::string>& args)
 {
     Options options;
     std::string error;
-    if (!options.Parse(args, {"--profile", "--measurements"}, {}, error)) return UsageError(error);
+    if (!options.Parse(args, {"--profile", "--measurements", "--chart", "--levels"}, {}, error)) return UsageError(error);
     if (!options.Has("--profile") || !options.Has("--measurements")) {
         return UsageError("verify needs --profile and --measurements");
     }
+    // The chart matters only to a CGATS file, whose patches are matched to it.
+    auto preferences = std::make_unique<Preferences>();
+    SetDefaultPreferences(*preferences);
+    if (!ChartOptions(options, *preferences, error)) return UsageError(error);
     auto set = std::make_unique<MeasurementSet>();
-    if (!ReadMeasurements(options.Get("--measurements"), *set)) return 1;
+    if (!ReadMeasurementsForChart(options.Get("--measurements"), *set, *preferences)) return 1;
     if (!IsRegularFile(options.Get("--profile"))) {
         std::fprintf(stderr, "Error: Can not read the file.\n");
         return 1;

@@ -10,6 +10,8 @@
 #include "updater/app/StatusD.h"
 #include "updater/app/UpdateCommand.h"
 #include "updater/app/UpdateReport.h"
+#include "updater/data/CgatsFile.h"
+#include "updater/measure/ChartPrint.h"
 #include "updater/measure/SaveMeasurement.h"
 
 namespace tvx {
@@ -150,7 +152,8 @@ void TMainForm::BuildMenu()
     menu = {
         Submenu("File1", "File",
                 {Item("K7", "Load Measurement file", [this] { K7Click(); }),
-                 Item("K8", "Save Measurement file", [this] { K8Click(); }), Separator(), quit}),
+                 Item("K8", "Save Measurement file", [this] { K8Click(); }),
+                 Item("PrintChart1", "Print chart...", [this] { PrintChart1Click(); }), Separator(), quit}),
         Submenu("Preference1", "Preference",
                 {Item("K10", "Custom Chart", [this] { K10Click(); }),
                  Item("N351", "35 Colors Chart", [this] { N351Click(); }),
@@ -289,9 +292,10 @@ void TMainForm::K7Click()
 {
     ui::FileDialogSpec spec;
     spec.title = "Load Measurement File";
-    spec.filter = "*.txt|*.txt";
+    spec.filter = "*.txt|*.txt|*.ti3|*.ti3";
     std::string path;
     if (!toolkit.RunOpenDialog(spec, path)) return;
+    if (LoadCgatsIntoNewSet(path)) return;
 
     FilePtr file(OpenRegularFile(path, "rb"));
     if (!file) {
@@ -308,6 +312,20 @@ void TMainForm::K7Click()
     (*this)["Label2"].caption = BaseName(path);
 }
 
+bool TMainForm::LoadCgatsIntoNewSet(const std::string& path)
+{
+    // A failed read leaves the set untouched, so no scratch set is needed.
+    std::string message;
+    switch (LoadCgatsMeasurementFile(path, preferences, newSet, message)) {
+    case CgatsLoad::NotCgats: return false;
+    case CgatsLoad::Failed: toolkit.ShowMessage(message); return true;
+    case CgatsLoad::Loaded: break;
+    }
+    newSet.kind = preferences.colorMode;
+    (*this)["Label2"].caption = BaseName(path);
+    return true;
+}
+
 // Saves newSet as a measurement file. The file is replaced only when it was
 // written completely, so a full disk never destroys an earlier file.
 void TMainForm::K8Click()
@@ -320,6 +338,28 @@ void TMainForm::K8Click()
     if (SaveMeasurementSetAs(toolkit, newSet, true, path) != SaveOutcome::Saved) return;
     newSet.kind = preferences.colorMode;
     (*this)["Label2"].caption = BaseName(path);
+}
+
+// "Print chart...": the selected chart (the custom chart with its current
+// levels) as an A4 page to print, a PDF or, by the name's extension, a TIFF.
+void TMainForm::PrintChart1Click()
+{
+    ui::FileDialogSpec spec;
+    spec.title = "Print chart";
+    spec.fileName = "Chart";
+    spec.defaultExt = "pdf";
+    spec.filter = "*.pdf|*.pdf|*.tif|*.tif";
+    spec.overwritePrompt = true;
+    std::string path;
+    if (!toolkit.RunSaveDialog(spec, path)) return;
+    const std::string::size_type dot = path.find_last_of('.');
+    std::string extension = dot == std::string::npos ? "" : path.substr(dot + 1);
+    for (char& c : extension) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    ChartPage page;
+    if (!BuildChartPage(preferences.chartKind, preferences, PaperSize::A4, page) ||
+        !(extension == "tif" || extension == "tiff" ? WriteChartTiff : WriteChartPdf)(path, page)) {
+        toolkit.ShowMessage(kCanNotRead);
+    }
 }
 
 void TMainForm::ComboBox1Change() { preferences.baseProfile = (*this)["ComboBox1"].itemIndex; }

@@ -46,6 +46,7 @@ public:
     void Button7Click();
     void K7Click();
     void K8Click() override;
+    void PrintChart1Click();
     void ComboBox1Change();
     void ComboBox2Change();
     void K10Click();
@@ -69,6 +70,9 @@ public:
     static void SetWorkBufferFaultForTesting(bool fail);
 
 private:
+    // A CGATS file is read for the selected chart into newSet, or its
+    // failure shown; false for any other file.
+    bool LoadCgatsIntoNewSet(const std::string& path);
     void BuildWindow();
     void BuildMenu();
     void ApplyChartKind();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -231,7 +232,7 @@ TEST_F(MainFormTest, LoadAndSaveRoundTripShowsTheFileName)
     EXPECT_EQ(form->NewSet().count, 35);
     const ui::FileDialogSpec& open = toolkit.dialogs.at(0).spec;
     EXPECT_EQ(open.title, "Load Measurement File");
-    EXPECT_EQ(open.filter, "*.txt|*.txt");
+    EXPECT_EQ(open.filter, "*.txt|*.txt|*.ti3|*.ti3");
 
     toolkit.fileAnswers.push_back(Path("copy.txt"));
     form->K8Click();
@@ -245,6 +246,63 @@ TEST_F(MainFormTest, LoadAndSaveRoundTripShowsTheFileName)
     EXPECT_EQ(save.defaultExt, "txt");
     EXPECT_EQ(save.filter, "*.txt|*.txt");
     EXPECT_TRUE(save.overwritePrompt);
+}
+
+// A CGATS file from another tool loads like our own file of the same
+// readings, whatever its patch order: the chart's device values decide.
+TEST_F(MainFormTest, CgatsFileLoadsAsTheSelectedChart)
+{
+    StartInWorkFolder();
+    Load(Path(testing::kDriftFile));
+    const MeasurementSet own = form->NewSet();
+    std::string rows;
+    for (int i = own.count - 1; i >= 0; --i) {  // reversed, the paper last
+        char row[160];
+        std::snprintf(row, sizeof row, "%d %g %g %g %g %.4f %.4f %.4f\n", i + 1, own.cmyk[i][0] / 2.55, own.cmyk[i][1] / 2.55,
+                      own.cmyk[i][2] / 2.55, own.cmyk[i][3] / 2.55, own.xyz[i][0], own.xyz[i][1], own.xyz[i][2]);
+        rows += row;
+    }
+    WriteText(Path("chartread.ti3"),
+              "CTI3\nNUMBER_OF_FIELDS 8\nBEGIN_DATA_FORMAT\nSAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K XYZ_X XYZ_Y XYZ_Z\n"
+              "END_DATA_FORMAT\nNUMBER_OF_SETS " + std::to_string(own.count) + "\nBEGIN_DATA\n" + rows + "END_DATA\n");
+    (*form)["Label2"].caption = "";
+    form->NewSet() = MeasurementSet{};
+    Load(Path("chartread.ti3"));
+
+    ASSERT_TRUE(toolkit.messages.empty()) << toolkit.MessageTexts().front();
+    EXPECT_EQ(Label2(), "chartread.ti3");
+    const MeasurementSet& loaded = form->NewSet();
+    EXPECT_EQ(loaded.kind, 0);
+    ASSERT_EQ(loaded.count, own.count);
+    EXPECT_EQ(std::memcmp(loaded.cmyk, own.cmyk, sizeof own.cmyk[0] * own.count), 0);
+    for (int i = 0; i < own.count; ++i) {
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(loaded.xyz[i][c], own.xyz[i][c], 1e-4) << i;
+    }
+}
+
+// "Print chart..." writes the selected chart: the custom chart with the
+// levels in force, as a PDF, or as a TIFF when the name asks for one.
+TEST_F(MainFormTest, PrintChartWritesTheSelectedChartByExtension)
+{
+    StartInWorkFolder();
+    form->Prefs().chartKind = kCustomChart;
+    form->Prefs().levelCounts[0] = form->Prefs().levelCount = 3;
+    form->Prefs().levels[0][1] = 50;
+    form->Prefs().levels[0][2] = 100;
+    toolkit.fileAnswers.push_back(Path("chart.pdf"));
+    form->PrintChart1Click();
+    toolkit.fileAnswers.push_back(Path("chart.TIF"));
+    form->PrintChart1Click();
+    ASSERT_TRUE(toolkit.messages.empty());
+    EXPECT_TRUE(toolkit.dialogs.at(0).save);
+    EXPECT_EQ(toolkit.dialogs.at(0).spec.filter, "*.pdf|*.pdf|*.tif|*.tif");
+    const std::string pdf = testing::FileText(Path("chart.pdf"));
+    EXPECT_EQ(0u, pdf.rfind("%PDF-", 0));
+    EXPECT_EQ(0u, testing::FileText(Path("chart.TIF")).rfind("II*", 0));
+
+    toolkit.fileAnswers.push_back(Path("no folder/chart.pdf"));
+    form->PrintChart1Click();
+    EXPECT_EQ(toolkit.MessageTexts(), (Texts{"Error: Can not read the file."}));
 }
 
 struct BadLoadCase {
@@ -280,7 +338,18 @@ INSTANTIATE_TEST_SUITE_P(
     MainForm, BadLoadTest,
     ::testing::Values(BadLoadCase{"FirstTokenNotHash", "X\t1\r\n0\t0\t0\t0\t95\t100\t82\r\n", "Error: File format."},
                       BadLoadCase{"EndsHalfway", "#\t3\r\n9\t9\t9\t9\t1\t2\t3\r\n", "Error: File format."},
-                      BadLoadCase{"Missing", nullptr, "Error: Can not read the file."}),
+                      BadLoadCase{"Missing", nullptr, "Error: Can not read the file."},
+                      BadLoadCase{"CgatsWithoutTheChartsPatches",
+                                  "CGATS.17\nNUMBER_OF_FIELDS 7\nBEGIN_DATA_FORMAT\nCMYK_C CMYK_M CMYK_Y CMYK_K LAB_L LAB_A "
+                                  "LAB_B\nEND_DATA_FORMAT\nNUMBER_OF_SETS 2\nBEGIN_DATA\n0 0 0 0 95 0 -2\n10 0 0 0 91 -3 -7\n"
+                                  "END_DATA\n",
+                                  "Error: The file lacks patches of the 35 Colors Chart (C M Y K): 51 0 0 0, 102 0 0 0, "
+                                  "179 0 0 0, 255 0 0 0, 0 25 0 0, 0 51 0 0, 0 102 0 0, 0 179 0 0 and 25 more."},
+                      BadLoadCase{"CgatsWithoutMeasurements",
+                                  "CGATS.17\nNUMBER_OF_FIELDS 5\nBEGIN_DATA_FORMAT\nSAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K\n"
+                                  "END_DATA_FORMAT\nNUMBER_OF_SETS 1\nBEGIN_DATA\n1 0 0 0 0\nEND_DATA\n",
+                                  "Error: File format. The CGATS file needs the fields CMYK_C to CMYK_K and XYZ_X to XYZ_Z "
+                                  "or LAB_L to LAB_B."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainFormTest, FirstLoadThatFailsKeepsTheLabelAndTheSetEmpty)

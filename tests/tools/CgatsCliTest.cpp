@@ -1,0 +1,146 @@
+// CGATS through tonivex-cli and ArgyllCMS's own tools, on the demo working
+// folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "EngineFixtures.h"
+#include "common/FileUtil.h"
+#include "tests/TestFiles.h"
+#include "updater/data/ChartLayouts.h"
+
+namespace tvx {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CgatsCliTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir = new fs::path(testing::MakeTempFolder("cgats-cli"));
+        ASSERT_EQ(0, Run("demo-data '" + (*dir / "demo").string() + "'"));
+    }
+    static void TearDownTestSuite()
+    {
+        fs::remove_all(*dir);
+        delete dir;
+    }
+    // tonivex-cli with `arguments`, its standard error kept in err.txt.
+    static int Run(const std::string& arguments)
+    {
+        const std::string command = std::string(TONIVEX_CLI) + " " + arguments + " 2>'" + (*dir / "err.txt").string() + "'";
+        return std::system(command.c_str());
+    }
+    static std::string Demo(const std::string& name) { return "'" + (*dir / "demo" / name).string() + "'"; }
+    static std::string At(const std::string& name) { return "'" + (*dir / name).string() + "'"; }
+    // The update's profile with its creation date blanked.
+    static std::vector<std::uint8_t> Update(const std::string& measurements, const std::string& folder)
+    {
+        fs::create_directories(*dir / folder);
+        // One output name for all runs: the name becomes the description.
+        const fs::path output = *dir / folder / "Updated.icm";
+        EXPECT_EQ(0, Run("update --workdir " + Demo("") + " --chart 35 --measurements " + measurements + " --output '" +
+                         output.string() + "'"))
+            << testing::FileText(*dir / "err.txt");
+        std::vector<std::uint8_t> bytes = testing::FileBytes(output);
+        if (bytes.size() >= 36) std::fill(bytes.begin() + 24, bytes.begin() + 36, 0);
+        return bytes;
+    }
+    static fs::path* dir;
+};
+
+fs::path* CgatsCliTest::dir = nullptr;
+
+TEST_F(CgatsCliTest, ConvertGoesToCgatsAndBackUnchangedForEveryChart)
+{
+    for (const char* chart : {"custom", "35", "140"}) {
+        const std::string own = std::string("drift-") + chart + ".txt";
+        ASSERT_EQ(0, Run("convert " + Demo(own) + " " + At("export.ti3"))) << chart;
+        const std::string text = testing::FileText(*dir / "export.ti3");
+        EXPECT_EQ(0u, text.rfind("CTI3\r\n", 0));
+        EXPECT_NE(std::string::npos, text.find("\r\nSAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K XYZ_X XYZ_Y XYZ_Z\r\n"));
+        ASSERT_EQ(0, Run("convert --chart " + std::string(chart) + " " + At("export.ti3") + " " + At("back.txt"))) << chart;
+        EXPECT_EQ(testing::FileText(*dir / "demo" / own), testing::FileText(*dir / "back.txt")) << chart;
+    }
+    // ArgyllCMS reads the export: profcheck compares it with a profile.
+    ASSERT_EQ(0, Run("convert " + Demo("drift-140.txt") + " " + At("export.ti3")));
+    const std::string profcheck = "profcheck " + At("export.ti3") + " " + Demo("Profile folder/EURO") + " > " + At("check.txt") + " 2>&1";
+    ASSERT_EQ(0, std::system(profcheck.c_str())) << testing::FileText(*dir / "check.txt");
+    EXPECT_NE(std::string::npos, testing::FileText(*dir / "check.txt").find("Profile check complete"));
+}
+
+TEST_F(CgatsCliTest, CgatsFileThatIsNotMeasurementsFailsWithItsReason)
+{
+    ASSERT_EQ(0, Run("chart 35 --ti1 " + At("target.ti1")));
+    EXPECT_EQ(1, Run("convert " + At("target.ti1") + " " + At("none.txt")) >> 8);
+    EXPECT_EQ("Error: File format. The CGATS file is a chart target (CTI1), not measurements.\n",
+              testing::FileText(*dir / "err.txt"));
+    EXPECT_FALSE(fs::exists(*dir / "none.txt"));
+    EXPECT_EQ(1, Run("convert " + At("target.ti1") + " " + At("none.txt") + " --chart 36") >> 8);
+}
+
+// The chart printed and read with ArgyllCMS (fakeread standing in for an
+// instrument, printing through the demo base profile) updates to the same
+// profile as the same readings in our own format.
+TEST_F(CgatsCliTest, ChartThroughArgyllPrinttargAndFakereadUpdatesLikeOurOwnFile)
+{
+    ASSERT_EQ(0, Run("chart 35 --ti1 " + At("argyll.ti1")));
+    const std::string argyll = "cd '" + dir->string() + "' && printtarg -v0 -ii1 -pA4 argyll > printtarg.txt 2>&1 && fakeread " +
+                               Demo("Profile folder/EURO") + " argyll > fakeread.txt 2>&1";
+    ASSERT_EQ(0, std::system(argyll.c_str())) << testing::FileText(*dir / "printtarg.txt")
+                                              << testing::FileText(*dir / "fakeread.txt");
+
+    // The same readings by SAMPLE_ID, which names the set element + 1.
+    Preferences preferences;
+    SetDefaultPreferences(preferences);
+    ChartLayout layout;
+    ASSERT_EQ(1, ChartLayoutForKind(kChart35, preferences, layout));
+    auto set = std::make_unique<MeasurementSet>();
+    set->count = layout.count;
+    std::istringstream ti3(testing::FileText(*dir / "argyll.ti3"));
+    std::string line;
+    const auto isBeginData = [&line] {
+        return line.rfind("BEGIN_DATA", 0) == 0 && line.find_first_not_of(" \r", 10) == std::string::npos;
+    };
+    while (std::getline(ti3, line) && !isBeginData()) {}
+    ASSERT_TRUE(isBeginData());
+    int rows = 0;
+    while (std::getline(ti3, line) && line.rfind("END_DATA", 0) != 0) {
+        std::istringstream fields(line);
+        int id = 0;
+        double cmyk[4], xyz[3];
+        ASSERT_TRUE(fields >> id >> cmyk[0] >> cmyk[1] >> cmyk[2] >> cmyk[3] >> xyz[0] >> xyz[1] >> xyz[2]) << line;
+        ASSERT_TRUE(id >= 1 && id <= layout.count) << line;
+        std::copy_n(layout.elements[id - 1].cmyk, 4, set->cmyk[id - 1]);
+        for (int i = 0; i < 3; ++i) set->xyz[id - 1][i] = float(xyz[i]);
+        ++rows;
+    }
+    ASSERT_EQ(layout.count, rows);
+    ASSERT_EQ(1, SaveFileAtomically((*dir / "argyll.txt").string(),
+                                    [&](std::FILE* f) { return WriteMeasurementSet(f, *set); }));
+
+    const std::vector<std::uint8_t> fromCgats = Update(At("argyll.ti3"), "from-cgats");
+    ASSERT_GT(fromCgats.size(), 128u);
+    EXPECT_TRUE(fromCgats == Update(At("argyll.txt"), "from-own"));
+    // The readings came from the base profile itself: it predicts them.
+    ASSERT_EQ(0, Run("verify --chart 35 --profile " + Demo("Profile folder/EURO") + " --measurements " + At("argyll.ti3") +
+                     " > " + At("verify.txt")));
+    std::istringstream report(testing::FileText(*dir / "verify.txt"));
+    std::string word;
+    double mean = 99;
+    report >> word >> mean;
+    EXPECT_EQ("mean", word);
+    EXPECT_LT(mean, 0.05);
+}
+
+}  // namespace
+}  // namespace tvx

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+#include <tiffio.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/TestFiles.h"
+#include "updater/data/ChartLayouts.h"
+#include "updater/measure/ChartPrint.h"
+
+namespace tvx {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PageCase {
+    int chartKind;
+    PaperSize paper;
+};
+
+Preferences Defaults()
+{
+    Preferences preferences;
+    SetDefaultPreferences(preferences);
+    return preferences;
+}
+
+TEST(ChartPrintTest, EveryChartElementSitsOnThePageOnceInWindowOrder)
+{
+    for (const PageCase c : {PageCase{kCustomChart, PaperSize::A4}, PageCase{kChart35, PaperSize::A4},
+                             PageCase{kChart140, PaperSize::A4}, PageCase{kChart140, PaperSize::Letter}}) {
+        const Preferences preferences = Defaults();
+        ChartLayout layout;
+        ASSERT_EQ(1, ChartLayoutForKind(c.chartKind, preferences, layout));
+        ChartPage page;
+        ASSERT_EQ(1, BuildChartPage(c.chartKind, preferences, c.paper, page));
+        ASSERT_EQ(std::size_t(layout.count), page.patches.size()) << c.chartKind;
+        for (const PagePatch& p : page.patches) {
+            const ChartElement& e = layout.elements[p.element];
+            EXPECT_EQ(e.position, p.position);
+            EXPECT_TRUE(std::equal(e.cmyk, e.cmyk + 4, p.cmyk));
+            EXPECT_GE(p.x, 5.0);
+            EXPECT_LE(p.x + kChartPatchMm, page.width - 5.0);
+            EXPECT_LE(p.y + kChartPatchMm, page.height - 5.0);
+        }
+        // Window order: positions rise along a row and from row to row, and
+        // patches never overlap.
+        for (std::size_t i = 1; i < page.patches.size(); ++i) {
+            const PagePatch& a = page.patches[i - 1];
+            const PagePatch& b = page.patches[i];
+            EXPECT_LT(a.position, b.position);
+            EXPECT_TRUE(b.y >= a.y + kChartPatchMm || (b.y == a.y && b.x >= a.x + kChartPatchMm)) << b.position;
+        }
+        EXPECT_NE(std::string::npos, page.texts.front().text.find("Chart"));
+    }
+    // The custom chart with fewer steps leaves out the unused positions.
+    Preferences twoSteps = Defaults();
+    twoSteps.levelCounts[0] = twoSteps.levelCount = 4;
+    twoSteps.levels[0][1] = 30;
+    twoSteps.levels[0][2] = 60;
+    twoSteps.levels[0][3] = 100;
+    ChartPage page;
+    ASSERT_EQ(1, BuildChartPage(kCustomChart, twoSteps, PaperSize::A4, page));
+    EXPECT_EQ(13u, page.patches.size());
+    EXPECT_EQ("Levels 0, 30, 60, 100 %", page.texts.at(1).text);
+}
+
+TEST(ChartPrintTest, TiffIsA300DpiCmykSeparationWithTheExactDeviceValues)
+{
+    const fs::path path = fs::temp_directory_path() / ("tvx-chart-" + std::to_string(::getpid()) + ".tif");
+    ChartPage page;
+    ASSERT_EQ(1, BuildChartPage(kChart35, Defaults(), PaperSize::A4, page));
+    ASSERT_EQ(1, WriteChartTiff(path.string(), page));
+    std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(TIFFOpen(path.string().c_str(), "r"), &TIFFClose);
+    ASSERT_TRUE(tiff);
+    std::uint32_t width = 0, height = 0;
+    std::uint16_t samples = 0, bits = 0, photometric = 0;
+    float dpi = 0;
+    TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetField(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetField(tiff.get(), TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetField(tiff.get(), TIFFTAG_PHOTOMETRIC, &photometric);
+    TIFFGetField(tiff.get(), TIFFTAG_XRESOLUTION, &dpi);
+    EXPECT_EQ(2480u, width);
+    EXPECT_EQ(3508u, height);
+    EXPECT_EQ(4, samples);
+    EXPECT_EQ(8, bits);
+    EXPECT_EQ(PHOTOMETRIC_SEPARATED, photometric);
+    EXPECT_EQ(300.0f, dpi);
+    std::vector<std::vector<std::uint8_t>> rows(height, std::vector<std::uint8_t>(std::size_t(width) * 4));
+    for (std::uint32_t y = 0; y < height; ++y) ASSERT_EQ(1, TIFFReadScanline(tiff.get(), rows[y].data(), y, 0));
+    const auto pixel = [&](double xMm, double yMm) {
+        const auto* p = &rows.at(std::size_t(yMm / 25.4 * 300))[std::size_t(xMm / 25.4 * 300) * 4];
+        return std::vector<int>(p, p + 4);
+    };
+    for (const PagePatch& patch : page.patches) {
+        const std::vector<int> want(patch.cmyk, patch.cmyk + 4);
+        // The patch's inside is its device value everywhere, the paper beside it blank.
+        for (const double inset : {0.2, kChartPatchMm / 2, kChartPatchMm - 0.2}) {
+            EXPECT_EQ(want, pixel(patch.x + inset, patch.y + inset)) << patch.position;
+        }
+    }
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), pixel(2, 2));
+    // Labels are black ink only.
+    std::size_t inked = 0, black = 0;
+    for (const PageText& text : page.texts) {
+        for (double x = text.x; x < text.x + text.text.size() * text.size; x += 0.05) {
+            for (double y = text.y - text.size; y < text.y; y += 0.05) {
+                const std::vector<int> p = pixel(x, y);
+                if (p == std::vector<int>{0, 0, 0, 0}) continue;
+                ++inked;
+                black += p == std::vector<int>{0, 0, 0, 255};
+            }
+        }
+    }
+    EXPECT_GT(inked, 1000u);
+    EXPECT_EQ(inked, black);
+    fs::remove(path);
+}
+
+// The PDF's page content, inflated: fill colours and rectangles as written.
+std::string PageContent(const std::string& pdf)
+{
+    const std::size_t start = pdf.find("stream\r\n") != std::string::npos ? pdf.find("stream\r\n") + 8 : pdf.find("stream\n") + 7;
+    std::vector<unsigned char> out(1 << 20);
+    uLongf size = out.size();
+    const std::size_t end = pdf.find("endstream", start);
+    if (uncompress(out.data(), &size, reinterpret_cast<const Bytef*>(pdf.data() + start), end - start) != Z_OK) return "";
+    return std::string(out.begin(), out.begin() + long(size));
+}
+
+TEST(ChartPrintTest, PdfFillsEachPatchWithItsDeviceCmyk)
+{
+    const fs::path path = fs::temp_directory_path() / ("tvx-chart-" + std::to_string(::getpid()) + ".pdf");
+    ChartPage page;
+    ASSERT_EQ(1, BuildChartPage(kChart140, Defaults(), PaperSize::Letter, page));
+    ASSERT_EQ(1, WriteChartPdf(path.string(), page));
+    const std::string pdf = testing::FileText(path);
+    ASSERT_EQ(0u, pdf.rfind("%PDF-", 0));
+    // Another reader renders it.
+    const std::string render = "pdftoppm -r 10 -png '" + path.string() + "' '" + path.string() + "' 2>/dev/null";
+    EXPECT_EQ(0, std::system(render.c_str()));
+
+    std::istringstream content(PageContent(pdf));
+    ASSERT_FALSE(content.str().empty());
+    std::vector<double> operands;
+    double fill[4] = {};
+    std::size_t next = 0;
+    bool blackText = true;
+    for (std::string word; content >> word;) {
+        char* end = nullptr;
+        const double value = std::strtod(word.c_str(), &end);
+        if (*end == '\0') {
+            operands.push_back(value);
+            continue;
+        }
+        if (word == "k" && operands.size() >= 4) std::copy(operands.end() - 4, operands.end(), fill);
+        if (word == "re" && operands.size() >= 4 && next < page.patches.size()) {
+            const PagePatch& patch = page.patches[next++];
+            for (int ink = 0; ink < 4; ++ink) EXPECT_EQ(patch.cmyk[ink], std::lround(fill[ink] * 255)) << patch.position;
+            const double* r = &operands[operands.size() - 4];
+            EXPECT_NEAR(patch.x * 72 / 25.4, r[0], 0.01);
+            EXPECT_NEAR((page.height - patch.y - kChartPatchMm) * 72 / 25.4, r[1], 0.01);
+            EXPECT_NEAR(kChartPatchMm * 72 / 25.4, r[2], 0.01);
+        }
+        if (word == "Tj") blackText = blackText && fill[0] == 0 && fill[1] == 0 && fill[2] == 0 && fill[3] == 1;
+        operands.clear();
+    }
+    EXPECT_EQ(page.patches.size(), next);
+    EXPECT_TRUE(blackText);
+    fs::remove(path);
+    fs::remove(path.string() + "-1.png");
+}
+
+}  // namespace
+}  // namespace tvx

@@ -1,0 +1,404 @@
+#include "updater/data/CgatsFile.h"
+
+#include <lcms2.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "color/ColorConv.h"
+#include "common/FileUtil.h"
+
+namespace tvx {
+
+namespace {
+
+constexpr const char* kFormatError = "Error: File format.";
+constexpr const char* kCmykFields[4] = {"CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K"};
+constexpr const char* kXyzFields[3] = {"XYZ_X", "XYZ_Y", "XYZ_Z"};
+constexpr const char* kLabFields[3] = {"LAB_L", "LAB_A", "LAB_B"};
+
+// LittleCMS allocates (fields + 1) × (sets + 1) cell pointers as soon as it
+// meets the counts, before a single row is read; a few bytes announcing
+// 30000 × 30000 would ask for gigabytes. Real measurement files stay far
+// below this (FOGRA39L: 12 × 1618).
+constexpr long long kMaxCells = 2'000'000;
+
+// Paper whites on the 0..1 scale lie well below this; on the 0..100 scale
+// well above.
+constexpr float kUnitScaleLimit = 2.0f;
+
+// Beyond these a value is no reflectance measurement but a broken file.
+constexpr double kMaxXyz = 1000.0;
+constexpr double kMaxLab = 500.0;
+
+using It8Ptr = std::unique_ptr<void, void (*)(cmsHANDLE)>;
+
+bool IsKeywordChar(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+// The largest value any occurrence of `keyword` announces (a bare or quoted
+// decimal after it); 0 when there is none.
+long long LargestCount(std::string_view text, std::string_view keyword)
+{
+    long long largest = 0;
+    for (std::size_t i = 0; i + keyword.size() <= text.size(); ++i) {
+        if (!EqualNoCase(text.substr(i, keyword.size()), keyword)) continue;
+        if (i > 0 && IsKeywordChar(text[i - 1])) continue;
+        std::size_t p = i + keyword.size();
+        if (p < text.size() && IsKeywordChar(text[p])) continue;
+        while (p < text.size() && (text[p] == ' ' || text[p] == '\t' || text[p] == '"')) ++p;
+        long long value = 0;
+        while (p < text.size() && text[p] >= '0' && text[p] <= '9' && value < kMaxCells) value = value * 10 + (text[p++] - '0');
+        if (value > largest) largest = value;
+    }
+    return largest;
+}
+
+bool CountsFit(std::string_view text)
+{
+    const long long fields = LargestCount(text, "NUMBER_OF_FIELDS");
+    const long long sets = LargestCount(text, "NUMBER_OF_SETS");
+    return (fields + 1) * (sets + 1) <= kMaxCells;
+}
+
+// Column indices of `names` in the current table, or false when one is absent.
+template <std::size_t N>
+bool FindColumns(cmsHANDLE it8, const char* const (&names)[N], int (&columns)[N])
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        columns[i] = cmsIT8FindDataFormat(it8, names[i]);
+        if (columns[i] < 0) return false;
+    }
+    return true;
+}
+
+// A decimal number and nothing else: optional sign, digits with an optional
+// fraction, optional exponent.
+bool IsNumber(const char* text)
+{
+    const auto digits = [&text] {
+        const char* start = text;
+        while (*text >= '0' && *text <= '9') ++text;
+        return text != start;
+    };
+    if (*text == '+' || *text == '-') ++text;
+    bool any = digits();
+    if (*text == '.') {
+        ++text;
+        any = digits() || any;
+    }
+    if (!any) return false;
+    if (*text == 'e' || *text == 'E') {
+        ++text;
+        if (*text == '+' || *text == '-') ++text;
+        if (!digits()) return false;
+    }
+    return *text == '\0';
+}
+
+// cmsIT8GetDataRowColDbl turns an absent or non-numeric cell into 0 (and
+// LittleCMS keeps some overlong numbers as odd text); a measurement file
+// that lacks a value is broken, not black.
+bool ReadCell(cmsHANDLE it8, int row, int column, double limit, double& value)
+{
+    const char* cell = cmsIT8GetDataRowCol(it8, row, column);
+    if (cell == nullptr || !IsNumber(cell)) return false;
+    value = cmsIT8GetDataRowColDbl(it8, row, column);
+    return std::isfinite(value) && std::fabs(value) <= limit;
+}
+
+struct Columns {
+    int cmyk[4];
+    int color[3];
+    bool lab;
+};
+
+// The first table with CMYK and XYZ (or, failing that, Lab) columns.
+bool SelectTable(cmsHANDLE it8, Columns& columns)
+{
+    const int tables = static_cast<int>(cmsIT8TableCount(it8));
+    for (int lab = 0; lab < 2; ++lab) {
+        for (int t = 0; t < tables; ++t) {
+            if (cmsIT8SetTable(it8, static_cast<cmsUInt32Number>(t)) < 0) continue;
+            if (!FindColumns(it8, kCmykFields, columns.cmyk)) continue;
+            if (FindColumns(it8, lab ? kLabFields : kXyzFields, columns.color)) {
+                columns.lab = lab == 1;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+std::string MissingMessage(const ChartLayout& layout, const std::vector<int>& hits, const char* chartName)
+{
+    constexpr int kListed = 8;
+    std::string message = std::string("Error: The file lacks patches of the ") + chartName + " (C M Y K):";
+    int missing = 0;
+    for (int i = 0; i < layout.count; ++i) {
+        if (hits[i] != 0) continue;
+        if (missing < kListed) {
+            const std::uint8_t* v = layout.elements[i].cmyk;
+            message += (missing ? ", " : " ") + std::to_string(v[0]) + " " + std::to_string(v[1]) + " " +
+                       std::to_string(v[2]) + " " + std::to_string(v[3]);
+        }
+        ++missing;
+    }
+    if (missing > kListed) message += " and " + std::to_string(missing - kListed) + " more";
+    return message + ".";
+}
+
+void AppendInt(std::string& line, int value)
+{
+    char buffer[16];
+    line.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+// Four decimals with a point, whatever the locale.
+void AppendFixed4(std::string& line, double value)
+{
+    char buffer[64];
+    line.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4).ptr);
+}
+
+}  // namespace
+
+bool IsCgatsText(std::string_view text)
+{
+    constexpr std::string_view kKeyword = "BEGIN_DATA_FORMAT";
+    for (std::size_t at = text.find(kKeyword); at != std::string_view::npos; at = text.find(kKeyword, at + 1)) {
+        std::size_t before = at;
+        while (before > 0 && (text[before - 1] == ' ' || text[before - 1] == '\t')) --before;
+        const bool lineStart = before == 0 || text[before - 1] == '\n' || text[before - 1] == '\r';
+        const std::size_t after = at + kKeyword.size();
+        if (lineStart && (after == text.size() || !IsKeywordChar(text[after]))) return true;
+    }
+    return false;
+}
+
+const char* ChartName(int chartKind)
+{
+    switch (chartKind) {
+    case kCustomChart: return "Custom Chart";
+    case kChart35: return "35 Colors Chart";
+    case kChart140: return "140 Colors Chart";
+    default: return "chart";
+    }
+}
+
+int PercentValueToByte(double percent)
+{
+    if (!(percent >= 0.0 && percent <= 100.0)) return -1;
+    const double whole = std::round(percent);
+    if (std::fabs(percent - whole) < 0.005) return PercentToByte(static_cast<int>(whole));
+    return static_cast<int>(std::lround(percent * 2.55));
+}
+
+int ReadCgatsMeasurements(std::string_view text, const ChartLayout& layout, const char* chartName,
+                          MeasurementSet& set, std::string& message)
+{
+    message = kFormatError;
+    // LittleCMS asserts on an empty buffer rather than failing.
+    if (text.empty() || text.size() > kMaxCgatsBytes || !CountsFit(text)) return 0;
+    if (layout.count < 1 || layout.count > kMaxPatches) return 0;
+    // LittleCMS takes a writable buffer; a copy keeps the caller's text intact.
+    std::string copy(text);
+    It8Ptr it8(cmsIT8LoadFromMem(nullptr, copy.data(), static_cast<cmsUInt32Number>(copy.size())), &cmsIT8Free);
+    if (!it8) return 0;
+
+    // An ArgyllCMS target carries the values it expects, in the very fields
+    // of a measurement; taken for readings it would update to nothing.
+    const char* type = cmsIT8GetSheetType(it8.get());
+    if (type != nullptr && std::strncmp(type, "CTI1", 4) == 0) {
+        message = "Error: File format. The CGATS file is a chart target (CTI1), not measurements.";
+        return 0;
+    }
+    Columns columns{};
+    if (!SelectTable(it8.get(), columns)) {
+        message = "Error: File format. The CGATS file needs the fields CMYK_C to CMYK_K and XYZ_X to XYZ_Z or LAB_L to LAB_B.";
+        return 0;
+    }
+    const double sets = cmsIT8GetPropertyDbl(it8.get(), "NUMBER_OF_SETS");
+    if (!(sets >= 1 && sets <= double(kMaxCells))) return 0;
+
+    std::vector<double> sums(static_cast<std::size_t>(layout.count) * 3, 0.0);
+    std::vector<int> hits(static_cast<std::size_t>(layout.count), 0);
+    for (int row = 0; row < static_cast<int>(sets); ++row) {
+        int bytes[4];
+        for (int ink = 0; ink < 4; ++ink) {
+            double percent = 0;
+            if (!ReadCell(it8.get(), row, columns.cmyk[ink], kMaxLab, percent)) return 0;
+            bytes[ink] = PercentValueToByte(percent);
+        }
+        double color[3];
+        for (int i = 0; i < 3; ++i) {
+            if (!ReadCell(it8.get(), row, columns.color[i], columns.lab ? kMaxLab : kMaxXyz, color[i])) return 0;
+        }
+        if (columns.lab) {
+            const ColorTriple xyz = LabToXyz(ColorTriple{{float(color[0]), float(color[1]), float(color[2])}}, D50White100);
+            for (int i = 0; i < 3; ++i) color[i] = xyz.v[i];
+        }
+        for (int e = 0; e < layout.count; ++e) {
+            const std::uint8_t* want = layout.elements[e].cmyk;
+            if (want[0] != bytes[0] || want[1] != bytes[1] || want[2] != bytes[2] || want[3] != bytes[3]) continue;
+            for (int i = 0; i < 3; ++i) sums[std::size_t(e) * 3 + i] += color[i];
+            ++hits[e];
+        }
+    }
+    for (int e = 0; e < layout.count; ++e) {
+        if (hits[e] == 0) {
+            message = MissingMessage(layout, hits, chartName);
+            return 0;
+        }
+    }
+
+    const bool unitScale = sums[1] / hits[0] < kUnitScaleLimit;
+    set.count = layout.count;
+    for (int e = 0; e < layout.count; ++e) {
+        std::memcpy(set.cmyk[e], layout.elements[e].cmyk, 4);
+        for (int i = 0; i < 3; ++i) {
+            const double mean = sums[std::size_t(e) * 3 + i] / hits[e];
+            set.xyz[e][i] = static_cast<float>(unitScale ? mean * 100.0 : mean);
+        }
+    }
+    message.clear();
+    return 1;
+}
+
+CgatsLoad LoadCgatsMeasurementFile(const std::string& path, const Preferences& preferences, MeasurementSet& set,
+                                   std::string& message)
+{
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenRegularFile(path, "rb"), &std::fclose);
+    if (!file) return CgatsLoad::NotCgats;
+    std::string text;
+    char buffer[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0 && text.size() <= kMaxCgatsBytes) {
+        text.append(buffer, got);
+    }
+    if (!IsCgatsText(text)) return CgatsLoad::NotCgats;
+    ChartLayout layout;
+    if (ChartLayoutForKind(preferences.chartKind, preferences, layout) != 1) {
+        message = kFormatError;
+        return CgatsLoad::Failed;
+    }
+    return ReadCgatsMeasurements(text, layout, ChartName(preferences.chartKind), set, message) == 1 ? CgatsLoad::Loaded
+                                                                                                    : CgatsLoad::Failed;
+}
+
+namespace {
+
+// One CGATS table of 8 fields: the first names the rows (SAMPLE_ID or
+// INDEX), then CMYK in percent and XYZ; `number` is the first row's name.
+void AppendTable(std::string& text, const char* idField, int number, int rows,
+                 const std::function<void(int row, std::uint8_t cmyk[4], double xyz[3])>& rowValues)
+{
+    text += "NUMBER_OF_FIELDS 8\r\nBEGIN_DATA_FORMAT\r\n";
+    text += idField;
+    text += " CMYK_C CMYK_M CMYK_Y CMYK_K XYZ_X XYZ_Y XYZ_Z\r\nEND_DATA_FORMAT\r\n\r\nNUMBER_OF_SETS ";
+    AppendInt(text, rows);
+    text += "\r\nBEGIN_DATA\r\n";
+    for (int i = 0; i < rows; ++i) {
+        std::uint8_t cmyk[4];
+        double xyz[3];
+        rowValues(i, cmyk, xyz);
+        AppendInt(text, number + i);
+        // byte × 100 / 255 to 4 decimals: enough to give back the exact byte.
+        for (const std::uint8_t value : cmyk) {
+            text += ' ';
+            AppendFixed4(text, value * 100.0 / 255.0);
+        }
+        for (const double value : xyz) {
+            text += ' ';
+            AppendFixed4(text, value);
+        }
+        text += "\r\n";
+    }
+    text += "END_DATA\r\n";
+}
+
+int WriteText(std::FILE* file, const std::string& text)
+{
+    return std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0 ? 1 : 0;
+}
+
+// What a patch will roughly measure: the paper darkened by each ink in
+// proportion to its coverage, with typical press solids. printtarg only
+// uses it to keep neighbouring patches apart for strip readers.
+void ExpectedXyz(const std::uint8_t cmyk[4], double xyz[3])
+{
+    constexpr double kPaper[3] = {96.42, 100.0, 82.49};
+    constexpr double kSolids[4][3] = {{12, 18, 48}, {38, 19, 20}, {76, 81, 11}, {1.5, 1.5, 1.3}};
+    for (int i = 0; i < 3; ++i) {
+        double value = kPaper[i];
+        for (int ink = 0; ink < 4; ++ink) {
+            const double coverage = cmyk[ink] / 255.0;
+            value *= 1.0 - coverage + coverage * kSolids[ink][i] / kPaper[i];
+        }
+        xyz[i] = value;
+    }
+}
+
+}  // namespace
+
+int WriteCgatsMeasurementSet(std::FILE* file, const MeasurementSet& set)
+{
+    if (set.count < 1 || set.count > kMaxPatches) return 0;
+    std::string text =
+        "CTI3\r\n\r\n"
+        "DESCRIPTOR \"Measurement set\"\r\n"
+        "ORIGINATOR \"Tonivex\"\r\n"
+        "KEYWORD \"DEVICE_CLASS\"\r\nDEVICE_CLASS \"OUTPUT\"\r\n"
+        "KEYWORD \"COLOR_REP\"\r\nCOLOR_REP \"CMYK_XYZ\"\r\n\r\n";
+    AppendTable(text, "SAMPLE_ID", 1, set.count, [&set](int row, std::uint8_t cmyk[4], double xyz[3]) {
+        std::memcpy(cmyk, set.cmyk[row], 4);
+        for (int i = 0; i < 3; ++i) xyz[i] = set.xyz[row][i];
+    });
+    return WriteText(file, text);
+}
+
+int WriteCgatsTarget(std::FILE* file, const ChartLayout& layout)
+{
+    if (layout.count < 1 || layout.count > kChart140Count) return 0;
+    std::string text =
+        "CTI1\r\n\r\n"
+        "DESCRIPTOR \"Argyll Calibration Target chart information 1\"\r\n"
+        "ORIGINATOR \"Tonivex\"\r\n"
+        "APPROX_WHITE_POINT \"96.420000 100.000000 82.490000\"\r\n"
+        "COLOR_REP \"CMYK\"\r\n\r\n";
+    AppendTable(text, "SAMPLE_ID", 1, layout.count, [&layout](int row, std::uint8_t cmyk[4], double xyz[3]) {
+        std::memcpy(cmyk, layout.elements[row].cmyk, 4);
+        ExpectedXyz(cmyk, xyz);
+    });
+    // The paper, the four solids and their three overprints: the darkest
+    // and lightest a strip reader will meet.
+    constexpr std::uint8_t kExtremes[8][4] = {{0, 0, 0, 0},       {255, 0, 0, 0},   {0, 255, 0, 0},
+                                              {0, 0, 255, 0},     {0, 0, 0, 255},   {255, 255, 0, 0},
+                                              {255, 0, 255, 0},   {0, 255, 255, 0}};
+    text += "CTI1\r\n\r\nDESCRIPTOR \"Argyll Calibration Target chart information 1\"\r\n"
+            "ORIGINATOR \"Tonivex\"\r\nDENSITY_EXTREME_VALUES \"8\"\r\n\r\n";
+    AppendTable(text, "INDEX", 0, 8, [&kExtremes](int row, std::uint8_t cmyk[4], double xyz[3]) {
+        std::memcpy(cmyk, kExtremes[row], 4);
+        ExpectedXyz(cmyk, xyz);
+    });
+    return WriteText(file, text);
+}
+
+}  // namespace tvx

@@ -1,0 +1,65 @@
+// CGATS measurement files (the .ti3/.txt files of ArgyllCMS, commercial
+// measuring tools and published characterisation sets), read through
+// LittleCMS's CGATS parser and matched to a chart's patches by their device
+// values, and written as an ArgyllCMS CTI3 file.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "updater/data/ChartLayouts.h"
+#include "updater/data/MeasurementSet.h"
+#include "updater/data/Preferences.h"
+
+namespace tvx {
+
+// Larger files are no measurement of our charts; they are refused before
+// the parser sees them.
+inline constexpr std::size_t kMaxCgatsBytes = 16u << 20;
+
+// CGATS rather than our own tab-separated format: some line begins with the
+// BEGIN_DATA_FORMAT keyword, which no file of our own format holds.
+bool IsCgatsText(std::string_view text);
+
+// The chart's name as the chart selector shows it ("35 Colors Chart").
+const char* ChartName(int chartKind);
+
+// A CGATS value in percent as a device byte: a whole percentage through
+// PercentToByte (10 % is 25, as on the chart), any other value to the
+// nearest byte (our own files write byte × 100 / 255). -1 outside 0..100.
+int PercentValueToByte(double percent);
+
+// Reads CGATS text into `set`, matched to `layout`: every element of the
+// chart takes the average XYZ of the file's patches with its device values
+// (order free, extra patches ignored); XYZ from XYZ_X/Y/Z, else from
+// LAB_L/A/B under D50; values on the 0..1 scale are brought to white
+// Y = 100. 1 on success with count and cmyk of the layout; 0 with the
+// user's message otherwise (the set then untouched). `kind` is never
+// touched.
+int ReadCgatsMeasurements(std::string_view text, const ChartLayout& layout, const char* chartName,
+                          MeasurementSet& set, std::string& message);
+
+enum class CgatsLoad { NotCgats, Loaded, Failed };
+
+// The load paths' one call: a file that is CGATS is read for the chart
+// selected in `preferences` (Loaded, or Failed with the message to show);
+// any other file is left to the own format's reader (NotCgats). A file
+// that does not open is NotCgats too, so the caller reports it as before.
+CgatsLoad LoadCgatsMeasurementFile(const std::string& path, const Preferences& preferences, MeasurementSet& set,
+                                   std::string& message);
+
+// Writes a set as a CTI3 file ArgyllCMS reads: SAMPLE_ID, CMYK_C..K in
+// percent, XYZ_X/Y/Z (white Y = 100), locale-independent numbers, CR LF.
+// 1 on success, 0 when a write failed or count lies outside 1..kMaxPatches.
+int WriteCgatsMeasurementSet(std::FILE* file, const MeasurementSet& set);
+
+// Writes a chart as a CTI1 target ArgyllCMS printtarg accepts: the chart's
+// device values in set order (as percent, giving back the exact bytes),
+// rough expected XYZ for printtarg's patch layout, and the table of
+// density extremes printtarg needs. 1 on success, 0 on a write failure or
+// an empty layout.
+int WriteCgatsTarget(std::FILE* file, const ChartLayout& layout);
+
+}  // namespace tvx

@@ -1,0 +1,49 @@
+// Printable charts: the patches of a chart on a page, in the rows and order
+// of its measuring window, as a PDF with DeviceCMYK colours or an 8-bit
+// CMYK TIFF. Ink values are the chart's device bytes: no colour management
+// on the page.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "updater/data/Preferences.h"
+
+namespace tvx {
+
+enum class PaperSize { A4, Letter };
+
+inline constexpr double kChartPatchMm = 10.0;  // hand-held instruments need 8 mm or more
+inline constexpr int kChartTiffDpi = 300;
+
+struct PagePatch {
+    int element;            // set element
+    int position;           // position in the measuring window
+    double x, y;            // top left, mm from the page's top left
+    std::uint8_t cmyk[4];
+};
+
+struct PageText {
+    double x, y;            // baseline start, mm from the page's top left
+    double size;            // mm
+    std::string text;
+};
+
+struct ChartPage {
+    double width = 0, height = 0;  // mm
+    std::vector<PagePatch> patches;
+    std::vector<PageText> texts;   // all in black ink only
+};
+
+// Lays out the chart of `chartKind` (the custom chart from levels row 0):
+// a title with the chart's name and levels, then one labelled row per row
+// of the measuring window, each patch labelled with its window position
+// (counting from 1). 0 when the chart kind or the custom levels are refused.
+int BuildChartPage(int chartKind, const Preferences& preferences, PaperSize paper, ChartPage& page);
+
+// Written through the atomic save; 1 on success, 0 on failure.
+int WriteChartPdf(const std::string& path, const ChartPage& page);
+int WriteChartTiff(const std::string& path, const ChartPage& page);
+
+}  // namespace tvx
