@@ -4,10 +4,8 @@
 
 #include "common/FileUtil.h"
 #include "tools/CliCommands.h"
-#include "updater/data/MeasurementSet.h"
-#include "updater/data/Preferences.h"
-#include "updater/app/UpdateCommand.h"
-#include "color/Lattice.h"
+#include "updater/app/MessageTable.h"
+#include "updater/app/UpdateSession.h"
 
 namespace tvx::cli {
 
@@ -52,14 +50,6 @@ bool ParseChart(const std::string& text, int& kind)
     return true;
 }
 
-// Loads the new set as "Load Measurement File" does.
-bool LoadMeasurements(const std::string& path, MeasurementSet& set, const Preferences& preferences)
-{
-    if (!ReadMeasurements(path, set)) return false;
-    set.kind = preferences.colorMode;
-    return true;
-}
-
 bool WriteCurvesCsv(const std::string& path, const std::uint8_t* curves)
 {
     return SaveFileAtomically(path, [&](std::FILE* f) {
@@ -88,12 +78,9 @@ int Update(const std::vector<std::string>& args)
         if (!options.Has(required)) return UsageError(std::string("update needs ") + required);
     }
 
-    auto preferences = std::make_unique<Preferences>();
-    SetDefaultPreferences(*preferences);
-    const std::string workDir = options.Get("--workdir");
-    ReadPreferenceFile(*preferences, workDir);
-    preferences->colorMode = 0;
-    preferences->channels = 4;
+    auto session = std::make_unique<UpdateSession>();
+    StartUpdateSession(*session, options.Get("--workdir"), PreferenceSource::WorkingFolder);
+    Preferences* preferences = &session->preferences;
     if (options.Has("--base") && !ParseInt(options.Get("--base"), 0, kBaseProfileSlots - 1, preferences->baseProfile)) {
         return UsageError("--base must be a slot number from 0 to 24");
     }
@@ -113,24 +100,18 @@ int Update(const std::vector<std::string>& args)
     if (options.Has("--precise")) preferences->preciseUpdate = 1;
     if (options.Has("--standard")) preferences->preciseUpdate = 0;
 
-    auto table = std::make_unique<BaseProfileTable>();
-    std::vector<std::string> names;
-    SetDefaultBaseProfiles(*table, names);
-    ReadBaseProfileList(workDir, *table, names);
-
-    auto referenceSet = std::make_unique<MeasurementSet>();
-    auto newSet = std::make_unique<MeasurementSet>();
-    if (!LoadMeasurements(options.Get("--measurements"), *newSet, *preferences)) return 1;
-
-    auto curveBuffer = std::make_unique<std::uint8_t[]>(2048);
-    auto gridBuffer = std::make_unique<ColorTriple[]>(kGridSize);
-    UpdateState state{workDir,           referenceSet.get(), newSet.get(),     preferences.get(),
-                      table.get(),       curveBuffer.get(),  gridBuffer.get()};
+    // Loads the new set as "Load Measurement File" does.
+    if (!ReadMeasurements(options.Get("--measurements"), preferences->colorMode, session->newSet)) return 1;
+    if (!AllocateWorkBuffers(*session)) {
+        std::fprintf(stderr, "%s\n", MessageText(kResultNoMemory));
+        return 1;
+    }
+    UpdateState state = SessionUpdateState(*session);
     CliHost host(options.Get("--output"));
     if (RunUpdateCommand(state, host) != UpdateOutcome::Updated) return 1;
 
-    if (options.Has("--curves-csv") && !WriteCurvesCsv(options.Get("--curves-csv"), curveBuffer.get())) {
-        std::fprintf(stderr, "Error: Can not read the file.\n");
+    if (options.Has("--curves-csv") && !WriteCurvesCsv(options.Get("--curves-csv"), state.curveBuffer)) {
+        std::fprintf(stderr, "%s\n", kTextCanNotRead);
         return 1;
     }
     return 0;

@@ -5,6 +5,7 @@
 #include "common/FileUtil.h"
 #include "tools/CliCommands.h"
 #include "tools/Verify.h"
+#include "updater/app/MessageTable.h"
 
 namespace tvx::cli {
 
@@ -17,9 +18,9 @@ int Verify(const std::vector<std::string>& args)
         return UsageError("verify needs --profile and --measurements");
     }
     auto set = std::make_unique<MeasurementSet>();
-    if (!ReadMeasurements(options.Get("--measurements"), *set)) return 1;
+    if (!ReadMeasurements(options.Get("--measurements"), 0, *set)) return 1;
     if (!IsRegularFile(options.Get("--profile"))) {
-        std::fprintf(stderr, "Error: Can not read the file.\n");
+        std::fprintf(stderr, "%s\n", kTextCanNotRead);
         return 1;
     }
     VerifyResult result;
