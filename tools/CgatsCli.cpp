@@ -5,6 +5,7 @@
 
 #include "common/FileUtil.h"
 #include "tools/CliCommands.h"
+#include "updater/app/MessageTable.h"
 #include "updater/data/CgatsFile.h"
 
 namespace tvx::cli {
@@ -13,7 +14,7 @@ bool ReadMeasurementsForChart(const std::string& path, MeasurementSet& set, cons
 {
     std::string message;
     switch (LoadCgatsMeasurementFile(path, preferences, set, message)) {
-    case CgatsLoad::NotCgats: return ReadMeasurements(path, set);
+    case CgatsLoad::NotCgats: return ReadMeasurements(path, preferences.colorMode, set);
     case CgatsLoad::Failed: std::fprintf(stderr, "%s\n", message.c_str()); return false;
     case CgatsLoad::Loaded: break;
     }
@@ -63,11 +64,11 @@ int Convert(const std::vector<std::string>& args)
     case CgatsLoad::Failed: std::fprintf(stderr, "%s\n", message.c_str()); return 1;
     case CgatsLoad::Loaded: write = &WriteMeasurementSet; break;
     case CgatsLoad::NotCgats:
-        if (!ReadMeasurements(in, *set)) return 1;
+        if (!ReadMeasurements(in, 0, *set)) return 1;
         break;
     }
     if (SaveFileAtomically(out, [&](std::FILE* file) { return write(file, *set); }) != 1) {
-        std::fprintf(stderr, "Error: Can not read the file.\n");
+        std::fprintf(stderr, "%s\n", kTextCanNotRead);
         return 1;
     }
     return 0;

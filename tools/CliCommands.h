@@ -35,9 +35,9 @@ private:
 // Prints "tonivex-cli: <text>" to standard error and returns 1.
 int UsageError(const std::string& text);
 
-// Reads a measurement file. On failure false, with the window's message on
-// standard error: "Error: Can not read the file." or "Error: File format.".
-bool ReadMeasurements(const std::string& path, MeasurementSet& set);
+// Loads a measurement file as a set of colour mode `kind`. On failure
+// false, with the window's message on standard error.
+bool ReadMeasurements(const std::string& path, int kind, MeasurementSet& set);
 
 // ReadMeasurements that also takes a CGATS file, matched to the chart of
 // `preferences`; its failures print the CGATS reader's message.

@@ -1,9 +1,8 @@
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 
-#include "common/FileUtil.h"
 #include "tools/CliCommands.h"
+#include "updater/app/MessageTable.h"
 
 namespace tvx::cli {
 
@@ -52,18 +51,11 @@ int UsageError(const std::string& text)
     return 1;
 }
 
-bool ReadMeasurements(const std::string& path, MeasurementSet& set)
+bool ReadMeasurements(const std::string& path, int kind, MeasurementSet& set)
 {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenRegularFile(path, "rb"), &std::fclose);
-    if (!file) {
-        std::fprintf(stderr, "Error: Can not read the file.\n");
-        return false;
-    }
-    if (ReadMeasurementSet(file.get(), set) != 1) {
-        std::fprintf(stderr, "Error: File format.\n");
-        return false;
-    }
-    return true;
+    const LoadResult loaded = LoadMeasurementFile(path, kind, set);
+    if (loaded != LoadResult::Ok) std::fprintf(stderr, "%s\n", LoadFailureText(loaded));
+    return loaded == LoadResult::Ok;
 }
 
 }  // namespace tvx::cli

@@ -1,11 +1,10 @@
 #include "tools/ScoreUpdate.h"
 
-#include <cstdio>
 #include <memory>
 
 #include "common/FileUtil.h"
-#include "updater/app/UpdateCommand.h"
-#include "color/Lattice.h"
+#include "updater/app/MessageTable.h"
+#include "updater/app/UpdateSession.h"
 
 namespace tvx {
 
@@ -48,35 +47,22 @@ const char* MethodName(UpdateMethod method)
     return "";
 }
 
-int ReadMeasurementFile(const std::string& path, MeasurementSet& set)
-{
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenRegularFile(path, "rb"), &std::fclose);
-    if (!file || ReadMeasurementSet(file.get(), set) != 1) return 0;
-    set.kind = 0;
-    return 1;
-}
-
 bool UpdateAndScore(const std::string& workDir, const MeasurementSet& measurements, int chartKind,
                     UpdateMethod method, const std::string& outputPath, const MeasurementSet& heldOut,
                     VerifyResult& result, std::string& error)
 {
-    auto preferences = std::make_unique<Preferences>();
-    SetDefaultPreferences(*preferences);
-    preferences->chartKind = chartKind;
-    preferences->preciseUpdate = method == UpdateMethod::Precise ? 1 : 0;
-    auto table = std::make_unique<BaseProfileTable>();
-    std::vector<std::string> names;
-    SetDefaultBaseProfiles(*table, names);
-    ReadBaseProfileList(workDir, *table, names);
-
-    auto referenceSet = std::make_unique<MeasurementSet>();
-    auto newSet = std::make_unique<MeasurementSet>(measurements);
-    newSet->kind = 0;
-    auto curves = std::make_unique<std::uint8_t[]>(2048);
-    auto grid = std::make_unique<ColorTriple[]>(kGridSize);
-    UpdateState state{workDir, referenceSet.get(), newSet.get(), preferences.get(), table.get(), curves.get(),
-                      grid.get()};
+    auto session = std::make_unique<UpdateSession>();
+    StartUpdateSession(*session, workDir, PreferenceSource::Defaults);
+    session->preferences.chartKind = chartKind;
+    session->preferences.preciseUpdate = method == UpdateMethod::Precise ? 1 : 0;
+    session->newSet = measurements;
+    session->newSet.kind = 0;
     ComparisonHost host(outputPath);
+    if (!AllocateWorkBuffers(*session)) {
+        error = MessageText(kResultNoMemory);
+        return false;
+    }
+    UpdateState state = SessionUpdateState(*session);
     if (RunUpdateCommand(state, host) != UpdateOutcome::Updated) {
         error = host.messages;
         return false;
@@ -95,7 +81,8 @@ bool ScoreDemoUpdate(const std::string& demoDir, const std::string& drift, int c
     auto heldOut = std::make_unique<MeasurementSet>();
     const std::string measured = JoinPath(demoDir, drift + "-" + ChartName(chartKind) + ".txt");
     const std::string heldOutPath = JoinPath(demoDir, drift + "-heldout.txt");
-    if (!ReadMeasurementFile(measured, *measurements) || !ReadMeasurementFile(heldOutPath, *heldOut)) {
+    if (LoadMeasurementFile(measured, 0, *measurements) != LoadResult::Ok ||
+        LoadMeasurementFile(heldOutPath, 0, *heldOut) != LoadResult::Ok) {
         error = "can not read " + measured + " or " + heldOutPath;
         return false;
     }

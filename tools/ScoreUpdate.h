@@ -28,7 +28,4 @@ bool UpdateAndScore(const std::string& workDir, const MeasurementSet& measuremen
 bool ScoreDemoUpdate(const std::string& demoDir, const std::string& drift, int chartKind, UpdateMethod method,
                      VerifyResult& result, std::string& error);
 
-// 1 when the measurement file reads; else 0.
-int ReadMeasurementFile(const std::string& path, MeasurementSet& set);
-
 }  // namespace tvx

@@ -7,10 +7,8 @@
 
 #include "common/FileUtil.h"
 #include "tools/CliCommands.h"
-#include "updater/data/MeasurementSet.h"
-#include "updater/data/Preferences.h"
-#include "updater/app/UpdateCommand.h"
-#include "color/Lattice.h"
+#include "updater/app/MessageTable.h"
+#include "updater/app/UpdateSession.h"
 
 namespace tvx::cli {
 
@@ -47,7 +45,7 @@ public:
     bool ProfileReady(const std::uint8_t* curveBuffer) override
     {
         if (curvesCsv == nullptr || WriteCurvesCsv(*curvesCsv, curveBuffer)) return true;
-        ShowMessage(SaveFailureMessage("Error: Can not read the file."));
+        ShowMessage(SaveFailureMessage(kTextCanNotRead));
         return false;
     }
 
@@ -129,12 +127,9 @@ int Update(const std::vector<std::string>& args)
         return UsageError("--output, --curves-csv and --measurements must name three different files");
     }
 
-    auto preferences = std::make_unique<Preferences>();
-    SetDefaultPreferences(*preferences);
-    const std::string workDir = options.Get("--workdir");
-    ReadPreferenceFile(*preferences, workDir);
-    preferences->colorMode = 0;
-    preferences->channels = 4;
+    auto session = std::make_unique<UpdateSession>();
+    StartUpdateSession(*session, options.Get("--workdir"), PreferenceSource::WorkingFolder);
+    Preferences* preferences = &session->preferences;
     if (options.Has("--base") && !ParseInt(options.Get("--base"), 0, kBaseProfileSlots - 1, preferences->baseProfile)) {
         return UsageError("--base must be a slot number from 0 to 24");
     }
@@ -154,19 +149,12 @@ int Update(const std::vector<std::string>& args)
     if (options.Has("--precise")) preferences->preciseUpdate = 1;
     if (options.Has("--standard")) preferences->preciseUpdate = 0;
 
-    auto table = std::make_unique<BaseProfileTable>();
-    std::vector<std::string> names;
-    SetDefaultBaseProfiles(*table, names);
-    ReadBaseProfileList(workDir, *table, names);
-
-    auto referenceSet = std::make_unique<MeasurementSet>();
-    auto newSet = std::make_unique<MeasurementSet>();
-    if (!LoadMeasurements(options.Get("--measurements"), *newSet, *preferences)) return 1;
-
-    auto curveBuffer = std::make_unique<std::uint8_t[]>(2048);
-    auto gridBuffer = std::make_unique<ColorTriple[]>(kGridSize);
-    UpdateState state{workDir,           referenceSet.get(), newSet.get(),     preferences.get(),
-                      table.get(),       curveBuffer.get(),  gridBuffer.get()};
+    if (!LoadMeasurements(options.Get("--measurements"), session->newSet, *preferences)) return 1;
+    if (!AllocateWorkBuffers(*session)) {
+        std::fprintf(stderr, "%s\n", MessageText(kResultNoMemory));
+        return 1;
+    }
+    UpdateState state = SessionUpdateState(*session);
     const std::string curvesCsv = options.Get("--curves-csv");
     CliHost host(options.Get("--output"), options.Has("--curves-csv") ? &curvesCsv : nullptr);
     return RunUpdateCommand(state, host) == UpdateOutcome::Updated ? 0 : 1;

@@ -55,7 +55,7 @@ bool PrintNoDriftRows(const std::string& dir, const char* tables)
     auto reference = std::make_unique<tvx::MeasurementSet>();
     auto heldOut = std::make_unique<tvx::MeasurementSet>();
     const std::string profiles = tvx::JoinPath(dir, "Profile folder");
-    if (!tvx::ReadMeasurementFile(tvx::JoinPath(profiles, "EURO.cal"), *reference)) return false;
+    if (tvx::LoadMeasurementFile(tvx::JoinPath(profiles, "EURO.cal"), 0, *reference) != tvx::LoadResult::Ok) return false;
     tvx::HeldOutMeasurementSet(tvx::LoadStandardPress(tvx::PressStandard::Fogra39), *heldOut);
     tvx::VerifyResult result;
     if (!tvx::VerifyProfile(tvx::JoinPath(profiles, "EURO"), *heldOut, result)) return false;

@@ -4,6 +4,7 @@
 #include "common/FileUtil.h"
 #include "tools/CliCommands.h"
 #include "updater/app/Verify.h"
+#include "updater/app/MessageTable.h"
 
 namespace tvx::cli {
 
@@ -22,7 +23,7 @@ int Verify(const std::vector<std::string>& args)
     auto set = std::make_unique<MeasurementSet>();
     if (!ReadMeasurementsForChart(options.Get("--measurements"), *set, *preferences)) return 1;
     if (!IsRegularFile(options.Get("--profile"))) {
-        std::fprintf(stderr, "Error: Can not read the file.\n");
+        std::fprintf(stderr, "%s\n", kTextCanNotRead);
         return 1;
     }
     VerifyResult result;

@@ -91,6 +91,13 @@ inline MenuItem MakeMenuItem(std::string name, std::string caption, std::string 
     item.shortcut = std::move(shortcut);
     return item;
 }
+inline MenuItem MakeMenuItem(std::string name, std::string caption, std::function<void()> onClick,
+                             std::string shortcut = {})
+{
+    MenuItem item = MakeMenuItem(std::move(name), std::move(caption), std::move(shortcut));
+    item.onClick = std::move(onClick);
+    return item;
+}
 inline MenuItem MenuSeparator() { return MakeMenuItem("-", "-"); }
 inline MenuItem MakeMenu(std::string name, std::string caption, std::vector<MenuItem> items)
 {

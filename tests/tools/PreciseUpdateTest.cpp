@@ -133,7 +133,8 @@ TEST_F(PreciseUpdateTest, NoDriftDoesNoHarm)
         SCOPED_TRACE(folder->dir.filename().string());
         const std::string workDir = folder->dir.string();
         auto reference = std::make_unique<MeasurementSet>();
-        ASSERT_EQ(ReadMeasurementFile((folder->dir / "Profile folder" / "EURO.cal").string(), *reference), 1);
+        ASSERT_EQ(LoadMeasurementFile((folder->dir / "Profile folder" / "EURO.cal").string(), 0, *reference),
+                  LoadResult::Ok);
         auto heldOut = std::make_unique<MeasurementSet>();
         HeldOutMeasurementSet(LoadStandardPress(PressStandard::Fogra39), *heldOut);
         VerifyResult base, precise;

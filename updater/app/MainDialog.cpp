@@ -1,8 +1,5 @@
 #include "updater/app/MainDialog.h"
 
-#include <cstdio>
-#include <new>
-
 #include "common/FileUtil.h"
 #include "updater/app/ChartCheck.h"
 #include "updater/app/MessageTable.h"
@@ -18,42 +15,9 @@ namespace tvx {
 
 namespace {
 
-constexpr const char* kCanNotRead = "Error: Can not read the file.";
 constexpr const char* kNoLabel = "_______________";
-constexpr int kGridEntries = 14641;  // the 11 x 11 x 11 x 11 CMYK lattice
-constexpr int kCurveBytes = 2048;    // two sets of four 256-entry curves
 
 bool workBufferFault = false;
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-ui::MenuItem Item(const char* name, const char* caption, std::function<void()> onClick)
-{
-    ui::MenuItem item;
-    item.name = name;
-    item.caption = caption;
-    item.onClick = std::move(onClick);
-    return item;
-}
-
-ui::MenuItem Separator()
-{
-    ui::MenuItem item;
-    item.name = "-";
-    return item;
-}
-
-ui::MenuItem Submenu(const char* name, const char* caption, std::vector<ui::MenuItem> items)
-{
-    ui::MenuItem menu;
-    menu.name = name;
-    menu.caption = caption;
-    menu.items = std::move(items);
-    return menu;
-}
 
 // What the update command needs of the window: messages, the output file
 // chooser and the status window.
@@ -147,19 +111,20 @@ void TMainForm::BuildWindow()
 
 void TMainForm::BuildMenu()
 {
-    ui::MenuItem quit = Item("Exit1", "Quit", [this] { Exit1Click(); });
-    quit.shortcut = "Ctrl+Q";
+    using ui::MakeMenu;
+    using ui::MakeMenuItem;
     menu = {
-        Submenu("File1", "File",
-                {Item("K7", "Load Measurement file", [this] { K7Click(); }),
-                 Item("K8", "Save Measurement file", [this] { K8Click(); }),
-                 Item("PrintChart1", "Print chart...", [this] { PrintChart1Click(); }), Separator(), quit}),
-        Submenu("Preference1", "Preference",
-                {Item("K10", "Custom Chart", [this] { K10Click(); }),
-                 Item("N351", "35 Colors Chart", [this] { N351Click(); }),
-                 Item("N501", "140 Colors Chart", [this] { N501Click(); }), Separator(),
-                 Item("PreciseUpdate1", "Precise Update", [this] { PreciseUpdate1Click(); })}),
-        Submenu("Help1", "Help", {Item("K3", "About KAVLO Tonivex", [this] { K3Click(); })}),
+        MakeMenu("File1", "File",
+                 {MakeMenuItem("K7", "Load Measurement file", [this] { K7Click(); }),
+                  MakeMenuItem("K8", "Save Measurement file", [this] { K8Click(); }),
+                  MakeMenuItem("PrintChart1", "Print chart...", [this] { PrintChart1Click(); }), ui::MenuSeparator(),
+                  MakeMenuItem("Exit1", "Quit", [this] { Exit1Click(); }, "Ctrl+Q")}),
+        MakeMenu("Preference1", "Preference",
+                 {MakeMenuItem("K10", "Custom Chart", [this] { K10Click(); }),
+                  MakeMenuItem("N351", "35 Colors Chart", [this] { N351Click(); }),
+                  MakeMenuItem("N501", "140 Colors Chart", [this] { N501Click(); }), ui::MenuSeparator(),
+                  MakeMenuItem("PreciseUpdate1", "Precise Update", [this] { PreciseUpdate1Click(); })}),
+        MakeMenu("Help1", "Help", {MakeMenuItem("K3", "About KAVLO Tonivex", [this] { K3Click(); })}),
     };
 }
 
@@ -171,27 +136,24 @@ void TMainForm::FormCreate()
     splash->Show();
     toolkit.ProcessMessages();
 
+    std::string workDir;
     if (!toolkit.CurrentDirectory(workDir)) {
         // Nothing below can work without a working folder: the program ends
         // here, and FormDestroy has no settings to store.
-        toolkit.ShowMessage("Error");
+        toolkit.ShowMessage(kTextError);
         toolkit.Terminate();
         return;
     }
-    SetDefaultPreferences(preferences);
-    ReadPreferenceFile(preferences, workDir);
-    // CMYK is the only colour mode, whatever the file says.
-    preferences.colorMode = 0;
-    preferences.channels = 4;
+    // A missing list keeps the three built-in slots and the designed items.
+    if (StartUpdateSession(session, workDir, PreferenceSource::WorkingFolder) == 1) {
+        (*this)["ComboBox1"].items = session.baseProfileNames;
+    }
     started = true;
 
     ApplyChartKind();
     FindMenuItem("PreciseUpdate1")->checked = preferences.preciseUpdate == 1;
-    referenceSet.kind = -1;
-    newSet.kind = -1;
-    LoadBaseProfileList();
     SelectBaseProfile();
-    AllocateWorkBuffers();
+    if (workBufferFault || !AllocateWorkBuffers(session)) toolkit.ShowMessage(MessageText(kResultNoMemory));
 
     toolkit.WaitSeconds(2);
 }
@@ -213,14 +175,6 @@ void TMainForm::CheckChart(const char* itemName, int kind)
     (*this)["ComboBox2"].itemIndex = kind;
 }
 
-// A missing list keeps the three built-in slots and the designed items.
-void TMainForm::LoadBaseProfileList()
-{
-    std::vector<std::string> names;
-    SetDefaultBaseProfiles(baseProfiles, names);
-    if (ReadBaseProfileList(workDir, baseProfiles, names) == 1) (*this)["ComboBox1"].items = names;
-}
-
 // A stored index beyond the table cannot name a slot, so the first one is
 // taken. One inside the table but beyond a short list selects no item; its
 // slot (built-in or empty) is what the update then uses.
@@ -231,49 +185,35 @@ void TMainForm::SelectBaseProfile()
     profiles.itemIndex = preferences.baseProfile < int(profiles.items.size()) ? preferences.baseProfile : -1;
 }
 
-bool TMainForm::AllocateWorkBuffers()
-{
-    if (!workBufferFault) {
-        gridBuffer.reset(new (std::nothrow) ColorTriple[kGridEntries]);
-        curveBuffer.reset(new (std::nothrow) std::uint8_t[kCurveBytes]);
-    }
-    if (gridBuffer && curveBuffer) return true;
-    gridBuffer.reset();
-    curveBuffer.reset();
-    toolkit.ShowMessage(MessageText(kResultNoMemory));
-    return false;
-}
-
 void TMainForm::FormDestroy()
 {
     if (destroyed) return;
     destroyed = true;
-    if (started && WritePreferenceFile(preferences, workDir) != 1)
-        toolkit.ShowMessage(SaveFailureMessage("Error: Preference file."));
-    gridBuffer.reset();
-    curveBuffer.reset();
+    if (started && WritePreferenceFile(preferences, session.workDir) != 1)
+        toolkit.ShowMessage(SaveFailureMessage(kTextPreferenceFile));
+    session.gridBuffer.reset();
+    session.curveBuffer.reset();
 }
 
 // "Update Profile": the shared update command, with the status window
 // and, on success, the tone-curve view.
 void TMainForm::Button3Click()
 {
-    if (!gridBuffer || !curveBuffer) {
+    if (!session.gridBuffer || !session.curveBuffer) {
         toolkit.ShowMessage(MessageText(kResultNoMemory));
         return;
     }
     // A set of another chart is the user's call, but not a silent one.
-    if (newSet.kind != -1) {
-        const std::string question = ChartMismatchQuestion(newSet, preferences);
+    if (session.newSet.kind != -1) {
+        const std::string question = ChartMismatchQuestion(session.newSet, preferences);
         if (!question.empty() && !toolkit.AskOkCancel(question)) return;
     }
-    UpdateState state{workDir, &referenceSet, &newSet, &preferences, &baseProfiles, curveBuffer.get(),
-                      gridBuffer.get()};
+    UpdateState state = SessionUpdateState(session);
     WindowUpdateHost host(toolkit, windows.status);
     if (RunUpdateCommand(state, host) != UpdateOutcome::Updated) return;
     if (windows.curveView) windows.curveView->Show();
     if (windows.report) {
-        windows.report->Report(host.baseProfilePath, host.outputPath, newSet);
+        windows.report->Report(host.baseProfilePath, host.outputPath, session.newSet);
         windows.report->Show();
     }
 }
@@ -285,9 +225,8 @@ void TMainForm::Button7Click()
     if (windows.measure[kind]) windows.measure[kind]->Show();
 }
 
-// Loads a measurement file into newSet. The file is read into a scratch
-// set first: a file that fails halfway must not leave newSet marked full
-// with a mixture of two measurements.
+// Loads a measurement file into newSet; a file that fails leaves newSet as
+// it was.
 void TMainForm::K7Click()
 {
     ui::FileDialogSpec spec;
@@ -297,18 +236,11 @@ void TMainForm::K7Click()
     if (!toolkit.RunOpenDialog(spec, path)) return;
     if (LoadCgatsIntoNewSet(path)) return;
 
-    FilePtr file(OpenRegularFile(path, "rb"));
-    if (!file) {
-        toolkit.ShowMessage(kCanNotRead);
+    const LoadResult loaded = LoadMeasurementFile(path, preferences.colorMode, session.newSet);
+    if (loaded != LoadResult::Ok) {
+        toolkit.ShowMessage(LoadFailureText(loaded));
         return;
     }
-    auto scratch = std::make_unique<MeasurementSet>();
-    if (ReadMeasurementSet(file.get(), *scratch) != 1) {
-        toolkit.ShowMessage("Error: File format.");
-        return;
-    }
-    newSet = *scratch;
-    newSet.kind = preferences.colorMode;
     (*this)["Label2"].caption = BaseName(path);
 }
 
@@ -316,12 +248,12 @@ bool TMainForm::LoadCgatsIntoNewSet(const std::string& path)
 {
     // A failed read leaves the set untouched, so no scratch set is needed.
     std::string message;
-    switch (LoadCgatsMeasurementFile(path, preferences, newSet, message)) {
+    switch (LoadCgatsMeasurementFile(path, preferences, session.newSet, message)) {
     case CgatsLoad::NotCgats: return false;
     case CgatsLoad::Failed: toolkit.ShowMessage(message); return true;
     case CgatsLoad::Loaded: break;
     }
-    newSet.kind = preferences.colorMode;
+    session.newSet.kind = preferences.colorMode;
     (*this)["Label2"].caption = BaseName(path);
     return true;
 }
@@ -330,13 +262,13 @@ bool TMainForm::LoadCgatsIntoNewSet(const std::string& path)
 // written completely, so a full disk never destroys an earlier file.
 void TMainForm::K8Click()
 {
-    if (newSet.kind == -1) {
-        toolkit.ShowMessage("Error: Can not save the file because of no measurement data.");
+    if (session.newSet.kind == -1) {
+        toolkit.ShowMessage(kTextNothingToSave);
         return;
     }
     std::string path;
-    if (SaveMeasurementSetAs(toolkit, newSet, true, path) != SaveOutcome::Saved) return;
-    newSet.kind = preferences.colorMode;
+    if (SaveMeasurementSetAs(toolkit, session.newSet, true, path) != SaveOutcome::Saved) return;
+    session.newSet.kind = preferences.colorMode;
     (*this)["Label2"].caption = BaseName(path);
 }
 
@@ -358,7 +290,7 @@ void TMainForm::PrintChart1Click()
     ChartPage page;
     if (!BuildChartPage(preferences.chartKind, preferences, PaperSize::A4, page) ||
         !(extension == "tif" || extension == "tiff" ? WriteChartTiff : WriteChartPdf)(path, page)) {
-        toolkit.ShowMessage(kCanNotRead);
+        toolkit.ShowMessage(kTextCanNotRead);
     }
 }
 

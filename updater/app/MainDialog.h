@@ -4,13 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
-#include "color/ColorTriple.h"
 #include "ui/Ui.h"
-#include "updater/data/MeasurementSet.h"
-#include "updater/data/Preferences.h"
+#include "updater/app/UpdateSession.h"
 #include "updater/measure/MainWindowLink.h"
 
 namespace tvx {
@@ -57,14 +54,14 @@ public:
     void Exit1Click();
 
     ui::Form& MainForm() override { return *this; }
-    Preferences& Prefs() override { return preferences; }
-    MeasurementSet& NewSet() override { return newSet; }
+    Preferences& Prefs() override { return session.preferences; }
+    MeasurementSet& NewSet() override { return session.newSet; }
 
-    const std::string& WorkDir() const { return workDir; }
-    MeasurementSet& ReferenceSet() { return referenceSet; }
-    const BaseProfileTable& BaseProfiles() const { return baseProfiles; }
+    const std::string& WorkDir() const { return session.workDir; }
+    MeasurementSet& ReferenceSet() { return session.referenceSet; }
+    const BaseProfileTable& BaseProfiles() const { return session.baseProfiles; }
     // Null when it could not be allocated.
-    const std::uint8_t* CurveBuffer() const { return curveBuffer.get(); }
+    const std::uint8_t* CurveBuffer() const { return session.curveBuffer.get(); }
 
     // While set, the work buffers of the next FormCreate cannot be obtained.
     static void SetWorkBufferFaultForTesting(bool fail);
@@ -77,20 +74,13 @@ private:
     void BuildMenu();
     void ApplyChartKind();
     void CheckChart(const char* itemName, int kind);
-    void LoadBaseProfileList();
     void SelectBaseProfile();
-    bool AllocateWorkBuffers();
     void ShowSplash(int seconds);
 
     ui::Toolkit& toolkit;
     MainFormWindows windows;
-    std::string workDir;
-    MeasurementSet referenceSet;
-    MeasurementSet newSet;
-    Preferences preferences;
-    BaseProfileTable baseProfiles;
-    std::unique_ptr<ColorTriple[]> gridBuffer;
-    std::unique_ptr<std::uint8_t[]> curveBuffer;
+    UpdateSession session;
+    Preferences& preferences = session.preferences;
     bool started = false;    // the working folder is known and the settings are read
     bool destroyed = false;
 };

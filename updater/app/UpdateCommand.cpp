@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "common/FilePtr.h"
 #include "common/FileUtil.h"
 #include "updater/app/MessageTable.h"
 #include "updater/app/PreciseUpdate.h"
@@ -14,32 +15,19 @@ namespace tvx {
 
 namespace {
 
-constexpr const char* kFolderMessage = "Error:Profile folder is not placed in correct position. Or, ";
-constexpr const char* kCanNotRead = "Error: Can not read the file.";
-constexpr const char* kNoData = "Error: Can not generate updated profile because of no measurement data.";
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
 // Re-reads the reference set of the selected slot. A file that does not
 // parse leaves the set empty: taking half of it would mix two files.
 bool ReadReferenceSet(UpdateState& state, int slot, UpdateHost& host)
 {
     const std::string& stored = state.baseProfiles->referencePath[slot];
     const std::string path = ResolvePath(state.workDir, stored);
-    FilePtr file(OpenRegularFile(path, "rb"));
-    if (!file) {
-        host.ShowMessage(kFolderMessage + stored + " file is incorrect.");
+    const LoadResult loaded = LoadMeasurementFile(path, state.preferences->colorMode, *state.referenceSet);
+    if (loaded == LoadResult::CannotOpen) {
+        host.ShowMessage(kTextProfileFolder + stored + kTextFileIncorrect);
         return false;
     }
-    auto scratch = std::make_unique<MeasurementSet>();
-    if (ReadMeasurementSet(file.get(), *scratch) == 1) {
-        *state.referenceSet = *scratch;
-        state.referenceSet->kind = state.preferences->colorMode;
-    } else {
-        host.ShowMessage(path + "Error: File format.");
+    if (loaded == LoadResult::BadFormat) {
+        host.ShowMessage(path + kTextFileFormat);
         state.referenceSet->kind = -1;
     }
     return true;
@@ -72,7 +60,7 @@ UpdateOutcome RunUpdateCommand(UpdateState& state, UpdateHost& host)
 
     if (!ReadReferenceSet(state, slot, host)) return UpdateOutcome::Failed;
     if (state.referenceSet->kind != state.newSet->kind || state.referenceSet->kind == -1) {
-        host.ShowMessage(kNoData);
+        host.ShowMessage(kTextNoMeasurements);
         return UpdateOutcome::Failed;
     }
     if (!ValuesPlausible(*state.referenceSet, "Reference set", host) ||
@@ -82,7 +70,7 @@ UpdateOutcome RunUpdateCommand(UpdateState& state, UpdateHost& host)
     const std::string profilePath = ResolvePath(state.workDir, state.baseProfiles->profilePath[slot]);
     FilePtr baseProfile(OpenRegularFile(profilePath, "rb"));
     if (!baseProfile) {
-        host.ShowMessage(kFolderMessage + profilePath + kCanNotRead);
+        host.ShowMessage(kTextProfileFolder + profilePath + kTextCanNotRead);
         return UpdateOutcome::Failed;
     }
 
@@ -120,7 +108,7 @@ UpdateOutcome RunUpdateCommand(UpdateState& state, UpdateHost& host)
     if (statusShown) host.CloseStatus();
 
     if (!created) {
-        host.ShowMessage(SaveFailureMessage(kCanNotRead));
+        host.ShowMessage(SaveFailureMessage(kTextCanNotRead));
         return UpdateOutcome::Failed;
     }
     if (result != 0) {

@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <system_error>
 
+#include "common/FilePtr.h"
+#include "common/FileUtil.h"
 #include "updater/data/MeasurementSet.h"
 
 namespace tvx {
@@ -197,6 +200,17 @@ int ReadMeasurementSet(std::FILE* file, MeasurementSet& set)
         if (!ReadPatch(file, set, i)) return 0;
     }
     return 1;
+}
+
+LoadResult LoadMeasurementFile(const std::string& path, int kind, MeasurementSet& set)
+{
+    const FilePtr file(OpenRegularFile(path, "rb"));
+    if (!file) return LoadResult::CannotOpen;
+    auto scratch = std::make_unique<MeasurementSet>();
+    if (ReadMeasurementSet(file.get(), *scratch) != 1) return LoadResult::BadFormat;
+    set = *scratch;
+    set.kind = kind;
+    return LoadResult::Ok;
 }
 
 int WriteMeasurementSet(std::FILE* file, const MeasurementSet& set)

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace tvx {
 
@@ -31,6 +32,13 @@ int ReadMeasurementSet(std::FILE* file, MeasurementSet& set);
 // write or the final flush failed, or when count exceeds kMaxPatches (such a
 // set cannot be written faithfully; nothing is written then).
 int WriteMeasurementSet(std::FILE* file, const MeasurementSet& set);
+
+enum class LoadResult { Ok, CannotOpen, BadFormat };
+
+// Loads the measurement file at `path` (a regular file only) as a set of
+// colour mode `kind`. On failure `set` is unchanged: a file that fails
+// halfway must not leave a set marked full with a mixture of two files.
+[[nodiscard]] LoadResult LoadMeasurementFile(const std::string& path, int kind, MeasurementSet& set);
 
 // Decimal number at the start of text: optional sign, digits, optional
 // fraction, optional exponent; the longest prefix that fits; 0 when the

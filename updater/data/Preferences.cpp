@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 
+#include "common/FilePtr.h"
 #include "common/FileUtil.h"
 
 namespace tvx {
@@ -19,11 +20,6 @@ constexpr const char* kProfileFolder = "Profile folder";
 // so that older readers, which stop after 15 values, read the file as before.
 constexpr int kPreferenceLines = 16;
 constexpr int kCustomLevelEntries = 6;  // lines 10 to 15
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // White space as the C locale knows it; CR of CR LF lines is one of them.
 bool IsSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }

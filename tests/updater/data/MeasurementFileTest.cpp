@@ -5,21 +5,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "common/FilePtr.h"
 #include "updater/data/MeasurementSet.h"
 
 namespace tvx {
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // A temporary file holding `bytes`, positioned at its start.
 FilePtr FileWith(const std::string& bytes)
@@ -329,6 +327,44 @@ TEST(WriteMeasurementSet, RefusesACountAboveCapacity)
     FilePtr file(std::tmpfile());
     EXPECT_EQ(WriteMeasurementSet(file.get(), *set), 0);
     EXPECT_EQ(Contents(file.get()), "");
+}
+
+// A file that does not open or does not parse leaves the set as it was,
+// kind included; a good one replaces it whole and takes the given kind.
+TEST(LoadMeasurementFile, ReplacesTheSetOnlyWhenTheWholeFileReads)
+{
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "load-measurement-file";
+    std::filesystem::create_directories(dir);
+    auto write = [&dir](const char* name, const std::string& text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+        return (dir / name).string();
+    };
+    struct Case {
+        const char* name;
+        std::string path;
+        LoadResult result;
+    } cases[] = {
+        {"Good", write("good.txt", "#\t2\r\n1\t2\t3\t4\t5\t6\t7\r\n8\t9\t10\t11\t12\t13\t14\r\n"), LoadResult::Ok},
+        {"Missing", (dir / "missing.txt").string(), LoadResult::CannotOpen},
+        {"Folder", dir.string(), LoadResult::CannotOpen},
+        {"HalfAFile", write("half.txt", "#\t2\r\n1\t2\t3\t4\t5\t6\t7\r\n8\t9\r\n"), LoadResult::BadFormat},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto set = FilledSet();
+        set->kind = 3;
+        const auto before = std::make_unique<MeasurementSet>(*set);
+        ASSERT_EQ(LoadMeasurementFile(c.path, 0, *set), c.result);
+        if (c.result != LoadResult::Ok) {
+            EXPECT_EQ(std::memcmp(set.get(), before.get(), sizeof(MeasurementSet)), 0);
+            continue;
+        }
+        EXPECT_EQ(set->kind, 0);
+        EXPECT_EQ(set->count, 2);
+        EXPECT_EQ(set->cmyk[1][3], 11);
+        EXPECT_EQ(set->xyz[1][2], 14.0f);
+        EXPECT_EQ(set->cmyk[2][0], 0);  // nothing of the earlier set is left
+    }
 }
 
 }  // namespace
