@@ -408,7 +408,7 @@ TEST_P(SharedTagData, EveryTagKeepsItsOwnContent)
     ASSERT_EQ(CheckTagLayout(base), c.followers.empty() ? kImageFailed : kImageOk);
     for (const int chartKind : {kCustomChart, kChart35}) {
         SCOPED_TRACE(chartKind);
-        const Preferences prefs = Prefs(chartKind, 1);
+        const UpdateOptions prefs = OptionsOf(Prefs(chartKind, 1));
         const auto grid = UniformCorrection(3, 2, -2);
         ProfileImage shared;
         ProfileImage separate;
