@@ -182,12 +182,14 @@ constexpr StepDistanceTable MakeStepDistanceTable()
 
 constexpr StepDistanceTable kStepDistance = MakeStepDistanceTable();
 
-int NearestNonZeroDistance(const MeasurementSet& set, const LatticeNode& n)
+// The nearest non-zero distance of a K = 0 node (c, m, y) from the
+// per-patch distances already taken over C and M (`cm`) and over K (`black`):
+// a node's distance is the largest of its four axes' distances.
+int NearestNonZeroDistance(const MeasurementSet& set, const std::uint8_t* cm, const std::uint8_t* black, int y)
 {
     int best = 121;
     for (int p = 0; p < set.count; ++p) {
-        int dist = 0;
-        for (int i = 0; i < kAxes; ++i) dist = std::max<int>(dist, kStepDistance.d[set.cmyk[p][i]][n[i]]);
+        const int dist = std::max({cm[p], kStepDistance.d[set.cmyk[p][2]][y], black[p]});
         if (dist != 0 && dist < best) {
             best = dist;
             if (best == 1) break;  // nothing closer counts
@@ -198,12 +200,23 @@ int NearestNonZeroDistance(const MeasurementSet& set, const LatticeNode& n)
 
 void AddVirtualPatches(MeasurementSet& set, const GridWork& work)
 {
+    // The per-patch distances over the axes a lattice line keeps fixed are
+    // taken once per line; patches appended on the line join them.
+    static thread_local std::uint8_t blackDistance[kMaxPatches];
+    static thread_local std::uint8_t cmDistance[kMaxPatches];
     LatticeNode n{0, 0, 0, 0};
+    int known = 0;
+    const auto learn = [&](int p) {
+        cmDistance[p] = std::max(kStepDistance.d[set.cmyk[p][0]][n[0]], kStepDistance.d[set.cmyk[p][1]][n[1]]);
+        blackDistance[p] = kStepDistance.d[set.cmyk[p][3]][0];
+    };
     for (n[0] = 0; n[0] < kLatticeNodes; ++n[0]) {
         for (n[1] = 0; n[1] < kLatticeNodes; ++n[1]) {
+            for (known = 0; known < set.count; ++known) learn(known);
             for (n[2] = 0; n[2] < kLatticeNodes; ++n[2]) {
+                for (; known < set.count; ++known) learn(known);
                 // No patch one or two steps away: the interpolation stands in.
-                if (NearestNonZeroDistance(set, n) <= 2) continue;
+                if (NearestNonZeroDistance(set, cmDistance, blackDistance, n[2]) <= 2) continue;
                 const std::uint8_t cmyk[4] = {static_cast<std::uint8_t>(NodeValue(n[0])),
                                               static_cast<std::uint8_t>(NodeValue(n[1])),
                                               static_cast<std::uint8_t>(NodeValue(n[2])), 0};
