@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tvx {
 namespace {
 
@@ -351,6 +355,29 @@ BlendFactorTable MakeBlendFactorTable()
     return table;
 }
 
+// A node's value after one patch: (patch × f + value × weight) / (weight + f)
+// per channel, in double, and its new weight.
+inline void BlendNode(ColorTriple& blend, float& weightSlot, const ColorTriple& patchValue, double f)
+{
+    const float weight = weightSlot;
+    const double total = weight + f;
+#if defined(__SSE2__)
+    // Channels 0 and 1 side by side: each lane does the scalar operations in
+    // the same order, so the bits are the same; one division less per node.
+    const __m128d patch01 = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(patchValue.v))));
+    const __m128d value01 = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(blend.v))));
+    const __m128d sum01 = _mm_add_pd(_mm_mul_pd(patch01, _mm_set1_pd(f)),
+                                     _mm_mul_pd(value01, _mm_set1_pd(static_cast<double>(weight))));
+    const __m128 mean01 = _mm_cvtpd_ps(_mm_div_pd(sum01, _mm_set1_pd(total)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(blend.v), _mm_castps_si128(mean01));
+    blend[2] = static_cast<float>((patchValue[2] * f + static_cast<double>(blend[2]) * weight) / total);
+#else
+    for (int j = 0; j < 3; ++j)
+        blend[j] = static_cast<float>((patchValue[j] * f + static_cast<double>(blend[j]) * weight) / total);
+#endif
+    weightSlot = static_cast<float>(total);
+}
+
 void BlendPatch(GridWork& work, const LatticeNode& np, float spacing)
 {
     static const BlendFactorTable factors = MakeBlendFactorTable();
@@ -378,15 +405,8 @@ void BlendPatch(GridWork& work, const LatticeNode& np, float spacing)
                 const int line = GridIndex(0, m, y, k);
                 for (int c = lo[0]; c <= hi[0]; ++c) {
                     const int index = line + c;
-                    const float weight = work.weightGrid[index];
-                    if (weight == 0.0f) continue;  // a patch's own node keeps its value
-                    const double f = fm[std::abs(np[0] - c)];
-                    ColorTriple& blend = work.blendGrid[index];
-                    for (int j = 0; j < 3; ++j) {
-                        blend[j] = static_cast<float>((patchValue[j] * f + static_cast<double>(blend[j]) * weight) /
-                                                      (weight + f));
-                    }
-                    work.weightGrid[index] = static_cast<float>(weight + f);
+                    if (work.weightGrid[index] == 0.0f) continue;  // a patch's own node keeps its value
+                    BlendNode(work.blendGrid[index], work.weightGrid[index], patchValue, fm[std::abs(np[0] - c)]);
                 }
             }
         }
