@@ -134,12 +134,40 @@ int NearestRampEntry(const RampCurve& ramp, const ColorTriple& target)
 }
 
 // Converts ramp A once instead of 256 times; every distance is the same
-// value NearestRampEntry computes.
+// value NearestRampEntry computes, and the choice the same.
 void MatchRamps(const RampCurve& rampA, const RampCurve& rampB, std::uint8_t curve[256])
 {
     ColorTriple labA[256];
     RampToLab(rampA, labA);
-    for (int i = 0; i < 256; ++i) curve[i] = static_cast<std::uint8_t>(NearestLab(labA, ScaledLab(rampB[i])));
+    // Ramp A's coordinates widened once and held one array per coordinate,
+    // so that the distances of all 256 entries are formed side by side.
+    alignas(16) double lightness[256], greenRed[256], blueYellow[256];
+    for (int j = 0; j < 256; ++j) {
+        lightness[j] = labA[j][0];
+        greenRed[j] = labA[j][1];
+        blueYellow[j] = labA[j][2];
+    }
+    alignas(16) float distance[256];
+    for (int i = 0; i < 256; ++i) {
+        const ColorTriple target = ScaledLab(rampB[i]);
+        const double tl = target[0], ta = target[1], tb = target[2];
+        for (int j = 0; j < 256; ++j) {
+            const double dl = lightness[j] - tl;
+            const double da = greenRed[j] - ta;
+            const double db = blueYellow[j] - tb;
+            distance[j] = static_cast<float>(dl * dl + da * da + db * db);
+        }
+        // Strictly smaller: ties keep the lower ink value.
+        int best = 0;
+        float bestDistance = distance[0];
+        for (int j = 1; j < 256; ++j) {
+            if (distance[j] < bestDistance) {
+                best = j;
+                bestDistance = distance[j];
+            }
+        }
+        curve[i] = static_cast<std::uint8_t>(best);
+    }
 }
 
 ColorTriple DecodeLab8(std::uint8_t l, std::uint8_t a, std::uint8_t b)
