@@ -29,18 +29,21 @@ std::uint8_t DisplayChannel(double linear, int& status)
 
 // Encoders clamp so that an out-of-range (or NaN) input never reaches an
 // undefined float-to-integer conversion; in-range inputs are unaffected.
-std::uint8_t ClampedByte(double rounded)
+// They take the value before its rounding down: from 0 up to the top code,
+// rounding down is the truncation of the conversion, and below 0 both give
+// 0, so no call to floor is needed for the same codes.
+std::uint8_t FlooredByte(double shifted)
 {
-    if (!(rounded >= 0.0)) return 0;
-    if (rounded >= 255.0) return 255;
-    return static_cast<std::uint8_t>(rounded);
+    if (!(shifted >= 0.0)) return 0;
+    if (shifted >= 255.0) return 255;
+    return static_cast<std::uint8_t>(shifted);
 }
 
-std::uint16_t Clamped16(double rounded)
+std::uint16_t Floored16(double shifted)
 {
-    if (!(rounded >= 0.0)) return 0;
-    if (rounded >= 65535.0) return 65535;
-    return static_cast<std::uint16_t>(rounded);
+    if (!(shifted >= 0.0)) return 0;
+    if (shifted >= 65535.0) return 65535;
+    return static_cast<std::uint16_t>(shifted);
 }
 
 ColorTriple ScaledLab(const ColorTriple& xyz100)
@@ -179,16 +182,16 @@ ColorTriple DecodeLab8(std::uint8_t l, std::uint8_t a, std::uint8_t b)
 // Rounding to nearest: truncation would turn the 32-bit L* of a decoded byte
 // (held a hair below the exact value) into the byte below, so an unchanged
 // node would darken on every update.
-std::uint8_t EncodeL8(double lightness) { return ClampedByte(std::floor(lightness * 2.55 + 0.5)); }
+std::uint8_t EncodeL8(double lightness) { return FlooredByte(lightness * 2.55 + 0.5); }
 
-std::uint8_t EncodeAB8(double value) { return ClampedByte(std::floor(value + 128.0 + 0.5)); }
+std::uint8_t EncodeAB8(double value) { return FlooredByte(value + 128.0 + 0.5); }
 
 double DecodeL16(double code) { return code * 100.0 / 65280.0; }
 
 double DecodeAB16(double code) { return code / 256.0 - 128.0; }
 
-std::uint16_t EncodeL16(double lightness) { return Clamped16(std::floor(lightness * 652.8 + 0.5)); }
+std::uint16_t EncodeL16(double lightness) { return Floored16(lightness * 652.8 + 0.5); }
 
-std::uint16_t EncodeAB16(double value) { return Clamped16(std::floor((value + 128.0) * 256.0 + 0.5)); }
+std::uint16_t EncodeAB16(double value) { return Floored16((value + 128.0) * 256.0 + 0.5); }
 
 }  // namespace tvx
