@@ -364,7 +364,8 @@ inline void BlendNode(ColorTriple& blend, float& weightSlot, const ColorTriple& 
 #if defined(__SSE2__)
     // Channels 0 and 1 side by side: each lane does the scalar operations in
     // the same order, so the bits are the same; one division less per node.
-    const __m128d patch01 = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(patchValue.v))));
+    const __m128d patch01 =
+        _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(patchValue.v))));
     const __m128d value01 = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(blend.v))));
     const __m128d sum01 = _mm_add_pd(_mm_mul_pd(patch01, _mm_set1_pd(f)),
                                      _mm_mul_pd(value01, _mm_set1_pd(static_cast<double>(weight))));
