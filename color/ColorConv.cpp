@@ -29,18 +29,21 @@ std::uint8_t DisplayChannel(double linear, int& status)
 
 // Encoders clamp so that an out-of-range (or NaN) input never reaches an
 // undefined float-to-integer conversion; in-range inputs are unaffected.
-std::uint8_t ClampedByte(double rounded)
+// They take the value before its rounding down: from 0 up to the top code,
+// rounding down is the truncation of the conversion, and below 0 both give
+// 0, so no call to floor is needed for the same codes.
+std::uint8_t FlooredByte(double shifted)
 {
-    if (!(rounded >= 0.0)) return 0;
-    if (rounded >= 255.0) return 255;
-    return static_cast<std::uint8_t>(rounded);
+    if (!(shifted >= 0.0)) return 0;
+    if (shifted >= 255.0) return 255;
+    return static_cast<std::uint8_t>(shifted);
 }
 
-std::uint16_t Clamped16(double rounded)
+std::uint16_t Floored16(double shifted)
 {
-    if (!(rounded >= 0.0)) return 0;
-    if (rounded >= 65535.0) return 65535;
-    return static_cast<std::uint16_t>(rounded);
+    if (!(shifted >= 0.0)) return 0;
+    if (shifted >= 65535.0) return 65535;
+    return static_cast<std::uint16_t>(shifted);
 }
 
 ColorTriple ScaledLab(const ColorTriple& xyz100)
@@ -134,12 +137,40 @@ int NearestRampEntry(const RampCurve& ramp, const ColorTriple& target)
 }
 
 // Converts ramp A once instead of 256 times; every distance is the same
-// value NearestRampEntry computes.
+// value NearestRampEntry computes, and the choice the same.
 void MatchRamps(const RampCurve& rampA, const RampCurve& rampB, std::uint8_t curve[256])
 {
     ColorTriple labA[256];
     RampToLab(rampA, labA);
-    for (int i = 0; i < 256; ++i) curve[i] = static_cast<std::uint8_t>(NearestLab(labA, ScaledLab(rampB[i])));
+    // Ramp A's coordinates widened once and held one array per coordinate,
+    // so that the distances of all 256 entries are formed side by side.
+    alignas(16) double lightness[256], greenRed[256], blueYellow[256];
+    for (int j = 0; j < 256; ++j) {
+        lightness[j] = labA[j][0];
+        greenRed[j] = labA[j][1];
+        blueYellow[j] = labA[j][2];
+    }
+    alignas(16) float distance[256];
+    for (int i = 0; i < 256; ++i) {
+        const ColorTriple target = ScaledLab(rampB[i]);
+        const double tl = target[0], ta = target[1], tb = target[2];
+        for (int j = 0; j < 256; ++j) {
+            const double dl = lightness[j] - tl;
+            const double da = greenRed[j] - ta;
+            const double db = blueYellow[j] - tb;
+            distance[j] = static_cast<float>(dl * dl + da * da + db * db);
+        }
+        // Strictly smaller: ties keep the lower ink value.
+        int best = 0;
+        float bestDistance = distance[0];
+        for (int j = 1; j < 256; ++j) {
+            if (distance[j] < bestDistance) {
+                best = j;
+                bestDistance = distance[j];
+            }
+        }
+        curve[i] = static_cast<std::uint8_t>(best);
+    }
 }
 
 ColorTriple DecodeLab8(std::uint8_t l, std::uint8_t a, std::uint8_t b)
@@ -151,16 +182,16 @@ ColorTriple DecodeLab8(std::uint8_t l, std::uint8_t a, std::uint8_t b)
 // Rounding to nearest: truncation would turn the 32-bit L* of a decoded byte
 // (held a hair below the exact value) into the byte below, so an unchanged
 // node would darken on every update.
-std::uint8_t EncodeL8(double lightness) { return ClampedByte(std::floor(lightness * 2.55 + 0.5)); }
+std::uint8_t EncodeL8(double lightness) { return FlooredByte(lightness * 2.55 + 0.5); }
 
-std::uint8_t EncodeAB8(double value) { return ClampedByte(std::floor(value + 128.0 + 0.5)); }
+std::uint8_t EncodeAB8(double value) { return FlooredByte(value + 128.0 + 0.5); }
 
 double DecodeL16(double code) { return code * 100.0 / 65280.0; }
 
 double DecodeAB16(double code) { return code / 256.0 - 128.0; }
 
-std::uint16_t EncodeL16(double lightness) { return Clamped16(std::floor(lightness * 652.8 + 0.5)); }
+std::uint16_t EncodeL16(double lightness) { return Floored16(lightness * 652.8 + 0.5); }
 
-std::uint16_t EncodeAB16(double value) { return Clamped16(std::floor((value + 128.0) * 256.0 + 0.5)); }
+std::uint16_t EncodeAB16(double value) { return Floored16((value + 128.0) * 256.0 + 0.5); }
 
 }  // namespace tvx

@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tvx {
 namespace {
 
@@ -182,12 +186,14 @@ constexpr StepDistanceTable MakeStepDistanceTable()
 
 constexpr StepDistanceTable kStepDistance = MakeStepDistanceTable();
 
-int NearestNonZeroDistance(const MeasurementSet& set, const LatticeNode& n)
+// The nearest non-zero distance of a K = 0 node (c, m, y) from the
+// per-patch distances already taken over C and M (`cm`) and over K (`black`):
+// a node's distance is the largest of its four axes' distances.
+int NearestNonZeroDistance(const MeasurementSet& set, const std::uint8_t* cm, const std::uint8_t* black, int y)
 {
     int best = 121;
     for (int p = 0; p < set.count; ++p) {
-        int dist = 0;
-        for (int i = 0; i < kAxes; ++i) dist = std::max<int>(dist, kStepDistance.d[set.cmyk[p][i]][n[i]]);
+        const int dist = std::max({cm[p], kStepDistance.d[set.cmyk[p][2]][y], black[p]});
         if (dist != 0 && dist < best) {
             best = dist;
             if (best == 1) break;  // nothing closer counts
@@ -198,12 +204,23 @@ int NearestNonZeroDistance(const MeasurementSet& set, const LatticeNode& n)
 
 void AddVirtualPatches(MeasurementSet& set, const GridWork& work)
 {
+    // The per-patch distances over the axes a lattice line keeps fixed are
+    // taken once per line; patches appended on the line join them.
+    static thread_local std::uint8_t blackDistance[kMaxPatches];
+    static thread_local std::uint8_t cmDistance[kMaxPatches];
     LatticeNode n{0, 0, 0, 0};
+    int known = 0;
+    const auto learn = [&](int p) {
+        cmDistance[p] = std::max(kStepDistance.d[set.cmyk[p][0]][n[0]], kStepDistance.d[set.cmyk[p][1]][n[1]]);
+        blackDistance[p] = kStepDistance.d[set.cmyk[p][3]][0];
+    };
     for (n[0] = 0; n[0] < kLatticeNodes; ++n[0]) {
         for (n[1] = 0; n[1] < kLatticeNodes; ++n[1]) {
+            for (known = 0; known < set.count; ++known) learn(known);
             for (n[2] = 0; n[2] < kLatticeNodes; ++n[2]) {
+                for (; known < set.count; ++known) learn(known);
                 // No patch one or two steps away: the interpolation stands in.
-                if (NearestNonZeroDistance(set, n) <= 2) continue;
+                if (NearestNonZeroDistance(set, cmDistance, blackDistance, n[2]) <= 2) continue;
                 const std::uint8_t cmyk[4] = {static_cast<std::uint8_t>(NodeValue(n[0])),
                                               static_cast<std::uint8_t>(NodeValue(n[1])),
                                               static_cast<std::uint8_t>(NodeValue(n[2])), 0};
@@ -338,6 +355,30 @@ BlendFactorTable MakeBlendFactorTable()
     return table;
 }
 
+// A node's value after one patch: (patch × f + value × weight) / (weight + f)
+// per channel, in double, and its new weight.
+inline void BlendNode(ColorTriple& blend, float& weightSlot, const ColorTriple& patchValue, double f)
+{
+    const float weight = weightSlot;
+    const double total = weight + f;
+#if defined(__SSE2__)
+    // Channels 0 and 1 side by side: each lane does the scalar operations in
+    // the same order, so the bits are the same; one division less per node.
+    const __m128d patch01 =
+        _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(patchValue.v))));
+    const __m128d value01 = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(blend.v))));
+    const __m128d sum01 = _mm_add_pd(_mm_mul_pd(patch01, _mm_set1_pd(f)),
+                                     _mm_mul_pd(value01, _mm_set1_pd(static_cast<double>(weight))));
+    const __m128 mean01 = _mm_cvtpd_ps(_mm_div_pd(sum01, _mm_set1_pd(total)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(blend.v), _mm_castps_si128(mean01));
+    blend[2] = static_cast<float>((patchValue[2] * f + static_cast<double>(blend[2]) * weight) / total);
+#else
+    for (int j = 0; j < 3; ++j)
+        blend[j] = static_cast<float>((patchValue[j] * f + static_cast<double>(blend[j]) * weight) / total);
+#endif
+    weightSlot = static_cast<float>(total);
+}
+
 void BlendPatch(GridWork& work, const LatticeNode& np, float spacing)
 {
     static const BlendFactorTable factors = MakeBlendFactorTable();
@@ -365,15 +406,8 @@ void BlendPatch(GridWork& work, const LatticeNode& np, float spacing)
                 const int line = GridIndex(0, m, y, k);
                 for (int c = lo[0]; c <= hi[0]; ++c) {
                     const int index = line + c;
-                    const float weight = work.weightGrid[index];
-                    if (weight == 0.0f) continue;  // a patch's own node keeps its value
-                    const double f = fm[std::abs(np[0] - c)];
-                    ColorTriple& blend = work.blendGrid[index];
-                    for (int j = 0; j < 3; ++j) {
-                        blend[j] = static_cast<float>((patchValue[j] * f + static_cast<double>(blend[j]) * weight) /
-                                                      (weight + f));
-                    }
-                    work.weightGrid[index] = static_cast<float>(weight + f);
+                    if (work.weightGrid[index] == 0.0f) continue;  // a patch's own node keeps its value
+                    BlendNode(work.blendGrid[index], work.weightGrid[index], patchValue, fm[std::abs(np[0] - c)]);
                 }
             }
         }
