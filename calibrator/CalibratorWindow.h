@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/Ui.h"
 #include "instrument/ui/CalDialog.h"
+#include "ui/Ui.h"
 
 namespace tvx {
 

@@ -2,8 +2,8 @@
 
 #include <cerrno>
 
-#include "instrument/Instrument.h"
 #include "color/ColorConv.h"
+#include "instrument/Instrument.h"
 
 namespace tvx {
 

@@ -69,8 +69,9 @@ void TMainDlg::SearchPort()
             return;
         }
     }
-    toolkit.ShowMessage(WithDriverLoadProblem("Measurement device error:Please check the serial port and the power line."),
-                        ui::MessageIcon::Error);
+    toolkit.ShowMessage(
+        WithDriverLoadProblem("Measurement device error:Please check the serial port and the power line."),
+        ui::MessageIcon::Error);
 }
 
 void TMainDlg::FormShow()

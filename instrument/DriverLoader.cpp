@@ -37,9 +37,8 @@ bool Resolve(void* library, const char* name, Function& slot)
 bool ResolveAll(void* library, DriverTable& t)
 {
     return Resolve(library, "CSDLOpen", t.CSDLOpen) && Resolve(library, "CSDLInit", t.CSDLInit) &&
-           Resolve(library, "CSDLHasButton", t.CSDLHasButton) &&
-           Resolve(library, "CSDLPlaySound", t.CSDLPlaySound) && Resolve(library, "CSDLGetMode", t.CSDLGetMode) &&
-           Resolve(library, "CSDLGetMesData", t.CSDLGetMesData) &&
+           Resolve(library, "CSDLHasButton", t.CSDLHasButton) && Resolve(library, "CSDLPlaySound", t.CSDLPlaySound) &&
+           Resolve(library, "CSDLGetMode", t.CSDLGetMode) && Resolve(library, "CSDLGetMesData", t.CSDLGetMesData) &&
            Resolve(library, "CSDLSetMesData", t.CSDLSetMesData) &&
            Resolve(library, "CSDLSetWhitePoint", t.CSDLSetWhitePoint) &&
            Resolve(library, "CSDLSetDensityType", t.CSDLSetDensityType) &&

@@ -8,8 +8,8 @@
 namespace tvx {
 
 struct MeasurementRecord {
-    std::uint32_t word;   // written by the driver, read by nobody
-    float values[31];     // X, Y, Z (white Y = 1) or four densities
+    std::uint32_t word;  // written by the driver, read by nobody
+    float values[31];    // X, Y, Z (white Y = 1) or four densities
 };
 static_assert(sizeof(MeasurementRecord) == 128);
 

@@ -14,9 +14,13 @@ bool ReadMeasurementsForChart(const std::string& path, MeasurementSet& set, cons
 {
     std::string message;
     switch (LoadCgatsMeasurementFile(path, preferences, set, message)) {
-    case CgatsLoad::NotCgats: return ReadMeasurements(path, preferences.colorMode, set);
-    case CgatsLoad::Failed: std::fprintf(stderr, "%s\n", message.c_str()); return false;
-    case CgatsLoad::Loaded: break;
+        case CgatsLoad::NotCgats:
+            return ReadMeasurements(path, preferences.colorMode, set);
+        case CgatsLoad::Failed:
+            std::fprintf(stderr, "%s\n", message.c_str());
+            return false;
+        case CgatsLoad::Loaded:
+            break;
     }
     return true;
 }
@@ -25,9 +29,12 @@ bool ChartOptions(const Options& options, Preferences& preferences, std::string&
 {
     if (options.Has("--chart")) {
         const std::string name = options.Get("--chart");
-        if (name == "custom") preferences.chartKind = kCustomChart;
-        else if (name == "35") preferences.chartKind = kChart35;
-        else if (name == "140") preferences.chartKind = kChart140;
+        if (name == "custom")
+            preferences.chartKind = kCustomChart;
+        else if (name == "35")
+            preferences.chartKind = kChart35;
+        else if (name == "140")
+            preferences.chartKind = kChart140;
         else {
             error = "--chart must be custom, 35 or 140";
             return false;
@@ -61,11 +68,15 @@ int Convert(const std::vector<std::string>& args)
     std::string message;
     int (*write)(std::FILE*, const MeasurementSet&) = &WriteCgatsMeasurementSet;
     switch (LoadCgatsMeasurementFile(in, *preferences, *set, message)) {
-    case CgatsLoad::Failed: std::fprintf(stderr, "%s\n", message.c_str()); return 1;
-    case CgatsLoad::Loaded: write = &WriteMeasurementSet; break;
-    case CgatsLoad::NotCgats:
-        if (!ReadMeasurements(in, 0, *set)) return 1;
-        break;
+        case CgatsLoad::Failed:
+            std::fprintf(stderr, "%s\n", message.c_str());
+            return 1;
+        case CgatsLoad::Loaded:
+            write = &WriteMeasurementSet;
+            break;
+        case CgatsLoad::NotCgats:
+            if (!ReadMeasurements(in, 0, *set)) return 1;
+            break;
     }
     if (SaveFileAtomically(out, [&](std::FILE* file) { return write(file, *set); }) != 1) {
         std::fprintf(stderr, "%s\n", kTextCanNotRead);

@@ -5,9 +5,9 @@
 #include "common/FileUtil.h"
 #include "tools/CliCommands.h"
 #include "updater/data/CgatsFile.h"
-#include "updater/measure/ChartPrint.h"
-#include "updater/data/Preferences.h"
 #include "updater/data/ChartLayouts.h"
+#include "updater/data/Preferences.h"
+#include "updater/measure/ChartPrint.h"
 
 namespace tvx::cli {
 
@@ -43,10 +43,14 @@ int Chart(const std::vector<std::string>& args)
     const std::string& name = options.positional.front();
     auto preferences = std::make_unique<Preferences>();
     SetDefaultPreferences(*preferences);
-    if (name == "custom") preferences->chartKind = kCustomChart;
-    else if (name == "35") preferences->chartKind = kChart35;
-    else if (name == "140") preferences->chartKind = kChart140;
-    else return UsageError("chart needs one of custom, 35, 140");
+    if (name == "custom")
+        preferences->chartKind = kCustomChart;
+    else if (name == "35")
+        preferences->chartKind = kChart35;
+    else if (name == "140")
+        preferences->chartKind = kChart140;
+    else
+        return UsageError("chart needs one of custom, 35, 140");
     if (options.Has("--levels")) {
         if (preferences->chartKind != kCustomChart) return UsageError("--levels applies to the custom chart only");
         if (!ParseLevels(options.Get("--levels"), *preferences)) {
@@ -59,7 +63,8 @@ int Chart(const std::vector<std::string>& args)
         const std::string paperName = options.Has("--paper") ? options.Get("--paper") : "a4";
         if (paperName != "a4" && paperName != "letter") return UsageError("--paper must be a4 or letter");
         ChartPage page;
-        if (!BuildChartPage(preferences->chartKind, *preferences, paperName == "a4" ? PaperSize::A4 : PaperSize::Letter, page))
+        if (!BuildChartPage(preferences->chartKind, *preferences, paperName == "a4" ? PaperSize::A4 : PaperSize::Letter,
+                            page))
             return UsageError("no such chart");
         if ((options.Has("--pdf") && !WriteChartPdf(options.Get("--pdf"), page)) ||
             (options.Has("--tiff") && !WriteChartTiff(options.Get("--tiff"), page))) {
@@ -69,7 +74,8 @@ int Chart(const std::vector<std::string>& args)
     }
     if (options.Has("--ti1")) {
         const ChartLayout& chart = *layout;
-        if (SaveFileAtomically(options.Get("--ti1"), [&chart](std::FILE* f) { return WriteCgatsTarget(f, chart); }) != 1) {
+        if (SaveFileAtomically(options.Get("--ti1"), [&chart](std::FILE* f) { return WriteCgatsTarget(f, chart); }) !=
+            1) {
             std::fprintf(stderr, "Error: Can not read the file.\n");
             return 1;
         }

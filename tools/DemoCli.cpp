@@ -5,7 +5,8 @@
 
 namespace tvx::cli {
 
-int DemoData(const std::vector<std::string>& args) {
+int DemoData(const std::vector<std::string>& args)
+{
     Options options;
     std::string error;
     if (!options.Parse(args, {"--press-data"}, {"--lut16"}, error)) return UsageError(error);

@@ -40,16 +40,19 @@ const char* ChartName(int chartKind)
 const char* MethodName(UpdateMethod method)
 {
     switch (method) {
-    case UpdateMethod::Standard: return "standard";
-    case UpdateMethod::Precise: return "precise";
-    case UpdateMethod::Custom: return "custom";
+        case UpdateMethod::Standard:
+            return "standard";
+        case UpdateMethod::Precise:
+            return "precise";
+        case UpdateMethod::Custom:
+            return "custom";
     }
     return "";
 }
 
-bool UpdateAndScore(const std::string& workDir, const MeasurementSet& measurements, int chartKind,
-                    UpdateMethod method, const std::string& outputPath, const MeasurementSet& heldOut,
-                    VerifyResult& result, std::string& error)
+bool UpdateAndScore(const std::string& workDir, const MeasurementSet& measurements, int chartKind, UpdateMethod method,
+                    const std::string& outputPath, const MeasurementSet& heldOut, VerifyResult& result,
+                    std::string& error)
 {
     auto session = std::make_unique<UpdateSession>();
     StartUpdateSession(*session, workDir, PreferenceSource::Defaults);
@@ -86,8 +89,8 @@ bool ScoreDemoUpdate(const std::string& demoDir, const std::string& drift, int c
         error = "can not read " + measured + " or " + heldOutPath;
         return false;
     }
-    const std::string output =
-        JoinPath(demoDir, std::string("Compared-") + drift + "-" + ChartName(chartKind) + "-" + MethodName(method) + ".icm");
+    const std::string output = JoinPath(
+        demoDir, std::string("Compared-") + drift + "-" + ChartName(chartKind) + "-" + MethodName(method) + ".icm");
     return UpdateAndScore(demoDir, *measurements, chartKind, method, output, *heldOut, result, error);
 }
 

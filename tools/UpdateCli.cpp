@@ -69,10 +69,14 @@ bool ParseInt(const std::string& text, int low, int high, int& value)
 
 bool ParseChart(const std::string& text, int& kind)
 {
-    if (text == "custom") kind = kCustomChart;
-    else if (text == "35") kind = kChart35;
-    else if (text == "140") kind = kChart140;
-    else return false;
+    if (text == "custom")
+        kind = kCustomChart;
+    else if (text == "35")
+        kind = kChart35;
+    else if (text == "140")
+        kind = kChart140;
+    else
+        return false;
     return true;
 }
 
@@ -115,7 +119,8 @@ int Update(const std::vector<std::string>& args)
 {
     Options options;
     std::string error;
-    if (!options.Parse(args, {"--workdir", "--measurements", "--output", "--base", "--chart", "--curve-set", "--curves-csv"},
+    if (!options.Parse(args,
+                       {"--workdir", "--measurements", "--output", "--base", "--chart", "--curve-set", "--curves-csv"},
                        {"--precise", "--standard"}, error)) {
         return UsageError(error);
     }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "common/FileUtil.h"
-#include "tools/demo/DemoData.h"
 #include "tools/ScoreUpdate.h"
+#include "tools/demo/DemoData.h"
 #include "tools/press/PressDefaults.h"
 
 namespace {
@@ -34,8 +34,8 @@ void PrintScore(const char* tables, const char* drift, const char* chart, const 
                 result.max);
 }
 
-bool PrintRow(const std::string& dir, const char* tables, const std::string& drift, int chartKind,
-              const char* chart, UpdateMethod method)
+bool PrintRow(const std::string& dir, const char* tables, const std::string& drift, int chartKind, const char* chart,
+              UpdateMethod method)
 {
     tvx::VerifyResult result;
     std::string error;
@@ -55,7 +55,8 @@ bool PrintNoDriftRows(const std::string& dir, const char* tables)
     auto reference = std::make_unique<tvx::MeasurementSet>();
     auto heldOut = std::make_unique<tvx::MeasurementSet>();
     const std::string profiles = tvx::JoinPath(dir, "Profile folder");
-    if (tvx::LoadMeasurementFile(tvx::JoinPath(profiles, "EURO.cal"), 0, *reference) != tvx::LoadResult::Ok) return false;
+    if (tvx::LoadMeasurementFile(tvx::JoinPath(profiles, "EURO.cal"), 0, *reference) != tvx::LoadResult::Ok)
+        return false;
     tvx::HeldOutMeasurementSet(tvx::LoadStandardPress(tvx::PressStandard::Fogra39), *heldOut);
     tvx::VerifyResult result;
     if (!tvx::VerifyProfile(tvx::JoinPath(profiles, "EURO"), *heldOut, result)) return false;
@@ -77,10 +78,11 @@ bool PrintNoDriftRows(const std::string& dir, const char* tables)
 int main(int argc, char** argv)
 {
     if (argc != 2) {
-        std::fputs("usage: update-comparison DIR\n"
-                   "  writes demo folders DIR/lut8 and DIR/lut16 and prints CIEDE2000 (mean, p95, max)\n"
-                   "  of each update on the held-out patches\n",
-                   stderr);
+        std::fputs(
+            "usage: update-comparison DIR\n"
+            "  writes demo folders DIR/lut8 and DIR/lut16 and prints CIEDE2000 (mean, p95, max)\n"
+            "  of each update on the held-out patches\n",
+            stderr);
         return 1;
     }
     const std::string root = argv[1];

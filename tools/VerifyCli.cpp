@@ -3,8 +3,8 @@
 
 #include "common/FileUtil.h"
 #include "tools/CliCommands.h"
-#include "updater/app/Verify.h"
 #include "updater/app/MessageTable.h"
+#include "updater/app/Verify.h"
 
 namespace tvx::cli {
 
@@ -12,7 +12,8 @@ int Verify(const std::vector<std::string>& args)
 {
     Options options;
     std::string error;
-    if (!options.Parse(args, {"--profile", "--measurements", "--chart", "--levels"}, {}, error)) return UsageError(error);
+    if (!options.Parse(args, {"--profile", "--measurements", "--chart", "--levels"}, {}, error))
+        return UsageError(error);
     if (!options.Has("--profile") || !options.Has("--measurements")) {
         return UsageError("verify needs --profile and --measurements");
     }

@@ -56,7 +56,7 @@ struct Control {
     TColor penColor = clBlack;             // shapes: rectangles with outline and fill
     int penWidth = 1;
     TColor brushColor = clWhite;
-    bool hatched = false;  // shapes: a light diagonal cross over the fill (a patch not read yet)
+    bool hatched = false;        // shapes: a light diagonal cross over the fill (a patch not read yet)
     TColor fontColor = clBlack;  // labels
     int fontSize = 8;
     bool fontBold = false;

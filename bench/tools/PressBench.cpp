@@ -10,7 +10,8 @@
 
 namespace {
 
-void BM_PredictXyz(benchmark::State& state) {
+void BM_PredictXyz(benchmark::State& state)
+{
     tvx::PressModel model = tvx::LoadStandardPress(tvx::PressStandard::Fogra39);
     std::vector<tvx::CmykBytes> patches = tvx::RandomPatches(1024, 1);
     std::size_t i = 0;
@@ -20,7 +21,8 @@ void BM_PredictXyz(benchmark::State& state) {
 }
 BENCHMARK(BM_PredictXyz);
 
-void BM_PredictLattice(benchmark::State& state) {
+void BM_PredictLattice(benchmark::State& state)
+{
     tvx::PressModel model = tvx::LoadStandardPress(tvx::PressStandard::Fogra39);
     for (auto _ : state) {
         double sum = 0.0;
@@ -35,7 +37,8 @@ void BM_PredictLattice(benchmark::State& state) {
 }
 BENCHMARK(BM_PredictLattice)->Unit(benchmark::kMillisecond);
 
-void BM_FitFogra39(benchmark::State& state) {
+void BM_FitFogra39(benchmark::State& state)
+{
     tvx::PressData data;
     std::string path = std::string(tvx::kPressDataFolder) + "/" + tvx::PressDataFileName(tvx::PressStandard::Fogra39);
     if (!tvx::LoadPressData(path, data)) {

@@ -4,7 +4,6 @@
 // 11-node A2B grids) with its drifted 35- and 140-colour measurements,
 // the standard way and the precise way.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -62,7 +61,8 @@ int UpdateOnce(const fs::path& dir, int chartKind, bool precise, std::vector<std
     auto referenceSet = std::make_unique<MeasurementSet>();
     auto newSet = std::make_unique<MeasurementSet>();
     const std::string chart = chartKind == kChart35 ? "35" : "140";
-    if (!ReadSet(dir / "Profile folder" / "EURO.cal", *referenceSet) || !ReadSet(dir / ("drift-" + chart + ".txt"), *newSet))
+    if (!ReadSet(dir / "Profile folder" / "EURO.cal", *referenceSet) ||
+        !ReadSet(dir / ("drift-" + chart + ".txt"), *newSet))
         return -1;
     Preferences preferences;
     SetDefaultPreferences(preferences);

@@ -49,8 +49,9 @@ void RewriteThroughFiles(const std::uint8_t* data, std::size_t size, const Prefe
     std::FILE* output = open_memstream(&written, &length);
     if (base != nullptr && output != nullptr) {
         const std::tm now{};
-        const int result = RewriteProfile(inputs.curves.data(), inputs.grid.data(), base, output,
-                                          "C:\\Fuzz\\Fuzzed.new.icm", ColorTriple{{96.4f, 100.0f, 82.5f}}, OptionsOf(prefs), now);
+        const int result =
+            RewriteProfile(inputs.curves.data(), inputs.grid.data(), base, output, "C:\\Fuzz\\Fuzzed.new.icm",
+                           ColorTriple{{96.4f, 100.0f, 82.5f}}, OptionsOf(prefs), now);
         std::fflush(output);
         if (result == kRewriteOk) CheckUpdated(written, length);
         if (result != kRewriteOk && result != kRewriteFailed && result != kRewriteNoMemory) std::abort();

@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
+#include "color/Lattice.h"
 #include "common/FileUtil.h"
 #include "fuzz/update/UpdateInput.h"
 #include "tools/demo/DemoProfile.h"
 #include "updater/engine/Corrections.h"
-#include "color/Lattice.h"
 #include "updater/icc/Rewriter.h"
 
 namespace {
@@ -75,7 +75,8 @@ void RewriteAndCheck(const Demo& demo, const std::uint8_t* curves, const ColorTr
     std::FILE* output = open_memstream(&written, &length);
     if (base == nullptr || output == nullptr) std::abort();
     const std::tm now{};
-    const int result = RewriteProfile(curves, grid, base, output, "/tmp/Fuzzed.icm", mediaWhite, OptionsOf(preferences), now);
+    const int result =
+        RewriteProfile(curves, grid, base, output, "/tmp/Fuzzed.icm", mediaWhite, OptionsOf(preferences), now);
     std::fclose(base);
     std::fclose(output);
     if (result != kRewriteOk) std::abort();

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "MireltaFixture.h"
+#include "color/ColorConv.h"
 #include "common/FileUtil.h"
 #include "tests/TestFiles.h"
-#include "color/ColorConv.h"
 
 namespace tvx::test {
 namespace {
@@ -268,7 +268,8 @@ TEST_F(ColorimetricWindowTest, FailedSaveKeepsThePreviousFileAndTheSavedFlag)
     toolkit.fileAnswers.push_back(missing);
     ASSERT_TRUE(ui::UserClick(Main(), Main()["Button2"]));
     ASSERT_EQ(toolkit.MessageTexts().size(), 2u);
-    EXPECT_EQ(toolkit.MessageTexts()[1], "Error: Can not generate the file.\n" + missing + ": No such file or directory");
+    EXPECT_EQ(toolkit.MessageTexts()[1],
+              "Error: Can not generate the file.\n" + missing + ": No such file or directory");
     EXPECT_EQ(Main().saved, 0);
 }
 

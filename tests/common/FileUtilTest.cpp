@@ -1,10 +1,6 @@
-#include "common/FileUtil.h"
-#include "tests/TestFiles.h"
-
-#include <gtest/gtest.h>
-
 #include <dirent.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -18,6 +14,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+
+#include "common/FileUtil.h"
+#include "tests/TestFiles.h"
 
 namespace tvx {
 namespace {
@@ -38,7 +37,10 @@ protected:
         SetSaveFaultForTesting(false);
         fs::remove_all(dir);
     }
-    int EntryCount() const { return static_cast<int>(std::distance(fs::directory_iterator(dir), fs::directory_iterator())); }
+    int EntryCount() const
+    {
+        return static_cast<int>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+    }
     fs::path dir;
 };
 
@@ -51,7 +53,10 @@ TEST_F(FileUtilTest, SaveReplacesTargetOnlyOnSuccess)
     EXPECT_EQ("first", testing::FileText(target));
 
     // A writer that fails, and a flush that fails, both keep the old file.
-    EXPECT_EQ(0, SaveFileAtomically(target, [](std::FILE* f) { WriteText(f, "partial"); return 0; }));
+    EXPECT_EQ(0, SaveFileAtomically(target, [](std::FILE* f) {
+                  WriteText(f, "partial");
+                  return 0;
+              }));
     EXPECT_EQ("first", testing::FileText(target));
     SetSaveFaultForTesting(true);
     EXPECT_EQ(0, SaveFileAtomically(target, [](std::FILE* f) { return WriteText(f, "second"); }));

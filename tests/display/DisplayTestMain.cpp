@@ -27,7 +27,8 @@ int main(int argc, char** argv)
     std::thread tests([&] {
         result = RUN_ALL_TESTS();
         finished = true;
-        QMetaObject::invokeMethod(qApp, [] {}, Qt::QueuedConnection);  // wakes the loop below
+        QMetaObject::invokeMethod(
+            qApp, [] {}, Qt::QueuedConnection);  // wakes the loop below
     });
     // Not QApplication::exec: a program's own Terminate (its main window
     // closed) must not end the tests.

@@ -2,10 +2,9 @@
 // C measured and saved, the printer switched through the menu and its
 // question, a window moved by the user kept in place across the switch.
 #include <gtest/gtest.h>
-
-#include <QLabel>
 #include <unistd.h>
 
+#include <QLabel>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>

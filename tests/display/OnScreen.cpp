@@ -82,10 +82,7 @@ QPoint MenuPoint(QMenuBar* bar, QMenu* menu, const std::string& caption)
 
 }  // namespace
 
-void RunOnGui(const std::function<void()>& fn)
-{
-    QMetaObject::invokeMethod(qApp, fn, Qt::BlockingQueuedConnection);
-}
+void RunOnGui(const std::function<void()>& fn) { QMetaObject::invokeMethod(qApp, fn, Qt::BlockingQueuedConnection); }
 
 bool WaitUntil(const std::function<bool()>& done, int milliseconds)
 {
@@ -149,9 +146,8 @@ bool ClickMenu(const ui::Form& form, const std::string& title, const std::string
     });
     if (!ClickGlobal(titlePoint)) return false;
     if (!WaitUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; })) return false;
-    return ClickGlobal(OnGui([&] {
-        return MenuPoint(nullptr, qobject_cast<QMenu*>(QApplication::activePopupWidget()), item);
-    }));
+    return ClickGlobal(
+        OnGui([&] { return MenuPoint(nullptr, qobject_cast<QMenu*>(QApplication::activePopupWidget()), item); }));
 }
 
 bool KeysToModal(const std::string& keys)

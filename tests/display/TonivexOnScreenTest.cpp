@@ -188,8 +188,9 @@ TEST_F(TonivexOnScreen, FirstRunMeasuresThe35ColourChartAndUpdatesTheProfile)
     EXPECT_EQ(LabelText(measure.form, "CountLabel"), "35 of 35 measured");
     {
         SCOPED_TRACE("read patches: the current one marked in its contrasting colour, no crosses");
-        const auto [currentPen, secondFill] =
-            OnGui([&] { return std::pair{measure.shapes[0]->penColor, measure.shapes[1]->brushColor}; });
+        const auto [currentPen, secondFill] = OnGui([&] {
+            return std::pair{measure.shapes[0]->penColor, measure.shapes[1]->brushColor};
+        });
         EXPECT_EQ(ScreenPixel(measure.form, "Shape1", 1, 1), Rgb(currentPen));
         EXPECT_EQ(ScreenPixel(measure.form, "Shape2", 3, 3), Rgb(secondFill));
     }

@@ -8,8 +8,7 @@ namespace {
 
 FakeDriver fake;
 
-std::int32_t Call(const std::string& name, std::initializer_list<std::int32_t> args = {},
-                  std::int32_t natural = 0)
+std::int32_t Call(const std::string& name, std::initializer_list<std::int32_t> args = {}, std::int32_t natural = 0)
 {
     std::string line = name;
     for (std::int32_t arg : args) line += " " + std::to_string(arg);

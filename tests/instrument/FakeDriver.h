@@ -16,9 +16,9 @@ struct FakeDriver {
     std::map<std::string, std::int32_t> results;  // unset: CSDLOpen and CSDLHasButton 1, the rest 0
     std::int32_t mode = 1;                        // written by CSDLGetMode when writeMode
     bool writeMode = true;
-    std::int32_t dataType = 2;                    // written by CSDLGetMesData
-    std::int32_t flagWord = 0;                    // written whole by CSDLButtonPressed
-    std::vector<float> reading;                   // written by CSDLMeasure from float 0
+    std::int32_t dataType = 2;   // written by CSDLGetMesData
+    std::int32_t flagWord = 0;   // written whole by CSDLButtonPressed
+    std::vector<float> reading;  // written by CSDLMeasure from float 0
 };
 
 // Installs a fresh fake as the layer's driver (after resetting the layer)

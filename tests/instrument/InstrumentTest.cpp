@@ -1,8 +1,7 @@
-#include "instrument/Instrument.h"
-
 #include <gtest/gtest.h>
 
 #include "FakeDriver.h"
+#include "instrument/Instrument.h"
 
 namespace tvx {
 namespace {
@@ -28,8 +27,8 @@ protected:
     FakeDriver* fake = nullptr;
 };
 
-const Calls kFullOpen = {"CSDLOpen",      "CSDLInit 0 3", "CSDLHasButton", "CSDLPlaySound 1",
-                         "CSDLGetMode",   "CSDLGetMesData"};
+const Calls kFullOpen = {"CSDLOpen",        "CSDLInit 0 3", "CSDLHasButton",
+                         "CSDLPlaySound 1", "CSDLGetMode",  "CSDLGetMesData"};
 
 TEST_F(InstrumentTest, OpenRunsTheWholeCheckAndSucceeds)
 {
@@ -64,14 +63,13 @@ TEST_P(OpenFailureTest, ClosesOnceAndFails)
     EXPECT_EQ(fake->calls, c.buttonRemembered ? Calls{"CSDLSetReflMesMode 1"} : Calls{});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, OpenFailureTest,
-    ::testing::Values(OpenFailureCase{"DriverNotReady", "CSDLOpen", 0, 1, false},
-                      OpenFailureCase{"NoAnswerOnPort", "CSDLInit", 1, 2, false},
-                      OpenFailureCase{"NoButton", "CSDLHasButton", 0, 3, false},
-                      OpenFailureCase{"ModeUnreadable", "CSDLGetMode", 4, 5, true},
-                      OpenFailureCase{"DataTypeUnreadable", "CSDLGetMesData", -1, 6, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Steps, OpenFailureTest,
+                         ::testing::Values(OpenFailureCase{"DriverNotReady", "CSDLOpen", 0, 1, false},
+                                           OpenFailureCase{"NoAnswerOnPort", "CSDLInit", 1, 2, false},
+                                           OpenFailureCase{"NoButton", "CSDLHasButton", 0, 3, false},
+                                           OpenFailureCase{"ModeUnreadable", "CSDLGetMode", 4, 5, true},
+                                           OpenFailureCase{"DataTypeUnreadable", "CSDLGetMesData", -1, 6, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InstrumentTest, SelectReflectionModeBeforeAnyOpenCallsNothing)
 {
@@ -105,7 +103,7 @@ struct ConfigureCase {
     std::int32_t instrumentMode;  // reported by CSDLGetMode; 0 = leaves the value alone
     int modeArgument;
     int dataType;
-    const char* failingCall;      // nullptr: everything answers 0
+    const char* failingCall;  // nullptr: everything answers 0
     int expected;
     Calls calls;
 };
@@ -127,20 +125,42 @@ TEST_P(ConfigureTest, SetsUpWhatTheModeAndDataTypeAskFor)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConfigureTest,
     ::testing::Values(
-        ConfigureCase{"Colorimetric", 1, 1, 2, nullptr, 1,
-                      {"CSDLGetMode", "CSDLSetMesData 2", "CSDLSetWhitePoint " + std::to_string(kWhitePointD50TwoDegree)}},
-        ConfigureCase{"Density", 1, 1, 4, nullptr, 1,
-                      {"CSDLGetMode", "CSDLSetMesData 4", "CSDLSetDensityType 1415672915"}},
+        ConfigureCase{
+            "Colorimetric",
+            1,
+            1,
+            2,
+            nullptr,
+            1,
+            {"CSDLGetMode", "CSDLSetMesData 2", "CSDLSetWhitePoint " + std::to_string(kWhitePointD50TwoDegree)}},
+        ConfigureCase{
+            "Density", 1, 1, 4, nullptr, 1, {"CSDLGetMode", "CSDLSetMesData 4", "CSDLSetDensityType 1415672915"}},
         ConfigureCase{"OtherDataTypeSetsOnlyTheType", 1, 1, 3, nullptr, 1, {"CSDLGetMode", "CSDLSetMesData 3"}},
         ConfigureCase{"InstrumentInOtherMode", 2, 1, 2, nullptr, 1, {"CSDLGetMode"}},
-        ConfigureCase{"SilentDriverLeavesArgumentMode", 0, 1, 4, nullptr, 1,
+        ConfigureCase{"SilentDriverLeavesArgumentMode",
+                      0,
+                      1,
+                      4,
+                      nullptr,
+                      1,
                       {"CSDLGetMode", "CSDLSetMesData 4", "CSDLSetDensityType 1415672915"}},
         ConfigureCase{"SilentDriverOtherArgumentMode", 0, 2, 2, nullptr, 1, {"CSDLGetMode"}},
         ConfigureCase{"ModeUnreadable", 1, 1, 2, "CSDLGetMode", 0, {"CSDLGetMode"}},
         ConfigureCase{"DataTypeRefused", 1, 1, 2, "CSDLSetMesData", 0, {"CSDLGetMode", "CSDLSetMesData 2"}},
-        ConfigureCase{"WhitePointRefused", 1, 1, 2, "CSDLSetWhitePoint", 0,
-                      {"CSDLGetMode", "CSDLSetMesData 2", "CSDLSetWhitePoint " + std::to_string(kWhitePointD50TwoDegree)}},
-        ConfigureCase{"DensityStatusRefused", 1, 1, 4, "CSDLSetDensityType", 0,
+        ConfigureCase{
+            "WhitePointRefused",
+            1,
+            1,
+            2,
+            "CSDLSetWhitePoint",
+            0,
+            {"CSDLGetMode", "CSDLSetMesData 2", "CSDLSetWhitePoint " + std::to_string(kWhitePointD50TwoDegree)}},
+        ConfigureCase{"DensityStatusRefused",
+                      1,
+                      1,
+                      4,
+                      "CSDLSetDensityType",
+                      0,
                       {"CSDLGetMode", "CSDLSetMesData 4", "CSDLSetDensityType 1415672915"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -166,16 +186,16 @@ TEST_P(PollTest, ReportsPressesAndOnlyAbnormalResults)
     EXPECT_EQ(fake->calls, Calls{"CSDLButtonPressed"});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Results, PollTest,
-    ::testing::Values(PollCase{"Pressed", 0, 1, 1, ""}, PollCase{"NotPressed", 0, 0, 0, ""},
-                      PollCase{"NormalCodePressed", 264, 1, 1, ""}, PollCase{"NormalCodeNotPressed", 264, 0, 0, ""},
-                      PollCase{"AnyNonzeroFirstByte", 0, 0x80, 1, ""},
-                      PollCase{"OnlyTheFirstByteCounts", 0, 0x0100, 0, ""},
-                      PollCase{"ErrorWithPress", 265, 1, 0, "Problem waiting for press - 265\n"},
-                      PollCase{"ErrorWithoutPress", 1, 0, 0, "Problem waiting for press - 1\n"},
-                      PollCase{"NegativeError", -7, 1, 0, "Problem waiting for press - -7\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Results, PollTest,
+                         ::testing::Values(PollCase{"Pressed", 0, 1, 1, ""}, PollCase{"NotPressed", 0, 0, 0, ""},
+                                           PollCase{"NormalCodePressed", 264, 1, 1, ""},
+                                           PollCase{"NormalCodeNotPressed", 264, 0, 0, ""},
+                                           PollCase{"AnyNonzeroFirstByte", 0, 0x80, 1, ""},
+                                           PollCase{"OnlyTheFirstByteCounts", 0, 0x0100, 0, ""},
+                                           PollCase{"ErrorWithPress", 265, 1, 0, "Problem waiting for press - 265\n"},
+                                           PollCase{"ErrorWithoutPress", 1, 0, 0, "Problem waiting for press - 1\n"},
+                                           PollCase{"NegativeError", -7, 1, 0, "Problem waiting for press - -7\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InstrumentTest, MeasurementFillsTheRecordQuietly)
 {

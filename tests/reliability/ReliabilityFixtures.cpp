@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "EngineFixtures.h"
-#include "common/FileUtil.h"
 #include "color/Lattice.h"
+#include "common/FileUtil.h"
 
 namespace tvx::reliability {
 

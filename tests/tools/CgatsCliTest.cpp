@@ -37,7 +37,8 @@ protected:
     // tonivex-cli with `arguments`, its standard error kept in err.txt.
     static int Run(const std::string& arguments)
     {
-        const std::string command = std::string(TONIVEX_CLI) + " " + arguments + " 2>'" + (*dir / "err.txt").string() + "'";
+        const std::string command =
+            std::string(TONIVEX_CLI) + " " + arguments + " 2>'" + (*dir / "err.txt").string() + "'";
         return std::system(command.c_str());
     }
     static std::string Demo(const std::string& name) { return "'" + (*dir / "demo" / name).string() + "'"; }
@@ -68,12 +69,14 @@ TEST_F(CgatsCliTest, ConvertGoesToCgatsAndBackUnchangedForEveryChart)
         const std::string text = testing::FileText(*dir / "export.ti3");
         EXPECT_EQ(0u, text.rfind("CTI3\r\n", 0));
         EXPECT_NE(std::string::npos, text.find("\r\nSAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K XYZ_X XYZ_Y XYZ_Z\r\n"));
-        ASSERT_EQ(0, Run("convert --chart " + std::string(chart) + " " + At("export.ti3") + " " + At("back.txt"))) << chart;
+        ASSERT_EQ(0, Run("convert --chart " + std::string(chart) + " " + At("export.ti3") + " " + At("back.txt")))
+            << chart;
         EXPECT_EQ(testing::FileText(*dir / "demo" / own), testing::FileText(*dir / "back.txt")) << chart;
     }
     // ArgyllCMS reads the export: profcheck compares it with a profile.
     ASSERT_EQ(0, Run("convert " + Demo("drift-140.txt") + " " + At("export.ti3")));
-    const std::string profcheck = "profcheck " + At("export.ti3") + " " + Demo("Profile folder/EURO") + " > " + At("check.txt") + " 2>&1";
+    const std::string profcheck =
+        "profcheck " + At("export.ti3") + " " + Demo("Profile folder/EURO") + " > " + At("check.txt") + " 2>&1";
     ASSERT_EQ(0, std::system(profcheck.c_str())) << testing::FileText(*dir / "check.txt");
     EXPECT_NE(std::string::npos, testing::FileText(*dir / "check.txt").find("Profile check complete"));
 }
@@ -94,10 +97,11 @@ TEST_F(CgatsCliTest, CgatsFileThatIsNotMeasurementsFailsWithItsReason)
 TEST_F(CgatsCliTest, ChartThroughArgyllPrinttargAndFakereadUpdatesLikeOurOwnFile)
 {
     ASSERT_EQ(0, Run("chart 35 --ti1 " + At("argyll.ti1")));
-    const std::string argyll = "cd '" + dir->string() + "' && printtarg -v0 -ii1 -pA4 argyll > printtarg.txt 2>&1 && fakeread " +
+    const std::string argyll = "cd '" + dir->string() +
+                               "' && printtarg -v0 -ii1 -pA4 argyll > printtarg.txt 2>&1 && fakeread " +
                                Demo("Profile folder/EURO") + " argyll > fakeread.txt 2>&1";
-    ASSERT_EQ(0, std::system(argyll.c_str())) << testing::FileText(*dir / "printtarg.txt")
-                                              << testing::FileText(*dir / "fakeread.txt");
+    ASSERT_EQ(0, std::system(argyll.c_str()))
+        << testing::FileText(*dir / "printtarg.txt") << testing::FileText(*dir / "fakeread.txt");
 
     // The same readings by SAMPLE_ID, which names the set element + 1.
     Preferences preferences;
@@ -111,7 +115,8 @@ TEST_F(CgatsCliTest, ChartThroughArgyllPrinttargAndFakereadUpdatesLikeOurOwnFile
     const auto isBeginData = [&line] {
         return line.rfind("BEGIN_DATA", 0) == 0 && line.find_first_not_of(" \r", 10) == std::string::npos;
     };
-    while (std::getline(ti3, line) && !isBeginData()) {}
+    while (std::getline(ti3, line) && !isBeginData()) {
+    }
     ASSERT_TRUE(isBeginData());
     int rows = 0;
     while (std::getline(ti3, line) && line.rfind("END_DATA", 0) != 0) {
@@ -132,8 +137,8 @@ TEST_F(CgatsCliTest, ChartThroughArgyllPrinttargAndFakereadUpdatesLikeOurOwnFile
     ASSERT_GT(fromCgats.size(), 128u);
     EXPECT_TRUE(fromCgats == Update(At("argyll.txt"), "from-own"));
     // The readings came from the base profile itself: it predicts them.
-    ASSERT_EQ(0, Run("verify --chart 35 --profile " + Demo("Profile folder/EURO") + " --measurements " + At("argyll.ti3") +
-                     " > " + At("verify.txt")));
+    ASSERT_EQ(0, Run("verify --chart 35 --profile " + Demo("Profile folder/EURO") + " --measurements " +
+                     At("argyll.ti3") + " > " + At("verify.txt")));
     std::istringstream report(testing::FileText(*dir / "verify.txt"));
     std::string word;
     double mean = 99;

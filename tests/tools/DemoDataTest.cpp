@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "tools/sim/ReadingSource.h"
-#include "tools/sim/SimConfig.h"
 #include "tests/TestFiles.h"
-#include "updater/app/Verify.h"
 #include "tools/demo/DemoData.h"
 #include "tools/press/PressDefaults.h"
 #include "tools/press/PressDrift.h"
+#include "tools/sim/ReadingSource.h"
+#include "tools/sim/SimConfig.h"
+#include "updater/app/Verify.h"
 #include "updater/data/ChartLayouts.h"
 #include "updater/icc/ProfileImage.h"
 #include "updater/icc/RewriteSteps.h"
@@ -24,7 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::unique_ptr<MeasurementSet> ReadSet(const fs::path& path) {
+std::unique_ptr<MeasurementSet> ReadSet(const fs::path& path)
+{
     auto set = std::make_unique<MeasurementSet>();
     std::FILE* file = std::fopen(path.c_str(), "rb");
     EXPECT_NE(file, nullptr) << path;
@@ -34,7 +35,8 @@ std::unique_ptr<MeasurementSet> ReadSet(const fs::path& path) {
     return set;
 }
 
-VerifyResult VerifyFile(const fs::path& profile, const fs::path& measurements) {
+VerifyResult VerifyFile(const fs::path& profile, const fs::path& measurements)
+{
     VerifyResult result;
     EXPECT_TRUE(VerifyProfile(profile.string(), *ReadSet(measurements), result)) << profile << " " << measurements;
     return result;
@@ -44,7 +46,8 @@ VerifyResult VerifyFile(const fs::path& profile, const fs::path& measurements) {
 class DemoFolder {
 public:
     explicit DemoFolder(const std::string& name, const DemoOptions& options = {})
-        : dir(fs::temp_directory_path() / ("demo-" + name + "-" + std::to_string(::getpid()))) {
+        : dir(fs::temp_directory_path() / ("demo-" + name + "-" + std::to_string(::getpid())))
+    {
         fs::remove_all(dir);
         std::string error;
         result = WriteDemoData(dir.string(), options, notes, error);
@@ -81,14 +84,16 @@ protected:
 };
 DemoFolder* DemoDataTest::folder = nullptr;
 
-TEST_F(DemoDataTest, WritesEveryFileAndTheBaseProfileListWithCrLf) {
+TEST_F(DemoDataTest, WritesEveryFileAndTheBaseProfileListWithCrLf)
+{
     EXPECT_TRUE(folder->notes.empty()) << "the installed press data should be found";
     for (const char* name : kFiles) EXPECT_TRUE(fs::is_regular_file(folder->dir / name)) << name;
     const std::vector<std::uint8_t> list = testing::FileBytes(folder->Profiles() / "PrName.ini");
     EXPECT_EQ(std::string(list.begin(), list.end()), "EURO\r\nEURO\r\nEURO.cal\r\nSWOP\r\nSWOP\r\nSWOP.cal\r\n");
 }
 
-TEST_F(DemoDataTest, MeasurementFilesHoldTheirChartsInSetOrder) {
+TEST_F(DemoDataTest, MeasurementFilesHoldTheirChartsInSetOrder)
+{
     struct Case {
         const char* file;
         int count;
@@ -127,7 +132,8 @@ TEST_F(DemoDataTest, MeasurementFilesHoldTheirChartsInSetOrder) {
 }
 
 // The update rewrites these tags in place, so their types and shapes matter.
-TEST_F(DemoDataTest, ProfilesAreVersion2PrinterProfilesWithTheUpdatableTables) {
+TEST_F(DemoDataTest, ProfilesAreVersion2PrinterProfilesWithTheUpdatableTables)
+{
     for (const char* name : {"EURO", "SWOP"}) {
         SCOPED_TRACE(name);
         const std::vector<std::uint8_t> bytes = testing::FileBytes(folder->Profiles() / name);
@@ -160,7 +166,8 @@ TEST_F(DemoDataTest, ProfilesAreVersion2PrinterProfilesWithTheUpdatableTables) {
     }
 }
 
-TEST_F(DemoDataTest, WhitePointIsThePaperOfTheReferenceFile) {
+TEST_F(DemoDataTest, WhitePointIsThePaperOfTheReferenceFile)
+{
     const std::vector<std::uint8_t> bytes = testing::FileBytes(folder->Profiles() / "EURO");
     cmsHPROFILE profile = cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
     ASSERT_NE(profile, nullptr);
@@ -181,7 +188,8 @@ TEST_F(DemoDataTest, WhitePointIsThePaperOfTheReferenceFile) {
 
 // The A2B tables are the model at the lattice nodes: between them only the
 // interpolation and the 8-bit rounding separate them from the model.
-TEST_F(DemoDataTest, BaseProfilesPredictTheirReferenceFilesAndNotTheDriftedPress) {
+TEST_F(DemoDataTest, BaseProfilesPredictTheirReferenceFilesAndNotTheDriftedPress)
+{
     for (const char* name : {"EURO", "SWOP"}) {
         SCOPED_TRACE(name);
         const VerifyResult own =
@@ -197,7 +205,8 @@ TEST_F(DemoDataTest, BaseProfilesPredictTheirReferenceFilesAndNotTheDriftedPress
 
 // The inverse's accuracy is not the point, but it must be sane: darker
 // greys take more ink and more black, and a grey comes back close to itself.
-TEST_F(DemoDataTest, InverseTablesRunMonotoneAlongTheGreys) {
+TEST_F(DemoDataTest, InverseTablesRunMonotoneAlongTheGreys)
+{
     const std::vector<std::uint8_t> bytes = testing::FileBytes(folder->Profiles() / "EURO");
     cmsHPROFILE profile = cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
     cmsHPROFILE lab = cmsCreateLab2Profile(nullptr);
@@ -226,7 +235,8 @@ TEST_F(DemoDataTest, InverseTablesRunMonotoneAlongTheGreys) {
     cmsCloseProfile(profile);
 }
 
-TEST_F(DemoDataTest, GenerationIsDeterministic) {
+TEST_F(DemoDataTest, GenerationIsDeterministic)
+{
     DemoFolder again("again");
     ASSERT_EQ(again.result, 1);
     for (const char* name : kFiles) {
@@ -240,7 +250,8 @@ TEST_F(DemoDataTest, GenerationIsDeterministic) {
 // The simulated instrument measuring the 35-colour chart of the drifted
 // press, stored the way the measuring window stores readings, gives the
 // same set as the demo's drift-35.txt.
-TEST_F(DemoDataTest, SimulatedInstrumentReadsTheDemoPressInWindowOrder) {
+TEST_F(DemoDataTest, SimulatedInstrumentReadsTheDemoPressInWindowOrder)
+{
     sim::SimConfig config;
     std::string error;
     ASSERT_EQ(sim::ParseSimConfig("press-chart EURO 35 drift\n", config, error), 1) << error;
@@ -260,7 +271,8 @@ TEST_F(DemoDataTest, SimulatedInstrumentReadsTheDemoPressInWindowOrder) {
     }
 }
 
-TEST(SimPressChartTest, RefusesBadSettingsAndMixedSources) {
+TEST(SimPressChartTest, RefusesBadSettingsAndMixedSources)
+{
     const std::pair<const char*, const char*> cases[] = {
         {"press-chart EURO 36\n",
          "line 1: press-chart needs EURO or SWOP, custom, 35 or 140, and optionally drift or drift2"},
@@ -282,7 +294,8 @@ TEST(SimPressChartTest, RefusesBadSettingsAndMixedSources) {
 // Without the characterisation files the presses fall back to defaults, the
 // caller is told, and the folder is complete all the same; lut16 A2B tables
 // hold the same model.
-TEST(DemoDataOptionsTest, Lut16TablesAndMissingPressData) {
+TEST(DemoDataOptionsTest, Lut16TablesAndMissingPressData)
+{
     const fs::path empty = fs::temp_directory_path() / ("demo-nodata-" + std::to_string(::getpid()));
     fs::create_directories(empty);
     DemoOptions options;

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "tests/TestFiles.h"
-#include "updater/app/Verify.h"
-#include "tools/demo/DemoData.h"
 #include "tools/ScoreUpdate.h"
+#include "tools/demo/DemoData.h"
 #include "tools/press/PressDefaults.h"
+#include "updater/app/Verify.h"
 
 namespace tvx {
 namespace {
@@ -95,8 +95,8 @@ TEST_F(PreciseUpdateTest, BringsTheProfileCloserToTheDriftedPress)
     // already best; the precise one gains less there (mean 0.50 against
     // 0.85, p95 1.28 against 1.66): its residual is largest in the dark,
     // where the chart has only its eight patches with solid black.
-    const Case cases[] = {{"drift", kChart35, 0.6}, {"drift", kChart140, 0.8}, {"drift2", kChart35, 0.6},
-                          {"drift2", kChart140, 0.6}};
+    const Case cases[] = {
+        {"drift", kChart35, 0.6}, {"drift", kChart140, 0.8}, {"drift2", kChart35, 0.6}, {"drift2", kChart140, 0.6}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.drift) + " chart " + std::to_string(c.chartKind));
         const VerifyResult standard = Score(*lut8, c.drift, c.chartKind, UpdateMethod::Standard);
@@ -187,8 +187,8 @@ TEST_F(PreciseUpdateTest, CommandLineFlagsOverrideThePreference)
     const auto update = [&](const std::string& flags, std::vector<std::uint8_t>& bytes) {
         fs::remove(output);
         const std::string command = cli + " update --workdir '" + dir.string() + "' --measurements '" +
-                                    (dir / "drift-140.txt").string() + "' --chart 140 --output '" +
-                                    output.string() + "' " + flags + " 2>'" + (dir / "err.txt").string() + "'";
+                                    (dir / "drift-140.txt").string() + "' --chart 140 --output '" + output.string() +
+                                    "' " + flags + " 2>'" + (dir / "err.txt").string() + "'";
         const int status = std::system(command.c_str());
         bytes = Undated(testing::FileBytes(output));
         return status;

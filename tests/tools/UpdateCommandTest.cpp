@@ -8,13 +8,13 @@
 #include <sstream>
 
 #include "EngineFixtures.h"
+#include "color/Lattice.h"
 #include "common/FileUtil.h"
 #include "tests/TestFiles.h"
 #include "tests/updater/app/RecordingUpdateHost.h"
-#include "updater/app/Verify.h"
 #include "updater/app/UpdateCommand.h"
 #include "updater/app/UpdateReport.h"
-#include "color/Lattice.h"
+#include "updater/app/Verify.h"
 
 namespace tvx {
 namespace {
@@ -102,7 +102,8 @@ TEST_F(UpdateCommandTest, VerifyOfAProfileAgainstItsOwnPredictionIsClose)
     // Through the version 2 Lab profile: with a version 4 destination
     // LittleCMS would add black-point compensation to the perceptual intent.
     cmsHPROFILE lab = cmsCreateLab2Profile(cmsD50_xyY());
-    cmsHTRANSFORM t = cmsCreateTransform(profile, TYPE_CMYK_8, lab, TYPE_Lab_DBL, INTENT_PERCEPTUAL, cmsFLAGS_NOOPTIMIZE);
+    cmsHTRANSFORM t =
+        cmsCreateTransform(profile, TYPE_CMYK_8, lab, TYPE_Lab_DBL, INTENT_PERCEPTUAL, cmsFLAGS_NOOPTIMIZE);
     ASSERT_NE(nullptr, t);
     for (int q = 0; q < own.count; ++q) {
         cmsCIELab l;
@@ -139,15 +140,17 @@ TEST_F(UpdateCommandTest, ReferenceFileProblems)
     // An empty slot makes the reference path the working folder itself.
     preferences.baseProfile = 5;
     EXPECT_EQ(UpdateOutcome::Failed, Run());
-    EXPECT_EQ(std::vector<std::string>{"Error:Profile folder is not placed in correct position. Or,  file is incorrect."},
-              host.messages);
+    EXPECT_EQ(
+        std::vector<std::string>{"Error:Profile folder is not placed in correct position. Or,  file is incorrect."},
+        host.messages);
 
     host.messages.clear();
     preferences.baseProfile = 1;  // built-in SWOP slot; its files are missing
     EXPECT_EQ(UpdateOutcome::Failed, Run());
-    EXPECT_EQ(std::vector<std::string>{
-                  "Error:Profile folder is not placed in correct position. Or, Profile folder\\SWOP.cal file is incorrect."},
-              host.messages);
+    EXPECT_EQ(
+        std::vector<std::string>{
+            "Error:Profile folder is not placed in correct position. Or, Profile folder\\SWOP.cal file is incorrect."},
+        host.messages);
     ExpectOutputUntouched();
 }
 

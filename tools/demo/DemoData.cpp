@@ -20,16 +20,19 @@ constexpr const char* kProfileFolder = "Profile folder";
 // Slot 0 is EURO, so the update picks it without a preference file.
 constexpr const char* kBaseProfileList = "EURO\r\nEURO\r\nEURO.cal\r\nSWOP\r\nSWOP\r\nSWOP.cal\r\n";
 
-void StoreXyz(const PressModel& model, MeasurementSet& set, int element) {
+void StoreXyz(const PressModel& model, MeasurementSet& set, int element)
+{
     const PressXyz xyz = PredictXyzBytes(model, set.cmyk[element]);
     for (int i = 0; i < 3; ++i) set.xyz[element][i] = static_cast<float>(xyz[i]);
 }
 
-int SaveBytes(const std::string& path, const void* data, std::size_t size) {
+int SaveBytes(const std::string& path, const void* data, std::size_t size)
+{
     return SaveFileAtomically(path, [&](std::FILE* f) { return std::fwrite(data, 1, size, f) == size ? 1 : 0; });
 }
 
-int SaveSet(const std::string& path, const MeasurementSet& set) {
+int SaveSet(const std::string& path, const MeasurementSet& set)
+{
     return SaveFileAtomically(path, [&](std::FILE* f) { return WriteMeasurementSet(f, set); });
 }
 
@@ -44,7 +47,8 @@ constexpr NamedPress kPresses[] = {{"EURO", PressStandard::Fogra39, kChart140},
 
 // A base profile and its reference file in the profile folder.
 int WriteBasePress(const std::string& profileFolder, const NamedPress& press, const PressModel& model,
-                   const DemoOptions& options, std::string& error) {
+                   const DemoOptions& options, std::string& error)
+{
     DemoProfileSpec spec;
     spec.description = std::string(press.name) + " demo press, model of " + model.name;
     spec.lut16 = options.lut16;
@@ -68,7 +72,8 @@ int WriteBasePress(const std::string& profileFolder, const NamedPress& press, co
 }
 
 // The drifted press measured on the three charts, and its held-out patches.
-int WriteDriftSets(const std::string& dir, const std::string& prefix, const PressModel& drifted, std::string& error) {
+int WriteDriftSets(const std::string& dir, const std::string& prefix, const PressModel& drifted, std::string& error)
+{
     auto set = std::make_unique<MeasurementSet>();
     const std::pair<const char*, int> charts[] = {{"custom", kCustomChart}, {"35", kChart35}, {"140", kChart140}};
     for (const auto& [suffix, kind] : charts) {
@@ -89,7 +94,8 @@ int WriteDriftSets(const std::string& dir, const std::string& prefix, const Pres
 
 }  // namespace
 
-int ChartMeasurementSet(const PressModel& model, int chartKind, MeasurementSet& set) {
+int ChartMeasurementSet(const PressModel& model, int chartKind, MeasurementSet& set)
+{
     Preferences preferences;
     SetDefaultPreferences(preferences);
     auto layout = std::make_unique<ChartLayout>();
@@ -103,7 +109,8 @@ int ChartMeasurementSet(const PressModel& model, int chartKind, MeasurementSet& 
     return 1;
 }
 
-void HeldOutMeasurementSet(const PressModel& model, MeasurementSet& set) {
+void HeldOutMeasurementSet(const PressModel& model, MeasurementSet& set)
+{
     const std::vector<CmykBytes> patches = RandomPatches(kHeldOutPatches, kHeldOutSeed);
     set.kind = 0;
     set.count = kHeldOutPatches + 1;
@@ -116,7 +123,8 @@ void HeldOutMeasurementSet(const PressModel& model, MeasurementSet& set) {
 }
 
 int WriteDemoData(const std::string& dir, const DemoOptions& options, std::vector<std::string>& notes,
-                  std::string& error) {
+                  std::string& error)
+{
     const std::string profileFolder = JoinPath(dir, kProfileFolder);
     std::error_code code;
     std::filesystem::create_directories(profileFolder, code);

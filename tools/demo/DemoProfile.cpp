@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/demo/PressInverse.h"
 #include "color/ColorConv.h"
+#include "tools/demo/PressInverse.h"
 #include "updater/icc/IccTags.h"
 #include "updater/icc/ProfileImage.h"
 #include "updater/icc/RewriteSteps.h"
@@ -21,12 +21,11 @@ constexpr int kTableEntries = 256;
 // A fixed creation date keeps regenerated demo folders byte for byte the same.
 constexpr std::uint16_t kCreationDate[6] = {2024, 1, 1, 0, 0, 0};
 
-std::uint16_t Clamp16(double value) {
-    return static_cast<std::uint16_t>(std::clamp(std::round(value), 0.0, 65535.0));
-}
+std::uint16_t Clamp16(double value) { return static_cast<std::uint16_t>(std::clamp(std::round(value), 0.0, 65535.0)); }
 
 // Identity input and output tables of 256 entries.
-void FillIdentityTables(LutTables& tables, bool wide) {
+void FillIdentityTables(LutTables& tables, bool wide)
+{
     tables.inputEntries = tables.outputEntries = kTableEntries;
     tables.input.resize(static_cast<std::size_t>(tables.inputs) * kTableEntries);
     tables.output.resize(static_cast<std::size_t>(tables.outputs) * kTableEntries);
@@ -35,7 +34,8 @@ void FillIdentityTables(LutTables& tables, bool wide) {
 }
 
 // The model at every lattice node, first input (cyan) slowest.
-LutTables ForwardTables(const PressModel& model, bool wide) {
+LutTables ForwardTables(const PressModel& model, bool wide)
+{
     LutTables tables;
     tables.inputs = 4;
     tables.outputs = 3;
@@ -61,7 +61,8 @@ LutTables ForwardTables(const PressModel& model, bool wide) {
 
 // The inverse at every node of a lut16 CIELAB grid, L* slowest. Nodes are
 // solved from white downwards, each starting from a solved neighbour.
-LutTables InverseTables(const PressModel& model) {
+LutTables InverseTables(const PressModel& model)
+{
     LutTables tables;
     tables.inputs = 3;
     tables.outputs = 4;
@@ -93,14 +94,16 @@ LutTables InverseTables(const PressModel& model) {
     return tables;
 }
 
-int AddTagBytes(ProfileImage& image, const char (&signature)[5], const std::vector<std::uint8_t>& data) {
+int AddTagBytes(ProfileImage& image, const char (&signature)[5], const std::vector<std::uint8_t>& data)
+{
     if (data.empty()) return kImageFailed;
     return AddTag(image, Signature(signature), data.data(), data.size());
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> BuildDemoProfile(const PressModel& model, const DemoProfileSpec& spec) {
+std::vector<std::uint8_t> BuildDemoProfile(const PressModel& model, const DemoProfileSpec& spec)
+{
     const LutTables forwardTables = ForwardTables(model, spec.lut16);
     const std::vector<std::uint8_t> forward = spec.lut16 ? BuildLut16Tag(forwardTables) : BuildLut8Tag(forwardTables);
     const std::vector<std::uint8_t> inverse = BuildLut16Tag(InverseTables(model));
@@ -131,7 +134,8 @@ std::vector<std::uint8_t> BuildDemoProfile(const PressModel& model, const DemoPr
     return bytes;
 }
 
-int CheckProfileWithLittleCms(const std::vector<std::uint8_t>& bytes) {
+int CheckProfileWithLittleCms(const std::vector<std::uint8_t>& bytes)
+{
     cmsHPROFILE profile = cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
     if (profile == nullptr) return 0;
     int ok = cmsGetDeviceClass(profile) == cmsSigOutputClass && cmsGetColorSpace(profile) == cmsSigCmykData &&
@@ -149,7 +153,8 @@ int CheckProfileWithLittleCms(const std::vector<std::uint8_t>& bytes) {
     return ok;
 }
 
-std::vector<std::uint8_t> BuildLabProfile() {
+std::vector<std::uint8_t> BuildLabProfile()
+{
     std::vector<std::uint8_t> bytes;
     cmsHPROFILE lab = cmsCreateLab2Profile(nullptr);
     if (lab == nullptr) return bytes;

@@ -4,7 +4,8 @@
 
 namespace tvx {
 
-LabValue MediaRelativeLab(const PressModel& model, const double cmykFraction[4]) {
+LabValue MediaRelativeLab(const PressModel& model, const double cmykFraction[4])
+{
     double percent[kInkCount];
     for (int ink = 0; ink < kInkCount; ++ink) percent[ink] = cmykFraction[ink] * 100.0;
     const PressXyz xyz = PredictXyz(model, percent);

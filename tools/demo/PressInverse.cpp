@@ -13,19 +13,22 @@ constexpr double kNeutralChroma = 80.0;  // chroma at which black generation has
 constexpr int kMaxIterations = 40;
 constexpr double kStep = 1e-4;  // forward difference step of the Jacobian, in tint fraction
 
-double Squared(const LabValue& a, const LabValue& b) {
+double Squared(const LabValue& a, const LabValue& b)
+{
     double sum = 0;
     for (int i = 0; i < 3; ++i) sum += (a[i] - b[i]) * (a[i] - b[i]);
     return sum;
 }
 
-LabValue LabAt(const PressModel& model, const double cmy[3], double black) {
+LabValue LabAt(const PressModel& model, const double cmy[3], double black)
+{
     const double cmyk[4] = {cmy[0], cmy[1], cmy[2], black};
     return MediaRelativeLab(model, cmyk);
 }
 
 // Solves the 3 x 3 system a x = r by Cramer's rule; false when singular.
-bool Solve3(const double a[3][3], const double r[3], double x[3]) {
+bool Solve3(const double a[3][3], const double r[3], double x[3])
+{
     const auto det = [](const double m[3][3]) {
         return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
                m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
@@ -43,12 +46,14 @@ bool Solve3(const double a[3][3], const double r[3], double x[3]) {
 
 }  // namespace
 
-PressInverse::PressInverse(const PressModel& model) : model(model) {
+PressInverse::PressInverse(const PressModel& model) : model(model)
+{
     const double full[4] = {1, 1, 1, 1};
     darkestL = MediaRelativeLab(model, full)[0];
 }
 
-double PressInverse::BlackFor(const LabValue& lab) const {
+double PressInverse::BlackFor(const LabValue& lab) const
+{
     const double span = std::max(kBlackStartL - darkestL, 1.0);
     const double darkness = std::clamp((kBlackStartL - lab[0]) / span, 0.0, 1.0);
     const double chroma = std::hypot(lab[1], lab[2]);
@@ -59,7 +64,8 @@ double PressInverse::BlackFor(const LabValue& lab) const {
 // Levenberg-Marquardt on C, M, Y inside the unit cube: a step is taken only
 // when it brings the colour closer, so targets outside the gamut end at the
 // nearest colour the search reaches on the cube's faces.
-void PressInverse::Invert(const LabValue& target, const double start[3], double cmyk[4]) const {
+void PressInverse::Invert(const LabValue& target, const double start[3], double cmyk[4]) const
+{
     const double black = BlackFor(target);
     double x[3];
     for (int i = 0; i < 3; ++i) x[i] = std::clamp(start[i], 0.0, 1.0);

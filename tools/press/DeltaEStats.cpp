@@ -9,7 +9,8 @@ namespace tvx {
 
 namespace {
 
-cmsCIELab ToLab(const PressXyz& xyz) {
+cmsCIELab ToLab(const PressXyz& xyz)
+{
     cmsCIEXYZ unit{xyz[0] / 100.0, xyz[1] / 100.0, xyz[2] / 100.0};
     cmsCIELab lab;
     cmsXYZ2Lab(cmsD50_XYZ(), &lab, &unit);
@@ -18,12 +19,14 @@ cmsCIELab ToLab(const PressXyz& xyz) {
 
 }  // namespace
 
-double DeltaE00(const PressXyz& a, const PressXyz& b) {
+double DeltaE00(const PressXyz& a, const PressXyz& b)
+{
     cmsCIELab la = ToLab(a), lb = ToLab(b);
     return cmsCIE2000DeltaE(&la, &lb, 1.0, 1.0, 1.0);
 }
 
-DeltaEStats SummarizeDeltaE(std::vector<double> values) {
+DeltaEStats SummarizeDeltaE(std::vector<double> values)
+{
     DeltaEStats stats;
     if (values.empty()) return stats;
     std::sort(values.begin(), values.end());

@@ -5,11 +5,10 @@
 
 namespace tvx {
 
-DotCurve IdentityDotCurve() {
-    return DotCurve{{0.0, 1.0}, {0.0, 1.0}};
-}
+DotCurve IdentityDotCurve() { return DotCurve{{0.0, 1.0}, {0.0, 1.0}}; }
 
-void MakeMonotone(DotCurve& curve) {
+void MakeMonotone(DotCurve& curve)
+{
     std::vector<double>& v = curve.effective;
     if (v.empty()) return;
     for (double& e : v) e = std::clamp(e, 0.0, 1.0);
@@ -37,13 +36,15 @@ void MakeMonotone(DotCurve& curve) {
 
 namespace {
 
-double Secant(const DotCurve& c, std::size_t i) {
+double Secant(const DotCurve& c, std::size_t i)
+{
     return (c.effective[i + 1] - c.effective[i]) / (c.nominal[i + 1] - c.nominal[i]);
 }
 
 // Slope at knot i that keeps both neighbouring cubic pieces monotone
 // (Fritsch-Carlson, weighted harmonic mean of the two secants).
-double KnotSlope(const DotCurve& c, std::size_t i) {
+double KnotSlope(const DotCurve& c, std::size_t i)
+{
     std::size_t last = c.nominal.size() - 1;
     if (i == 0) return Secant(c, 0);
     if (i == last) return Secant(c, last - 1);
@@ -56,7 +57,8 @@ double KnotSlope(const DotCurve& c, std::size_t i) {
 
 }  // namespace
 
-double EvaluateDotCurve(const DotCurve& curve, double tint) {
+double EvaluateDotCurve(const DotCurve& curve, double tint)
+{
     const std::vector<double>& x = curve.nominal;
     const std::vector<double>& y = curve.effective;
     if (x.size() < 2 || x.size() != y.size()) return std::clamp(tint, 0.0, 1.0);

@@ -5,7 +5,8 @@
 
 namespace tvx {
 
-std::vector<CmykBytes> RandomPatches(int count, std::uint32_t seed, int maxTotalInk) {
+std::vector<CmykBytes> RandomPatches(int count, std::uint32_t seed, int maxTotalInk)
+{
     std::vector<CmykBytes> patches;
     // Byte sum limit: 255 per 100 %, rounded down so no patch exceeds the limit.
     int byteLimit = maxTotalInk * 255 / 100;

@@ -19,7 +19,8 @@ constexpr double kMaxSets = 100000;
 // room for optical brighteners).
 constexpr double kMaxXyz = 200.0;
 
-std::string StemOf(const std::string& path) {
+std::string StemOf(const std::string& path)
+{
     std::string name = BaseName(path);
     std::string::size_type dot = name.find_last_of('.');
     return dot == std::string::npos ? name : name.substr(0, dot);
@@ -27,13 +28,15 @@ std::string StemOf(const std::string& path) {
 
 // Reads one cell; an absent cell or a value outside lo..hi fails, since
 // cmsIT8GetDataRowColDbl alone turns both into a plausible 0.
-int ReadCell(cmsHANDLE it8, int row, int col, double lo, double hi, double& value) {
+int ReadCell(cmsHANDLE it8, int row, int col, double lo, double hi, double& value)
+{
     if (cmsIT8GetDataRowCol(it8, row, col) == nullptr) return 0;
     value = cmsIT8GetDataRowColDbl(it8, row, col);
     return std::isfinite(value) && value >= lo && value <= hi ? 1 : 0;
 }
 
-int ReadSample(cmsHANDLE it8, int row, const int cols[7], PressSample& s) {
+int ReadSample(cmsHANDLE it8, int row, const int cols[7], PressSample& s)
+{
     for (int i = 0; i < 4; ++i)
         if (!ReadCell(it8, row, cols[i], 0.0, 100.0, s.cmyk[i])) return 0;
     for (int i = 0; i < 3; ++i)
@@ -41,7 +44,8 @@ int ReadSample(cmsHANDLE it8, int row, const int cols[7], PressSample& s) {
     return 1;
 }
 
-int ReadTable(cmsHANDLE it8, PressData& data) {
+int ReadTable(cmsHANDLE it8, PressData& data)
+{
     int cols[7];
     for (int i = 0; i < 7; ++i) {
         cols[i] = cmsIT8FindDataFormat(it8, kFields[i]);
@@ -57,7 +61,8 @@ int ReadTable(cmsHANDLE it8, PressData& data) {
 
 }  // namespace
 
-int LoadPressData(const std::string& path, PressData& data) {
+int LoadPressData(const std::string& path, PressData& data)
+{
     data = PressData{};
     // fopen of a folder succeeds on Linux; only a regular file is a data set.
     if (!IsRegularFile(path)) return 0;

@@ -27,7 +27,8 @@ constexpr PressXyz kInkRatios[kInkCount] = {
     {{0.03, 0.03, 0.03}},  // black
 };
 
-DefaultPress DefaultsOf(PressStandard standard) {
+DefaultPress DefaultsOf(PressStandard standard)
+{
     if (standard == PressStandard::Tr003)
         return {"built-in SWOP-like defaults",
                 {{79.0, 82.0, 67.5}},
@@ -47,7 +48,8 @@ constexpr double kMaxDensity = 2.1;
 // Overprints: densities add while the film is thin and saturate towards
 // kMaxDensity as it builds up (a soft minimum); an overprint is never
 // lighter than its darkest ink alone, so adding ink never lightens.
-PressXyz Overprint(const DefaultPress& d, int primary) {
+PressXyz Overprint(const DefaultPress& d, int primary)
+{
     PressXyz out;
     for (int c = 0; c < 3; ++c) {
         double sum = 0.0, darkest = 0.0;
@@ -63,7 +65,8 @@ PressXyz Overprint(const DefaultPress& d, int primary) {
     return out;
 }
 
-DotCurve ParabolicGain(double gain) {
+DotCurve ParabolicGain(double gain)
+{
     DotCurve curve;
     for (int i = 0; i <= 10; ++i) {
         double t = i / 10.0;
@@ -76,11 +79,13 @@ DotCurve ParabolicGain(double gain) {
 
 }  // namespace
 
-const char* PressDataFileName(PressStandard standard) {
+const char* PressDataFileName(PressStandard standard)
+{
     return standard == PressStandard::Tr003 ? "TR003.ti3" : "FOGRA39L.ti3";
 }
 
-PressModel DefaultPressModel(PressStandard standard) {
+PressModel DefaultPressModel(PressStandard standard)
+{
     DefaultPress d = DefaultsOf(standard);
     PressModel model;
     model.name = d.name;
@@ -91,7 +96,8 @@ PressModel DefaultPressModel(PressStandard standard) {
     return model;
 }
 
-PressModel LoadStandardPress(PressStandard standard, const std::string& folder) {
+PressModel LoadStandardPress(PressStandard standard, const std::string& folder)
+{
     PressData data;
     PressModel model;
     std::string path = JoinPath(folder, PressDataFileName(standard));

@@ -10,7 +10,8 @@ namespace {
 // Bump amplitudes beyond half the tint range no longer describe a press.
 constexpr double kMaxBump = 0.5;
 
-int DensestChannel(const PressModel& model, int ink) {
+int DensestChannel(const PressModel& model, int ink)
+{
     const PressXyz& paper = model.primaries[0];
     const PressXyz& solid = model.primaries[1 << ink];
     int best = 0;
@@ -22,7 +23,8 @@ int DensestChannel(const PressModel& model, int ink) {
 // An ink's solid density change moves, in every channel, each primary that
 // holds the ink by the same density step as the solid (densities of stacked
 // layers add); the overprint without the ink bounds a weakened one.
-void ChangeSolidDensity(PressXyz primaries[kPrimaryCount], int ink, double factor) {
+void ChangeSolidDensity(PressXyz primaries[kPrimaryCount], int ink, double factor)
+{
     const PressXyz paper = primaries[0];
     const PressXyz solid = primaries[1 << ink];
     // Ascending order: the overprint without the ink (a smaller index) is
@@ -38,12 +40,14 @@ void ChangeSolidDensity(PressXyz primaries[kPrimaryCount], int ink, double facto
     }
 }
 
-void ScalePaper(PressXyz primaries[kPrimaryCount], const double scale[3]) {
+void ScalePaper(PressXyz primaries[kPrimaryCount], const double scale[3])
+{
     for (int p = 0; p < kPrimaryCount; ++p)
         for (int c = 0; c < 3; ++c) primaries[p][c] *= scale[c];
 }
 
-DotCurve AddMidtoneBump(const DotCurve& curve, double amplitude) {
+DotCurve AddMidtoneBump(const DotCurve& curve, double amplitude)
+{
     DotCurve out = curve;
     for (std::size_t i = 0; i < out.nominal.size(); ++i) {
         double t = out.nominal[i];
@@ -53,14 +57,16 @@ DotCurve AddMidtoneBump(const DotCurve& curve, double amplitude) {
     return out;
 }
 
-double TviWithBump(PressModel& model, const DotCurve& baseCurve, int ink, double amplitude) {
+double TviWithBump(PressModel& model, const DotCurve& baseCurve, int ink, double amplitude)
+{
     model.dotArea[ink] = AddMidtoneBump(baseCurve, amplitude);
     return ToneValueIncrease50(model, ink);
 }
 
 // Bisection on the bump amplitude: the tone value increase at 50 % grows
 // monotonically with it.
-int MatchToneValueIncrease(PressModel& model, int ink, double target) {
+int MatchToneValueIncrease(PressModel& model, int ink, double target)
+{
     const DotCurve baseCurve = model.dotArea[ink];
     if (std::fabs(ToneValueIncrease50(model, ink) - target) < 1e-9) return 1;
     double lo = -kMaxBump, hi = kMaxBump;
@@ -78,7 +84,8 @@ int MatchToneValueIncrease(PressModel& model, int ink, double target) {
 
 }  // namespace
 
-PressDrift CyanMagentaDrift() {
+PressDrift CyanMagentaDrift()
+{
     PressDrift d;
     d.dotGain50[0] = 6.0;
     d.dotGain50[1] = -4.0;
@@ -88,7 +95,8 @@ PressDrift CyanMagentaDrift() {
     return d;
 }
 
-PressDrift YellowBlackDrift() {
+PressDrift YellowBlackDrift()
+{
     PressDrift d;
     d.dotGain50[2] = -4.0;
     d.dotGain50[3] = 6.0;
@@ -99,7 +107,8 @@ PressDrift YellowBlackDrift() {
     return d;
 }
 
-double ToneValueIncrease50(const PressModel& model, int ink) {
+double ToneValueIncrease50(const PressModel& model, int ink)
+{
     int c = DensestChannel(model, ink);
     double tints[4] = {0.0, 0.0, 0.0, 0.0};
     tints[ink] = 50.0;
@@ -109,7 +118,8 @@ double ToneValueIncrease50(const PressModel& model, int ink) {
     return 100.0 * (paper - half) / (paper - solid) - 50.0;
 }
 
-int DriftPress(const PressModel& base, const PressDrift& drift, PressModel& drifted) {
+int DriftPress(const PressModel& base, const PressDrift& drift, PressModel& drifted)
+{
     PressModel out = base;
     for (int ink = 0; ink < kInkCount; ++ink)
         if (drift.solidDensity[ink] != 1.0) ChangeSolidDensity(out.primaries, ink, drift.solidDensity[ink]);

@@ -17,11 +17,13 @@ struct RampPoint {
 struct Averager {
     PressXyz sum{{0.0, 0.0, 0.0}};
     int count = 0;
-    void Add(const PressXyz& x) {
+    void Add(const PressXyz& x)
+    {
         for (int c = 0; c < 3; ++c) sum[c] += x[c];
         ++count;
     }
-    PressXyz Mean() const {
+    PressXyz Mean() const
+    {
         PressXyz m;
         for (int c = 0; c < 3; ++c) m[c] = sum[c] / count;
         return m;
@@ -29,7 +31,8 @@ struct Averager {
 };
 
 // The primary a patch prints, or -1 when some ink is neither 0 nor 100 %.
-int PrimaryOf(const PressSample& s) {
+int PrimaryOf(const PressSample& s)
+{
     int p = 0;
     for (int ink = 0; ink < kInkCount; ++ink) {
         if (s.cmyk[ink] == 100.0)
@@ -41,7 +44,8 @@ int PrimaryOf(const PressSample& s) {
 }
 
 // The ink printed alone at a tint strictly between 0 and 100 %, or -1.
-int RampInkOf(const PressSample& s) {
+int RampInkOf(const PressSample& s)
+{
     int found = -1;
     for (int ink = 0; ink < kInkCount; ++ink) {
         if (s.cmyk[ink] == 0.0) continue;
@@ -51,7 +55,8 @@ int RampInkOf(const PressSample& s) {
     return found;
 }
 
-int CollectPrimaries(const PressData& data, PressXyz primaries[kPrimaryCount]) {
+int CollectPrimaries(const PressData& data, PressXyz primaries[kPrimaryCount])
+{
     Averager acc[kPrimaryCount];
     for (const PressSample& s : data.samples) {
         int p = PrimaryOf(s);
@@ -64,7 +69,8 @@ int CollectPrimaries(const PressData& data, PressXyz primaries[kPrimaryCount]) {
     return 1;
 }
 
-int CollectRamps(const PressData& data, std::vector<RampPoint> ramps[kInkCount]) {
+int CollectRamps(const PressData& data, std::vector<RampPoint> ramps[kInkCount])
+{
     std::map<double, Averager> byTint[kInkCount];
     for (const PressSample& s : data.samples) {
         int ink = RampInkOf(s);
@@ -82,7 +88,8 @@ int CollectRamps(const PressData& data, std::vector<RampPoint> ramps[kInkCount])
 // the model is linear in the area in R^(1/n) space, so a least-squares
 // solve over X, Y and Z gives it directly, weighting the channels the ink
 // darkens most.
-double InvertArea(const PressXyz& paper, const PressXyz& solid, double n, const PressXyz& xyz) {
+double InvertArea(const PressXyz& paper, const PressXyz& solid, double n, const PressXyz& xyz)
+{
     double num = 0.0, den = 0.0;
     for (int c = 0; c < 3; ++c) {
         double p = std::pow(paper[c], 1.0 / n);
@@ -93,7 +100,8 @@ double InvertArea(const PressXyz& paper, const PressXyz& solid, double n, const 
     return den > 0.0 ? num / den : 0.0;
 }
 
-DotCurve RampDotCurve(const PressModel& model, int ink, const std::vector<RampPoint>& ramp) {
+DotCurve RampDotCurve(const PressModel& model, int ink, const std::vector<RampPoint>& ramp)
+{
     DotCurve curve{{0.0}, {0.0}};
     const PressXyz& solid = model.primaries[1 << ink];
     for (const RampPoint& r : ramp) {
@@ -106,7 +114,8 @@ DotCurve RampDotCurve(const PressModel& model, int ink, const std::vector<RampPo
     return curve;
 }
 
-double MeanDeltaE(PressModel& model, double n, const std::vector<RampPoint> ramps[kInkCount], const PressData& data) {
+double MeanDeltaE(PressModel& model, double n, const std::vector<RampPoint> ramps[kInkCount], const PressData& data)
+{
     model.ynFactor = n;
     for (int ink = 0; ink < kInkCount; ++ink) model.dotArea[ink] = RampDotCurve(model, ink, ramps[ink]);
     std::vector<double> de = ModelDeltaE(model, data);
@@ -117,7 +126,8 @@ double MeanDeltaE(PressModel& model, double n, const std::vector<RampPoint> ramp
 
 // Minimum of f on a..b to within 1e-4, assuming one minimum inside.
 template <class F>
-double GoldenSection(const F& f, double a, double b) {
+double GoldenSection(const F& f, double a, double b)
+{
     const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
     double x1 = b - ratio * (b - a), x2 = a + ratio * (b - a);
     double f1 = f(x1), f2 = f(x2);
@@ -138,7 +148,8 @@ double GoldenSection(const F& f, double a, double b) {
 // The mean CIEDE2000 need not have a single minimum over the whole range of
 // n, so a coarse scan brackets the best factor before golden-section search
 // refines it.
-double BestYuleNielsen(PressModel& model, const std::vector<RampPoint> ramps[kInkCount], const PressData& data) {
+double BestYuleNielsen(PressModel& model, const std::vector<RampPoint> ramps[kInkCount], const PressData& data)
+{
     constexpr double kLow = 1.0, kHigh = 8.0, kStep = 0.25;
     auto error = [&](double n) { return MeanDeltaE(model, n, ramps, data); };
     double best = kLow, bestError = error(kLow);
@@ -152,14 +163,16 @@ double BestYuleNielsen(PressModel& model, const std::vector<RampPoint> ramps[kIn
 
 }  // namespace
 
-std::vector<double> ModelDeltaE(const PressModel& model, const PressData& data) {
+std::vector<double> ModelDeltaE(const PressModel& model, const PressData& data)
+{
     std::vector<double> de;
     de.reserve(data.samples.size());
     for (const PressSample& s : data.samples) de.push_back(DeltaE00(PredictXyz(model, s.cmyk), s.xyz));
     return de;
 }
 
-int FitPressModel(const PressData& data, PressModel& model) {
+int FitPressModel(const PressData& data, PressModel& model)
+{
     PressModel fit;
     std::vector<RampPoint> ramps[kInkCount];
     if (!CollectPrimaries(data, fit.primaries) || !CollectRamps(data, ramps)) return 0;

@@ -14,14 +14,16 @@
 
 namespace {
 
-void PrintToneValueIncrease(const tvx::PressModel& model) {
+void PrintToneValueIncrease(const tvx::PressModel& model)
+{
     std::printf("  TVI at 50 %% (C M Y K):");
     for (int ink = 0; ink < tvx::kInkCount; ++ink) std::printf(" %.1f", tvx::ToneValueIncrease50(model, ink));
     std::printf("\n");
 }
 
 // How far the drifted press prints from the fitted one on the held-out patches.
-void PrintDrift(const char* label, const tvx::PressModel& model, const tvx::PressDrift& drift) {
+void PrintDrift(const char* label, const tvx::PressModel& model, const tvx::PressDrift& drift)
+{
     tvx::PressModel drifted;
     if (!tvx::DriftPress(model, drift, drifted)) {
         std::printf("  %s drift: not reachable\n", label);
@@ -35,7 +37,8 @@ void PrintDrift(const char* label, const tvx::PressModel& model, const tvx::Pres
                 s.max);
 }
 
-int Report(tvx::PressStandard standard, const std::string& folder) {
+int Report(tvx::PressStandard standard, const std::string& folder)
+{
     std::string path = tvx::JoinPath(folder, tvx::PressDataFileName(standard));
     tvx::PressData data;
     tvx::PressModel model;
@@ -55,7 +58,8 @@ int Report(tvx::PressStandard standard, const std::string& folder) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     std::string folder = argc > 1 ? argv[1] : tvx::kPressDataFolder;
     int failures = 0;
     failures += Report(tvx::PressStandard::Fogra39, folder);

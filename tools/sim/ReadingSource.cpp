@@ -44,8 +44,7 @@ public:
 // The press of the setting, drifted as asked; 0 when the drift can not be made.
 int PressOf(const PressChart& chart, PressModel& model)
 {
-    const PressModel fitted =
-        LoadStandardPress(chart.press == "SWOP" ? PressStandard::Tr003 : PressStandard::Fogra39);
+    const PressModel fitted = LoadStandardPress(chart.press == "SWOP" ? PressStandard::Tr003 : PressStandard::Fogra39);
     if (chart.drift == 0) {
         model = fitted;
         return 1;
@@ -71,8 +70,8 @@ std::vector<std::vector<float>> PressChartReadings(const PressChart& chart, bool
               [](const ChartElement* a, const ChartElement* b) { return a->position < b->position; });
     for (const ChartElement* element : byPosition) {
         const PressXyz xyz = PredictXyzBytes(model, element->cmyk);
-        readings.push_back({static_cast<float>(xyz[0] / 100), static_cast<float>(xyz[1] / 100),
-                            static_cast<float>(xyz[2] / 100)});
+        readings.push_back(
+            {static_cast<float>(xyz[0] / 100), static_cast<float>(xyz[1] / 100), static_cast<float>(xyz[2] / 100)});
     }
     return readings;
 }

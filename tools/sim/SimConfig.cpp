@@ -1,7 +1,5 @@
 #include "tools/sim/SimConfig.h"
 
-#include "common/FileUtil.h"
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -10,14 +8,16 @@
 #include <sstream>
 #include <string_view>
 
+#include "common/FileUtil.h"
+
 namespace tvx::sim {
 
 namespace {
 
 constexpr std::array<std::string_view, 15> kDriverFunctions = {
-    "CSDLOpen",          "CSDLInit",           "CSDLHasButton",     "CSDLPlaySound",     "CSDLGetMode",
-    "CSDLGetMesData",    "CSDLSetMesData",     "CSDLSetWhitePoint", "CSDLSetDensityType", "CSDLSetReflMesMode",
-    "CSDLButtonPressed", "CSDLMeasure",        "CSDLCalibrateWhite", "CSDLCalibrateBlack", "CSDLClose"};
+    "CSDLOpen",          "CSDLInit",       "CSDLHasButton",      "CSDLPlaySound",      "CSDLGetMode",
+    "CSDLGetMesData",    "CSDLSetMesData", "CSDLSetWhitePoint",  "CSDLSetDensityType", "CSDLSetReflMesMode",
+    "CSDLButtonPressed", "CSDLMeasure",    "CSDLCalibrateWhite", "CSDLCalibrateBlack", "CSDLClose"};
 
 // from_chars keeps numbers independent of the process locale.
 bool ParseInt(const std::string& word, int& value)
@@ -78,14 +78,21 @@ std::string ApplyPressChart(const std::vector<std::string>& args, SimConfig& con
     chart.enabled = true;
     chart.press = args[0];
     if (chart.press != "EURO" && chart.press != "SWOP") return kUsage;
-    if (args[1] == "custom") chart.chartKind = 0;
-    else if (args[1] == "35") chart.chartKind = 1;
-    else if (args[1] == "140") chart.chartKind = 2;
-    else return kUsage;
+    if (args[1] == "custom")
+        chart.chartKind = 0;
+    else if (args[1] == "35")
+        chart.chartKind = 1;
+    else if (args[1] == "140")
+        chart.chartKind = 2;
+    else
+        return kUsage;
     if (args.size() == 3) {
-        if (args[2] == "drift") chart.drift = 1;
-        else if (args[2] == "drift2") chart.drift = 2;
-        else return kUsage;
+        if (args[2] == "drift")
+            chart.drift = 1;
+        else if (args[2] == "drift2")
+            chart.drift = 2;
+        else
+            return kUsage;
     }
     // Two sources of readings would leave the order of measurements unclear.
     if (!config.readings.empty()) return "press-chart can not follow xyz or density readings";
@@ -114,7 +121,8 @@ std::string ApplyLine(const std::string& key, const std::vector<std::string>& ar
     } else if (key == "press-chart") {
         return ApplyPressChart(args, config);
     } else if (key == "readings-end") {
-        if (args.size() != 1 || (args[0] != "cycle" && args[0] != "repeat")) return "readings-end needs cycle or repeat";
+        if (args.size() != 1 || (args[0] != "cycle" && args[0] != "repeat"))
+            return "readings-end needs cycle or repeat";
         config.readingsEnd = args[0] == "cycle" ? ReadingsEnd::Cycle : ReadingsEnd::Repeat;
     } else if (key == "fail") {
         if (args.size() != 2 || !ParseInts(args, ints) || ints[0] < 1)

@@ -20,17 +20,17 @@ struct PressChart {
 };
 
 struct SimConfig {
-    int port = 1;                          // the one port CSDLInit answers on
-    int hasButton = 1;                     // CSDLHasButton's answer
-    int mode = 1;                          // what CSDLGetMode reports
-    std::vector<int> pressScript;          // press flag of poll 1, 2, ...
-    int pressEvery = 0;                    // after the script: every n-th poll presses (0 = never)
+    int port = 1;                              // the one port CSDLInit answers on
+    int hasButton = 1;                         // CSDLHasButton's answer
+    int mode = 1;                              // what CSDLGetMode reports
+    std::vector<int> pressScript;              // press flag of poll 1, 2, ...
+    int pressEvery = 0;                        // after the script: every n-th poll presses (0 = never)
     std::vector<std::vector<float>> readings;  // values of successive successful measurements
     ReadingsEnd readingsEnd = ReadingsEnd::Cycle;
-    PressChart pressChart;                 // when enabled, readings stays empty
-    std::map<int, int> failures;           // measurement number (from 1) -> driver result
-    std::map<std::string, int> results;    // driver function -> result it returns instead
-    std::string logPath;                   // empty: no call log
+    PressChart pressChart;               // when enabled, readings stays empty
+    std::map<int, int> failures;         // measurement number (from 1) -> driver result
+    std::map<std::string, int> results;  // driver function -> result it returns instead
+    std::string logPath;                 // empty: no call log
 };
 
 // Parses the whole text of a settings file into `config` (which starts from

@@ -3,8 +3,8 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMoveEvent>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -80,11 +80,12 @@ FormWindow::FormWindow(Form& model, FormWindowHooks windowHooks)
       hooks(std::move(windowHooks)),
       menuBar(new QMenuBar(this)),
       client(new ClientWidget(this, form, hooks.requestSync)),
-      menu(*menuBar, *this, [this](const MenuBinding::Path& path) {
-          Act([path](Form& f) {
-              if (MenuItem* item = MenuBinding::Resolve(f.menu, path)) UserMenuClick(f, *item);
-          });
-      }),
+      menu(*menuBar, *this,
+           [this](const MenuBinding::Path& path) {
+               Act([path](Form& f) {
+                   if (MenuItem* item = MenuBinding::Resolve(f.menu, path)) UserMenuClick(f, *item);
+               });
+           }),
       applied{FlagsOf(model), {}, {}, {}, false}
 {
     // Names as in the model, so a window or control can be found by its name.

@@ -47,8 +47,8 @@ void QtToolkit::ShowMessage(const std::string& text, MessageIcon icon)
 bool QtToolkit::AskOkCancel(const std::string& text)
 {
     syncWindows();
-    QMessageBox box(QMessageBox::NoIcon, QString(), QString::fromStdString(text),
-                    QMessageBox::Ok | QMessageBox::Cancel, ActiveWindow());
+    QMessageBox box(QMessageBox::NoIcon, QString(), QString::fromStdString(text), QMessageBox::Ok | QMessageBox::Cancel,
+                    ActiveWindow());
     box.setDefaultButton(QMessageBox::Ok);
     return RunModal(box) == QMessageBox::Ok;
 }

@@ -34,8 +34,8 @@ std::string ChartMismatchQuestion(const MeasurementSet& set, const Preferences& 
     const int selected = preferences.chartKind;
     if (selected < kCustomChart || selected > kChart140 || Matches(set, selected, preferences)) return {};
     const int found = ChartKindOfSet(set, preferences);
-    std::string text = "The measurement data do not match the selected chart (" + std::string(kChartNames[selected]) +
-                       ").\n";
+    std::string text =
+        "The measurement data do not match the selected chart (" + std::string(kChartNames[selected]) + ").\n";
     text += found < 0 ? std::string("They match none of the three charts.")
                       : "They look like " + std::string(kChartNames[found]) + ".";
     return text + "\nUpdate the profile anyway?";

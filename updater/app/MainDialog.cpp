@@ -118,7 +118,8 @@ void TMainForm::BuildMenu()
                  {MakeMenuItem("K7", "Load Measurement file", [this] { K7Click(); }),
                   MakeMenuItem("K8", "Save Measurement file", [this] { K8Click(); }),
                   MakeMenuItem("PrintChart1", "Print chart...", [this] { PrintChart1Click(); }), ui::MenuSeparator(),
-                  MakeMenuItem("Exit1", "Quit", [this] { Exit1Click(); }, "Ctrl+Q")}),
+                  MakeMenuItem(
+                      "Exit1", "Quit", [this] { Exit1Click(); }, "Ctrl+Q")}),
         MakeMenu("Preference1", "Preference",
                  {MakeMenuItem("K10", "Custom Chart", [this] { K10Click(); }),
                   MakeMenuItem("N351", "35 Colors Chart", [this] { N351Click(); }),
@@ -162,10 +163,18 @@ void TMainForm::ApplyChartKind()
 {
     for (const char* item : {"K10", "N351", "N501"}) FindMenuItem(item)->checked = false;
     switch (preferences.chartKind) {
-    case kCustomChart: CheckChart("K10", kCustomChart); break;
-    case kChart35: CheckChart("N351", kChart35); break;
-    case kChart140: CheckChart("N501", kChart140); break;
-    default: (*this)["ComboBox2"].itemIndex = -1; break;
+        case kCustomChart:
+            CheckChart("K10", kCustomChart);
+            break;
+        case kChart35:
+            CheckChart("N351", kChart35);
+            break;
+        case kChart140:
+            CheckChart("N501", kChart140);
+            break;
+        default:
+            (*this)["ComboBox2"].itemIndex = -1;
+            break;
     }
 }
 
@@ -249,9 +258,13 @@ bool TMainForm::LoadCgatsIntoNewSet(const std::string& path)
     // A failed read leaves the set untouched, so no scratch set is needed.
     std::string message;
     switch (LoadCgatsMeasurementFile(path, preferences, session.newSet, message)) {
-    case CgatsLoad::NotCgats: return false;
-    case CgatsLoad::Failed: toolkit.ShowMessage(message); return true;
-    case CgatsLoad::Loaded: break;
+        case CgatsLoad::NotCgats:
+            return false;
+        case CgatsLoad::Failed:
+            toolkit.ShowMessage(message);
+            return true;
+        case CgatsLoad::Loaded:
+            break;
     }
     session.newSet.kind = preferences.colorMode;
     (*this)["Label2"].caption = BaseName(path);
@@ -299,10 +312,17 @@ void TMainForm::ComboBox1Change() { preferences.baseProfile = (*this)["ComboBox1
 void TMainForm::ComboBox2Change()
 {
     switch ((*this)["ComboBox2"].itemIndex) {
-    case kCustomChart: K10Click(); break;
-    case kChart35: N351Click(); break;
-    case kChart140: N501Click(); break;
-    default: break;
+        case kCustomChart:
+            K10Click();
+            break;
+        case kChart35:
+            N351Click();
+            break;
+        case kChart140:
+            N501Click();
+            break;
+        default:
+            break;
     }
 }
 

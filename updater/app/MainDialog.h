@@ -81,7 +81,7 @@ private:
     MainFormWindows windows;
     UpdateSession session;
     Preferences& preferences = session.preferences;
-    bool started = false;    // the working folder is known and the settings are read
+    bool started = false;  // the working folder is known and the settings are read
     bool destroyed = false;
 };
 

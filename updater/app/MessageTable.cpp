@@ -23,9 +23,12 @@ const char* MessageText(int code)
 const char* LoadFailureText(LoadResult result)
 {
     switch (result) {
-        case LoadResult::CannotOpen: return kTextCanNotRead;
-        case LoadResult::BadFormat: return kTextFileFormat;
-        case LoadResult::Ok: break;
+        case LoadResult::CannotOpen:
+            return kTextCanNotRead;
+        case LoadResult::BadFormat:
+            return kTextFileFormat;
+        case LoadResult::Ok:
+            break;
     }
     return "";
 }

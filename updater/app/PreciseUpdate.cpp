@@ -11,8 +11,7 @@ namespace tvx {
 
 bool UsesPreciseUpdate(const Preferences& preferences)
 {
-    return preferences.preciseUpdate == 1 &&
-           (preferences.chartKind == kChart35 || preferences.chartKind == kChart140);
+    return preferences.preciseUpdate == 1 && (preferences.chartKind == kChart35 || preferences.chartKind == kChart140);
 }
 
 int RunPreciseUpdate(const MeasurementSet& referenceSet, const MeasurementSet& newSet, const std::string& workDir,
@@ -33,8 +32,8 @@ int RunPreciseUpdate(const MeasurementSet& referenceSet, const MeasurementSet& n
                                              patches.count, xyz);
     };
     ColorTriple mediaWhite{};
-    const int engine = ComputeCorrectionsPrecise(referenceSet, newSet, sampler, curveBuffer, gridBuffer, mediaWhite,
-                                                 options);
+    const int engine =
+        ComputeCorrectionsPrecise(referenceSet, newSet, sampler, curveBuffer, gridBuffer, mediaWhite, options);
     if (engine != kEngineOk) return engine;
     return RewritePreciseProfile(curveBuffer, gridBuffer, stage1, output, outputFileName, mediaWhite, options);
 }

@@ -2,17 +2,17 @@
 // them and alive until the end; only the main window is ever shown at start.
 #pragma once
 
+#include "instrument/ui/CalDialog.h"
 #include "ui/Ui.h"
+#include "updater/app/DrawCurve.h"
 #include "updater/app/MainDialog.h"
 #include "updater/app/Opening.h"
 #include "updater/app/StatusD.h"
+#include "updater/app/UpdateReport.h"
 #include "updater/measure/CM1000Measure140.h"
 #include "updater/measure/CM1000Measure35.h"
 #include "updater/measure/CM1000Measure6.h"
-#include "instrument/ui/CalDialog.h"
 #include "updater/measure/VariableChart.h"
-#include "updater/app/DrawCurve.h"
-#include "updater/app/UpdateReport.h"
 
 namespace tvx {
 

@@ -54,9 +54,8 @@ UpdateOutcome RunUpdateCommand(UpdateState& state, UpdateHost& host)
     const Preferences& preferences = *state.preferences;
     // A slot outside the table can only come from a damaged setting; the
     // first slot is what the selector shows then.
-    const int slot = preferences.baseProfile >= 0 && preferences.baseProfile < kBaseProfileSlots
-                         ? preferences.baseProfile
-                         : 0;
+    const int slot =
+        preferences.baseProfile >= 0 && preferences.baseProfile < kBaseProfileSlots ? preferences.baseProfile : 0;
 
     if (!ReadReferenceSet(state, slot, host)) return UpdateOutcome::Failed;
     if (state.referenceSet->kind != state.newSet->kind || state.referenceSet->kind == -1) {

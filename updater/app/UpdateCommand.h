@@ -40,8 +40,8 @@ struct UpdateState {
     const MeasurementSet* newSet;
     const Preferences* preferences;
     const BaseProfileTable* baseProfiles;
-    std::uint8_t* curveBuffer;   // 2048 bytes
-    ColorTriple* gridBuffer;     // 14641 entries
+    std::uint8_t* curveBuffer;  // 2048 bytes
+    ColorTriple* gridBuffer;    // 14641 entries
 };
 
 enum class UpdateOutcome { Updated, Failed, Cancelled };

@@ -85,14 +85,14 @@ bool TUpdateReportDlg::Report(const std::string& baseProfilePath, const std::str
                               const MeasurementSet& set)
 {
     VerifyResult base, updated;
-    const bool evaluated =
-        VerifyProfile(baseProfilePath, set, base) && VerifyProfile(updatedProfilePath, set, updated);
+    const bool evaluated = VerifyProfile(baseProfilePath, set, base) && VerifyProfile(updatedProfilePath, set, updated);
     (*this)["Label1"].caption = evaluated ? kTitle : kNotEvaluated;
     for (const Figure& figure : kFigures) {
         (*this)[std::string(figure.name) + "Base"].caption = evaluated ? Fixed2(base.*figure.value) : "";
         (*this)[std::string(figure.name) + "Updated"].caption = evaluated ? Fixed2(updated.*figure.value) : "";
     }
-    const std::vector<PatchError> worst = evaluated ? WorstPatches(updated, kReportedPatches) : std::vector<PatchError>{};
+    const std::vector<PatchError> worst =
+        evaluated ? WorstPatches(updated, kReportedPatches) : std::vector<PatchError>{};
     for (std::size_t i = 0; i < kReportedPatches; ++i) {
         std::string line;
         if (i < worst.size()) {

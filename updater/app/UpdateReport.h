@@ -19,8 +19,7 @@ public:
     // Fills the report from the two profiles and the set. When either
     // profile cannot be evaluated the figures stay empty and the title says
     // so; returns whether the figures were filled.
-    bool Report(const std::string& baseProfilePath, const std::string& updatedProfilePath,
-                const MeasurementSet& set);
+    bool Report(const std::string& baseProfilePath, const std::string& updatedProfilePath, const MeasurementSet& set);
     void Button1Click();  // "OK"
 };
 

@@ -36,9 +36,8 @@ bool AllocateWorkBuffers(UpdateSession& session)
 
 UpdateState SessionUpdateState(UpdateSession& session)
 {
-    return UpdateState{session.workDir,      &session.referenceSet,     &session.newSet,
-                       &session.preferences, &session.baseProfiles,     session.curveBuffer.get(),
-                       session.gridBuffer.get()};
+    return UpdateState{session.workDir,       &session.referenceSet,     &session.newSet,         &session.preferences,
+                       &session.baseProfiles, session.curveBuffer.get(), session.gridBuffer.get()};
 }
 
 }  // namespace tvx

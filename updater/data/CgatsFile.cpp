@@ -65,7 +65,8 @@ long long LargestCount(std::string_view text, std::string_view keyword)
         if (p < text.size() && IsKeywordChar(text[p])) continue;
         while (p < text.size() && (text[p] == ' ' || text[p] == '\t' || text[p] == '"')) ++p;
         long long value = 0;
-        while (p < text.size() && text[p] >= '0' && text[p] <= '9' && value < kMaxCells) value = value * 10 + (text[p++] - '0');
+        while (p < text.size() && text[p] >= '0' && text[p] <= '9' && value < kMaxCells)
+            value = value * 10 + (text[p++] - '0');
         if (value > largest) largest = value;
     }
     return largest;
@@ -196,10 +197,14 @@ bool IsCgatsText(std::string_view text)
 const char* ChartName(int chartKind)
 {
     switch (chartKind) {
-    case kCustomChart: return "Custom Chart";
-    case kChart35: return "35 Colors Chart";
-    case kChart140: return "140 Colors Chart";
-    default: return "chart";
+        case kCustomChart:
+            return "Custom Chart";
+        case kChart35:
+            return "35 Colors Chart";
+        case kChart140:
+            return "140 Colors Chart";
+        default:
+            return "chart";
     }
 }
 
@@ -211,8 +216,8 @@ int PercentValueToByte(double percent)
     return static_cast<int>(std::lround(percent * 2.55));
 }
 
-int ReadCgatsMeasurements(std::string_view text, const ChartLayout& layout, const char* chartName,
-                          MeasurementSet& set, std::string& message)
+int ReadCgatsMeasurements(std::string_view text, const ChartLayout& layout, const char* chartName, MeasurementSet& set,
+                          std::string& message)
 {
     message = kFormatError;
     // LittleCMS asserts on an empty buffer rather than failing.
@@ -232,7 +237,9 @@ int ReadCgatsMeasurements(std::string_view text, const ChartLayout& layout, cons
     }
     Columns columns{};
     if (!SelectTable(it8.get(), columns)) {
-        message = "Error: File format. The CGATS file needs the fields CMYK_C to CMYK_K and XYZ_X to XYZ_Z or LAB_L to LAB_B.";
+        message =
+            "Error: File format. The CGATS file needs the fields CMYK_C to CMYK_K and XYZ_X to XYZ_Z or LAB_L to "
+            "LAB_B.";
         return 0;
     }
     const double sets = cmsIT8GetPropertyDbl(it8.get(), "NUMBER_OF_SETS");
@@ -252,7 +259,8 @@ int ReadCgatsMeasurements(std::string_view text, const ChartLayout& layout, cons
             if (!ReadCell(it8.get(), row, columns.color[i], columns.lab ? kMaxLab : kMaxXyz, color[i])) return 0;
         }
         if (columns.lab) {
-            const ColorTriple xyz = LabToXyz(ColorTriple{{float(color[0]), float(color[1]), float(color[2])}}, D50White100);
+            const ColorTriple xyz =
+                LabToXyz(ColorTriple{{float(color[0]), float(color[1]), float(color[2])}}, D50White100);
             for (int i = 0; i < 3; ++i) color[i] = xyz.v[i];
         }
         for (int e = 0; e < layout.count; ++e) {
@@ -389,11 +397,11 @@ int WriteCgatsTarget(std::FILE* file, const ChartLayout& layout)
     });
     // The paper, the four solids and their three overprints: the darkest
     // and lightest a strip reader will meet.
-    constexpr std::uint8_t kExtremes[8][4] = {{0, 0, 0, 0},       {255, 0, 0, 0},   {0, 255, 0, 0},
-                                              {0, 0, 255, 0},     {0, 0, 0, 255},   {255, 255, 0, 0},
-                                              {255, 0, 255, 0},   {0, 255, 255, 0}};
-    text += "CTI1\r\n\r\nDESCRIPTOR \"Argyll Calibration Target chart information 1\"\r\n"
-            "ORIGINATOR \"Tonivex\"\r\nDENSITY_EXTREME_VALUES \"8\"\r\n\r\n";
+    constexpr std::uint8_t kExtremes[8][4] = {{0, 0, 0, 0},   {255, 0, 0, 0},   {0, 255, 0, 0},   {0, 0, 255, 0},
+                                              {0, 0, 0, 255}, {255, 255, 0, 0}, {255, 0, 255, 0}, {0, 255, 255, 0}};
+    text +=
+        "CTI1\r\n\r\nDESCRIPTOR \"Argyll Calibration Target chart information 1\"\r\n"
+        "ORIGINATOR \"Tonivex\"\r\nDENSITY_EXTREME_VALUES \"8\"\r\n\r\n";
     AppendTable(text, "INDEX", 0, 8, [&kExtremes](int row, std::uint8_t cmyk[4], double xyz[3]) {
         std::memcpy(cmyk, kExtremes[row], 4);
         ExpectedXyz(cmyk, xyz);

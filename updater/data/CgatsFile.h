@@ -38,8 +38,8 @@ int PercentValueToByte(double percent);
 // Y = 100. 1 on success with count and cmyk of the layout; 0 with the
 // user's message otherwise (the set then untouched). `kind` is never
 // touched.
-int ReadCgatsMeasurements(std::string_view text, const ChartLayout& layout, const char* chartName,
-                          MeasurementSet& set, std::string& message);
+int ReadCgatsMeasurements(std::string_view text, const ChartLayout& layout, const char* chartName, MeasurementSet& set,
+                          std::string& message);
 
 enum class CgatsLoad { NotCgats, Loaded, Failed };
 

@@ -88,10 +88,15 @@ int TableChartLayout(int count, std::span<const ChartPatch> table, ChartLayout& 
 int ChartLayoutForKind(int chartKind, const Preferences& preferences, ChartLayout& layout)
 {
     switch (chartKind) {
-    case kCustomChart: return CustomChartLayout(preferences, 0, layout);
-    case kChart35: return TableChartLayout(kChart35Count, Chart35Table, layout);
-    case kChart140: return TableChartLayout(kChart140Count, Chart140Table, layout);
-    default: layout.count = 0; return 0;
+        case kCustomChart:
+            return CustomChartLayout(preferences, 0, layout);
+        case kChart35:
+            return TableChartLayout(kChart35Count, Chart35Table, layout);
+        case kChart140:
+            return TableChartLayout(kChart140Count, Chart140Table, layout);
+        default:
+            layout.count = 0;
+            return 0;
     }
 }
 

@@ -12,8 +12,8 @@
 
 namespace tvx {
 
-inline constexpr int kPaperPosition = 20;     // the unprinted paper in every window
-inline constexpr int kCustomRowStride = 5;    // positions per colorant row
+inline constexpr int kPaperPosition = 20;   // the unprinted paper in every window
+inline constexpr int kCustomRowStride = 5;  // positions per colorant row
 inline constexpr int kCustomPositions = 21;
 inline constexpr int kChart35Count = 35;
 inline constexpr int kChart140Count = 140;
@@ -41,8 +41,7 @@ constexpr int TablePosition(int element)
 
 constexpr ChartPatch TablePatch(int element, int c, int m, int y, int k)
 {
-    return ChartPatch{TablePosition(element),
-                      {std::uint8_t(c), std::uint8_t(m), std::uint8_t(y), std::uint8_t(k)}};
+    return ChartPatch{TablePosition(element), {std::uint8_t(c), std::uint8_t(m), std::uint8_t(y), std::uint8_t(k)}};
 }
 
 }  // namespace detail
@@ -52,9 +51,9 @@ constexpr ChartPatch TablePatch(int element, int c, int m, int y, int k)
 inline constexpr std::array<ChartPatch, kChart35Count> Chart35Table = [] {
     constexpr int tints[5] = {10, 20, 40, 70, 100};
     constexpr std::uint8_t solids[14][4] = {
-        {20, 20, 20, 0},    {40, 40, 40, 0},    {70, 70, 70, 0},      {100, 100, 0, 0},    {100, 0, 100, 0},
-        {0, 100, 100, 0},   {100, 100, 100, 0}, {100, 0, 0, 100},     {0, 100, 0, 100},    {0, 0, 100, 100},
-        {100, 100, 0, 100}, {100, 0, 100, 100}, {0, 100, 100, 100},   {100, 100, 100, 100}};
+        {20, 20, 20, 0},    {40, 40, 40, 0},    {70, 70, 70, 0},    {100, 100, 0, 0},    {100, 0, 100, 0},
+        {0, 100, 100, 0},   {100, 100, 100, 0}, {100, 0, 0, 100},   {0, 100, 0, 100},    {0, 0, 100, 100},
+        {100, 100, 0, 100}, {100, 0, 100, 100}, {0, 100, 100, 100}, {100, 100, 100, 100}};
     std::array<ChartPatch, kChart35Count> table{};
     table[0] = detail::TablePatch(0, 0, 0, 0, 0);
     int element = 1;

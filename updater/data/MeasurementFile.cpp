@@ -101,8 +101,8 @@ void AppendInt(std::string& out, long value, std::size_t width)
 void AppendFixed4(std::string& out, float value)
 {
     char buffer[64];  // FLT_MAX has 39 integer digits
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
-                                      std::chars_format::fixed, 4);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, 4);
     AppendPadded(out, buffer, result.ptr, 7);
 }
 

@@ -10,7 +10,7 @@ namespace tvx {
 inline constexpr int kMaxPatches = 1500;
 
 struct MeasurementSet {
-    std::int32_t kind = -1;   // -1 empty, else the colour mode (0 CMYK)
+    std::int32_t kind = -1;  // -1 empty, else the colour mode (0 CMYK)
     std::int32_t count = 0;
     std::uint8_t cmyk[kMaxPatches][4] = {};
     float xyz[kMaxPatches][3] = {};  // white Y = 100; element 0 is the paper

@@ -58,17 +58,37 @@ int ReadInteger(std::FILE* file, std::int32_t& value)
 void StoreLine(Preferences& p, int line, std::int32_t value)
 {
     switch (line) {
-    case 0: p.levelCount = value; break;
-    case 1: p.instrument = value; break;
-    case 2:
-    case 3: p.chartKind = value; break;
-    case 4: p.channels = value; break;
-    case 5: p.curveSet = value; break;
-    case 6: p.serialPort = value; break;
-    case 7: p.baseProfile = value; break;
-    case 8: p.levelCounts[0] = value; break;
-    case 15: p.preciseUpdate = value; break;
-    default: p.levels[0][line - 9] = static_cast<std::uint8_t>(value); break;
+        case 0:
+            p.levelCount = value;
+            break;
+        case 1:
+            p.instrument = value;
+            break;
+        case 2:
+        case 3:
+            p.chartKind = value;
+            break;
+        case 4:
+            p.channels = value;
+            break;
+        case 5:
+            p.curveSet = value;
+            break;
+        case 6:
+            p.serialPort = value;
+            break;
+        case 7:
+            p.baseProfile = value;
+            break;
+        case 8:
+            p.levelCounts[0] = value;
+            break;
+        case 15:
+            p.preciseUpdate = value;
+            break;
+        default:
+            p.levels[0][line - 9] = static_cast<std::uint8_t>(value);
+            break;
     }
 }
 
@@ -111,7 +131,7 @@ void AppendLine(std::string& text, std::int32_t value)
 std::string PreferenceText(const Preferences& p)
 {
     std::string text;
-    const std::int32_t head[] = {p.levelCount, p.instrument, p.chartKind, p.chartKind, p.channels,
+    const std::int32_t head[] = {p.levelCount, p.instrument, p.chartKind,   p.chartKind,     p.channels,
                                  p.curveSet,   p.serialPort, p.baseProfile, p.levelCounts[0]};
     for (const std::int32_t value : head) AppendLine(text, value);
     // The levels go out as signed bytes, so a level above 127 reads back as
@@ -130,8 +150,10 @@ int ReadWord(std::FILE* file, std::string& word, bool& tooLong)
     int c = SkipSpace(file);
     if (c == EOF) return 0;
     for (; c != EOF && !IsSpace(c); c = std::getc(file)) {
-        if (word.size() < kMaxProfileWord) word += static_cast<char>(c);
-        else tooLong = true;
+        if (word.size() < kMaxProfileWord)
+            word += static_cast<char>(c);
+        else
+            tooLong = true;
     }
     return 1;
 }

@@ -5,10 +5,10 @@
 #include <memory>
 #include <new>
 
-#include "common/FileUtil.h"
 #include "color/ColorConv.h"
-#include "updater/engine/GridRebuild.h"
 #include "color/Lattice.h"
+#include "common/FileUtil.h"
+#include "updater/engine/GridRebuild.h"
 #include "updater/engine/Sampling.h"
 #include "updater/engine/ToneCurves.h"
 
@@ -164,10 +164,7 @@ NormalisedSets& Normalised(const MeasurementSet& referenceSet, const Measurement
     return sets;
 }
 
-bool UsesGrid(const UpdateOptions& options)
-{
-    return options.chartKind == kChart35 || options.chartKind == kChart140;
-}
+bool UsesGrid(const UpdateOptions& options) { return options.chartKind == kChart35 || options.chartKind == kChart140; }
 
 // Fills curveBuffer with the usual curves and, when `centredCurves` is
 // given, the same matches finished by FinishToneCurveCentred in the same

@@ -28,9 +28,10 @@ inline constexpr int kCurveBufferSize = 2048;
 // be used (see UsableMeasurementSets) or channels lies outside 1..4. On 20,
 // 21 and 22 neither buffer is written. `mediaWhite` receives the new set's
 // paper white as measured in every case.
-[[nodiscard]] int ComputeCorrections(const MeasurementSet& referenceSet, const MeasurementSet& newSet, const std::string& workDir,
-                       const std::string& profilePath, std::uint8_t curveBuffer[2048], ColorTriple* gridBuffer,
-                       ColorTriple& mediaWhite, const UpdateOptions& options);
+[[nodiscard]] int ComputeCorrections(const MeasurementSet& referenceSet, const MeasurementSet& newSet,
+                                     const std::string& workDir, const std::string& profilePath,
+                                     std::uint8_t curveBuffer[2048], ColorTriple* gridBuffer, ColorTriple& mediaWhite,
+                                     const UpdateOptions& options);
 
 // Fills `xyz` (one entry per patch of `patches`, XYZ with white Y = 100)
 // with the colours the profile the correction grid is measured against
@@ -52,8 +53,9 @@ using PatchSampler = std::function<int(const std::uint8_t* curves, const Measure
 // Results, checks and untouched buffers on failure as for
 // ComputeCorrections; chartKind 0 makes no grid, as there.
 [[nodiscard]] int ComputeCorrectionsPrecise(const MeasurementSet& referenceSet, const MeasurementSet& newSet,
-                              const PatchSampler& sampler, std::uint8_t curveBuffer[2048], ColorTriple* gridBuffer,
-                              ColorTriple& mediaWhite, const UpdateOptions& options);
+                                            const PatchSampler& sampler, std::uint8_t curveBuffer[2048],
+                                            ColorTriple* gridBuffer, ColorTriple& mediaWhite,
+                                            const UpdateOptions& options);
 
 // 1 when both sets can go through the engine for `channels` inks: a count of
 // 1..1500, plausible values (see FindImplausibleValue), and for each ink a

@@ -367,8 +367,8 @@ inline void BlendNode(ColorTriple& blend, float& weightSlot, const ColorTriple& 
     const __m128d patch01 =
         _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(patchValue.v))));
     const __m128d value01 = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(blend.v))));
-    const __m128d sum01 = _mm_add_pd(_mm_mul_pd(patch01, _mm_set1_pd(f)),
-                                     _mm_mul_pd(value01, _mm_set1_pd(static_cast<double>(weight))));
+    const __m128d sum01 =
+        _mm_add_pd(_mm_mul_pd(patch01, _mm_set1_pd(f)), _mm_mul_pd(value01, _mm_set1_pd(static_cast<double>(weight))));
     const __m128 mean01 = _mm_cvtpd_ps(_mm_div_pd(sum01, _mm_set1_pd(total)));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(blend.v), _mm_castps_si128(mean01));
     blend[2] = static_cast<float>((patchValue[2] * f + static_cast<double>(blend[2]) * weight) / total);

@@ -5,8 +5,8 @@
 #include <array>
 
 #include "color/ColorTriple.h"
-#include "updater/data/MeasurementSet.h"
 #include "color/Lattice.h"
+#include "updater/data/MeasurementSet.h"
 
 namespace tvx {
 

@@ -7,9 +7,9 @@
 #include <limits>
 #include <vector>
 
-#include "common/FileUtil.h"
 #include "color/ColorConv.h"
 #include "color/Lattice.h"
+#include "common/FileUtil.h"
 
 namespace tvx {
 namespace {
@@ -63,8 +63,8 @@ ColorTriple LabBytesToXyz100(const std::uint8_t* lab)
 
 ColorTriple LabToXyz100(const cmsCIELab& lab)
 {
-    const ColorTriple clipped{{static_cast<float>(lab.L > 100.0 ? 100.0 : lab.L), static_cast<float>(lab.a),
-                               static_cast<float>(lab.b)}};
+    const ColorTriple clipped{
+        {static_cast<float>(lab.L > 100.0 ? 100.0 : lab.L), static_cast<float>(lab.a), static_cast<float>(lab.b)}};
     const ColorTriple xyz = LabToXyz(clipped, D50White);
     return ColorTriple{
         {static_cast<float>(xyz[0] * 100.0), static_cast<float>(xyz[1] * 100.0), static_cast<float>(xyz[2] * 100.0)}};

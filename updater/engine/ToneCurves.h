@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "updater/data/MeasurementSet.h"
 #include "color/ColorConv.h"
+#include "updater/data/MeasurementSet.h"
 
 namespace tvx {
 

@@ -18,10 +18,7 @@ public:
     const std::uint8_t* Data() const { return data_; }
 
     // True when `length` bytes starting at `position` lie inside the view.
-    bool Has(std::size_t position, std::size_t length) const
-    {
-        return position <= size_ && length <= size_ - position;
-    }
+    bool Has(std::size_t position, std::size_t length) const { return position <= size_ && length <= size_ - position; }
 
     bool U8(std::size_t position, std::uint8_t& value) const;
     bool U16(std::size_t position, std::uint16_t& value) const;

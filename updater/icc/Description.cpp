@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "common/FileUtil.h"
+#include "common/TryAlloc.h"
 #include "updater/icc/BigEndian.h"
 #include "updater/icc/RewriteSteps.h"
-#include "common/TryAlloc.h"
 
 namespace tvx {
 

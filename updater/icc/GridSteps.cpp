@@ -5,9 +5,9 @@
 
 #include "color/ColorConv.h"
 #include "color/Lattice.h"
+#include "common/TryAlloc.h"
 #include "updater/icc/IccTags.h"
 #include "updater/icc/RewriteSteps.h"
-#include "common/TryAlloc.h"
 
 namespace tvx {
 
@@ -126,8 +126,7 @@ int CorrectTagGrid8(const ByteReader& tag, const LutHead& head, ProfileImage& ou
     std::vector<std::uint16_t> tables(4 * 256);
     for (std::size_t i = 0; i < tables.size(); ++i) tables[i] = tag.Data()[layout.inputTables + i];
     CorrectLutGrid8(grid.data(), AxesOfTables(tables, 256, 255.0, head.gridPoints), gridBuffer);
-    return WriteTagBytes(output, signature, layout.grid, length, grid.data()) == kImageOk ? kRewriteOk
-                                                                                         : kRewriteFailed;
+    return WriteTagBytes(output, signature, layout.grid, length, grid.data()) == kImageOk ? kRewriteOk : kRewriteFailed;
 }
 
 int CorrectTagGrid16(const ByteReader& tag, const LutHead& head, ProfileImage& output, std::uint32_t signature,
@@ -148,7 +147,7 @@ int CorrectTagGrid16(const ByteReader& tag, const LutHead& head, ProfileImage& o
     CorrectLutGrid16(grid.data(), AxesOfTables(tables, inputEntries, 65535.0, head.gridPoints), gridBuffer);
     for (std::size_t i = 0; i < grid.size(); ++i) PutU16(bytes.data() + 2 * i, grid[i]);
     return WriteTagBytes(output, signature, layout.grid, length, bytes.data()) == kImageOk ? kRewriteOk
-                                                                                          : kRewriteFailed;
+                                                                                           : kRewriteFailed;
 }
 
 }  // namespace

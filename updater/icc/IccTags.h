@@ -32,8 +32,8 @@ struct LutTables {
     int inputs = 0;
     int outputs = 0;
     int gridPoints = 0;
-    int inputEntries = 256;   // lut16 only, 2..4096
-    int outputEntries = 256;  // lut16 only, 2..4096
+    int inputEntries = 256;             // lut16 only, 2..4096
+    int outputEntries = 256;            // lut16 only, 2..4096
     std::vector<std::uint16_t> input;   // inputs x inputEntries
     std::vector<std::uint16_t> grid;    // gridPoints^inputs x outputs
     std::vector<std::uint16_t> output;  // outputs x outputEntries

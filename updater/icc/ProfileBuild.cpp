@@ -3,8 +3,8 @@
 #include <cstring>
 #include <limits>
 
-#include "updater/icc/ProfileImage.h"
 #include "common/TryAlloc.h"
+#include "updater/icc/ProfileImage.h"
 
 namespace tvx {
 

@@ -36,7 +36,7 @@ struct ProfileHeader {
     std::uint32_t deviceClass = 0;
     std::uint32_t colorSpace = 0;
     std::uint32_t pcs = 0;
-    std::uint16_t dateTime[6] = {};  // year, month, day, hours, minutes, seconds
+    std::uint16_t dateTime[6] = {};   // year, month, day, hours, minutes, seconds
     std::uint32_t fileSignature = 0;  // "acsp"
     std::uint32_t platform = 0;
     std::uint32_t flags = 0;
@@ -105,8 +105,7 @@ int WriteTagBytes(ProfileImage& image, std::uint32_t signature, std::size_t posi
 // at o; ResizeTag moves them only when d > 0, keeps the tag's first bytes
 // and zero-fills a grown part. 0, 1 (absent tag, offsets out of range) or
 // kImageNoMemory.
-int ReplaceTagData(ProfileImage& image, std::uint32_t signature, std::uint32_t newLength,
-                   const std::uint8_t* source);
+int ReplaceTagData(ProfileImage& image, std::uint32_t signature, std::uint32_t newLength, const std::uint8_t* source);
 int ResizeTag(ProfileImage& image, std::uint32_t signature, std::uint32_t newLength);
 
 // Zeroes every byte of the data block that belongs to no tag (bytes left

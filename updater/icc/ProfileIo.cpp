@@ -3,8 +3,8 @@
 #include <cstring>
 #include <limits>
 
-#include "updater/icc/ProfileImage.h"
 #include "common/TryAlloc.h"
+#include "updater/icc/ProfileImage.h"
 
 namespace tvx {
 
@@ -96,8 +96,7 @@ bool ReadTable(const ByteReader& file, std::uint32_t count, std::vector<TagEntry
     if (!TryResize(tags, count)) return false;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::size_t at = kTableStart + std::size_t{i} * kTagEntrySize;
-        if (!file.U32(at, tags[i].signature) || !file.U32(at + 4, tags[i].offset) ||
-            !file.U32(at + 8, tags[i].size))
+        if (!file.U32(at, tags[i].signature) || !file.U32(at + 4, tags[i].offset) || !file.U32(at + 8, tags[i].size))
             return false;
     }
     return true;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "updater/icc/IccTags.h"
 #include "common/TryAlloc.h"
+#include "updater/icc/IccTags.h"
 
 namespace tvx {
 

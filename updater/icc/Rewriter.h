@@ -22,12 +22,12 @@ namespace tvx {
 // `mediaWhite` the new paper white (white Y = 100). Returns 0, 14 (profile
 // not produced) or 37 (not enough memory).
 [[nodiscard]] int RewriteProfile(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer, std::FILE* baseProfile,
-                   std::FILE* output, const std::string& outputFileName, const ColorTriple& mediaWhite,
-                   const UpdateOptions& options);
+                                 std::FILE* output, const std::string& outputFileName, const ColorTriple& mediaWhite,
+                                 const UpdateOptions& options);
 // The same with the creation date given instead of the local time.
 [[nodiscard]] int RewriteProfile(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer, std::FILE* baseProfile,
-                   std::FILE* output, const std::string& outputFileName, const ColorTriple& mediaWhite,
-                   const UpdateOptions& options, const std::tm& now);
+                                 std::FILE* output, const std::string& outputFileName, const ColorTriple& mediaWhite,
+                                 const UpdateOptions& options, const std::tm& now);
 
 // The rewrite on images in memory: `output` becomes the updated copy of
 // `input`. Exact twins (tags of one offset and size, listed or not) are
@@ -35,9 +35,10 @@ namespace tvx {
 // size. Tags that overlap without being twins first get their own copies
 // of their data, and an output whose tags still overlap gives 14. 0, 14 or
 // 37; `output` is meaningful only on 0.
-[[nodiscard]] int RewriteProfileImage(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer, const ProfileImage& input,
-                        ProfileImage& output, const std::string& outputFileName, const ColorTriple& mediaWhite,
-                        const UpdateOptions& options, const std::tm& now);
+[[nodiscard]] int RewriteProfileImage(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer,
+                                      const ProfileImage& input, ProfileImage& output,
+                                      const std::string& outputFileName, const ColorTriple& mediaWhite,
+                                      const UpdateOptions& options, const std::tm& now);
 
 // The precise update's two steps. Stage 1: a copy of `base` whose A2B0 to
 // A2B2 input tables are re-indexed through curve set 0 exactly as the
@@ -45,17 +46,19 @@ namespace tvx {
 // `curveSet` says; nothing else changes. It is the profile the correction
 // grid is then measured against.
 [[nodiscard]] int BuildStage1Image(const std::uint8_t* curveBuffer, const ProfileImage& base, ProfileImage& stage1,
-                     const UpdateOptions& options);
+                                   const UpdateOptions& options);
 // The end: the rewrite of the stage 1 image as RewriteProfileImage does it
 // (description, date, B2A output tables through curve set 1, "wtpt"),
 // except that every A2B tag of 4 inputs and 3 outputs has its grid
 // corrected, lut8 of any grid size and lut16 alike (RewriteLutGrid).
-[[nodiscard]] int RewritePreciseImage(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer, const ProfileImage& stage1,
-                        ProfileImage& output, const std::string& outputFileName, const ColorTriple& mediaWhite,
-                        const UpdateOptions& options, const std::tm& now);
+[[nodiscard]] int RewritePreciseImage(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer,
+                                      const ProfileImage& stage1, ProfileImage& output,
+                                      const std::string& outputFileName, const ColorTriple& mediaWhite,
+                                      const UpdateOptions& options, const std::tm& now);
 // The same written to `output` (open for writing, empty), dated now.
-[[nodiscard]] int RewritePreciseProfile(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer, const ProfileImage& stage1,
-                          std::FILE* output, const std::string& outputFileName, const ColorTriple& mediaWhite,
-                          const UpdateOptions& options);
+[[nodiscard]] int RewritePreciseProfile(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer,
+                                        const ProfileImage& stage1, std::FILE* output,
+                                        const std::string& outputFileName, const ColorTriple& mediaWhite,
+                                        const UpdateOptions& options);
 
 }  // namespace tvx

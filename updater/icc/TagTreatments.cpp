@@ -198,8 +198,7 @@ int RewriteGrid8(const ProfileImage& input, ProfileImage& output, std::uint32_t 
 int RewriteWhitePoint(ProfileImage& output, std::uint32_t signature, const ColorTriple& mediaWhite)
 {
     std::uint8_t numbers[12];
-    for (int i = 0; i < 3; ++i)
-        PutU32(numbers + 4 * i, static_cast<std::uint32_t>(ToS15Fixed16(mediaWhite[i] * 0.01)));
+    for (int i = 0; i < 3; ++i) PutU32(numbers + 4 * i, static_cast<std::uint32_t>(ToS15Fixed16(mediaWhite[i] * 0.01)));
     return WriteTagBytes(output, signature, 8, sizeof numbers, numbers) == kImageOk ? kRewriteOk : kRewriteFailed;
 }
 

@@ -17,9 +17,9 @@ namespace tvx {
 
 namespace {
 
-constexpr double kMargin = 15.0;        // mm
+constexpr double kMargin = 15.0;  // mm
 constexpr double kRowLabelWidth = 20.0;
-constexpr double kLabelSize = 3.0;      // text height, mm
+constexpr double kLabelSize = 3.0;  // text height, mm
 constexpr double kRowPitch = kChartPatchMm + 5.0;
 constexpr double kPointsPerMm = 72.0 / 25.4;
 
@@ -32,15 +32,18 @@ struct WindowRow {
 std::vector<WindowRow> WindowRows(int chartKind)
 {
     switch (chartKind) {
-    case kCustomChart: return {{"C", 0, 5}, {"M", 5, 5}, {"Y", 10, 5}, {"K", 15, 5}, {"W", 20, 1}};
-    case kChart35: return {{"C", 0, 5}, {"M", 5, 5}, {"Y", 10, 5}, {"K", 15, 5}, {"W(White)", 20, 1},
-                           {nullptr, 21, 7}, {nullptr, 28, 7}};
-    case kChart140: {
-        std::vector<WindowRow> rows = {{nullptr, 0, 10}, {nullptr, 10, 11}, {nullptr, 21, 14}};
-        for (int r = 0; r < 7; ++r) rows.push_back({nullptr, 35 + 15 * r, 15});
-        return rows;
-    }
-    default: return {};
+        case kCustomChart:
+            return {{"C", 0, 5}, {"M", 5, 5}, {"Y", 10, 5}, {"K", 15, 5}, {"W", 20, 1}};
+        case kChart35:
+            return {{"C", 0, 5},         {"M", 5, 5},      {"Y", 10, 5},    {"K", 15, 5},
+                    {"W(White)", 20, 1}, {nullptr, 21, 7}, {nullptr, 28, 7}};
+        case kChart140: {
+            std::vector<WindowRow> rows = {{nullptr, 0, 10}, {nullptr, 10, 11}, {nullptr, 21, 14}};
+            for (int r = 0; r < 7; ++r) rows.push_back({nullptr, 35 + 15 * r, 15});
+            return rows;
+        }
+        default:
+            return {};
     }
 }
 
@@ -60,16 +63,16 @@ struct Glyph {
     std::uint8_t rows[7];
 };
 constexpr Glyph kFont[] = {
-    {'0', {14, 17, 19, 21, 25, 17, 14}}, {'1', {4, 12, 4, 4, 4, 4, 14}},     {'2', {14, 17, 1, 2, 4, 8, 31}},
-    {'3', {31, 2, 4, 2, 1, 17, 14}},     {'4', {2, 6, 10, 18, 31, 2, 2}},    {'5', {31, 16, 30, 1, 1, 17, 14}},
-    {'6', {6, 8, 16, 30, 17, 17, 14}},   {'7', {31, 1, 2, 4, 8, 8, 8}},      {'8', {14, 17, 17, 14, 17, 17, 14}},
+    {'0', {14, 17, 19, 21, 25, 17, 14}}, {'1', {4, 12, 4, 4, 4, 4, 14}},      {'2', {14, 17, 1, 2, 4, 8, 31}},
+    {'3', {31, 2, 4, 2, 1, 17, 14}},     {'4', {2, 6, 10, 18, 31, 2, 2}},     {'5', {31, 16, 30, 1, 1, 17, 14}},
+    {'6', {6, 8, 16, 30, 17, 17, 14}},   {'7', {31, 1, 2, 4, 8, 8, 8}},       {'8', {14, 17, 17, 14, 17, 17, 14}},
     {'9', {14, 17, 17, 15, 1, 2, 12}},   {'A', {14, 17, 17, 31, 17, 17, 17}}, {'C', {14, 17, 16, 16, 16, 17, 14}},
     {'E', {31, 16, 16, 30, 16, 16, 31}}, {'H', {17, 17, 17, 31, 17, 17, 17}}, {'I', {14, 4, 4, 4, 4, 4, 14}},
     {'K', {17, 18, 20, 24, 20, 18, 17}}, {'L', {16, 16, 16, 16, 16, 16, 31}}, {'M', {17, 27, 21, 21, 17, 17, 17}},
     {'O', {14, 17, 17, 17, 17, 17, 14}}, {'R', {30, 17, 17, 30, 20, 18, 17}}, {'S', {15, 16, 16, 14, 1, 1, 30}},
     {'T', {31, 4, 4, 4, 4, 4, 4}},       {'U', {17, 17, 17, 17, 17, 17, 14}}, {'V', {17, 17, 17, 17, 17, 10, 4}},
-    {'W', {17, 17, 17, 21, 21, 21, 10}}, {'Y', {17, 17, 10, 4, 4, 4, 4}},    {',', {0, 0, 0, 0, 12, 4, 8}},
-    {'%', {24, 25, 2, 4, 8, 19, 3}},     {'(', {2, 4, 8, 8, 8, 4, 2}},       {')', {8, 4, 2, 2, 2, 4, 8}},
+    {'W', {17, 17, 17, 21, 21, 21, 10}}, {'Y', {17, 17, 10, 4, 4, 4, 4}},     {',', {0, 0, 0, 0, 12, 4, 8}},
+    {'%', {24, 25, 2, 4, 8, 19, 3}},     {'(', {2, 4, 8, 8, 8, 4, 2}},        {')', {8, 4, 2, 2, 2, 4, 8}},
 };
 
 const Glyph* GlyphOf(char c)
@@ -106,7 +109,8 @@ int BuildChartPage(int chartKind, const Preferences& preferences, PaperSize pape
             const auto* element = std::find_if(layout->elements, layout->elements + layout->count,
                                                [position](const ChartElement& e) { return e.position == position; });
             if (element == layout->elements + layout->count) continue;  // a custom step not in use
-            PagePatch patch{element->element, position, kMargin + kRowLabelWidth + i * kChartPatchMm, y + kLabelSize + 1.0, {}};
+            PagePatch patch{
+                element->element, position, kMargin + kRowLabelWidth + i * kChartPatchMm, y + kLabelSize + 1.0, {}};
             std::memcpy(patch.cmyk, element->cmyk, 4);
             page.patches.push_back(patch);
             page.texts.push_back({patch.x + 1.0, y + kLabelSize, kLabelSize, std::to_string(position + 1)});
@@ -135,7 +139,8 @@ int WriteChartPdf(const std::string& path, const ChartPage& page)
     for (const PagePatch& patch : page.patches) {
         HPDF_Page_SetCMYKFill(out, patch.cmyk[0] / 255.0f, patch.cmyk[1] / 255.0f, patch.cmyk[2] / 255.0f,
                               patch.cmyk[3] / 255.0f);
-        HPDF_Page_Rectangle(out, HPDF_REAL(patch.x * kPointsPerMm), HPDF_REAL(height - (patch.y + kChartPatchMm) * kPointsPerMm),
+        HPDF_Page_Rectangle(out, HPDF_REAL(patch.x * kPointsPerMm),
+                            HPDF_REAL(height - (patch.y + kChartPatchMm) * kPointsPerMm),
                             HPDF_REAL(kChartPatchMm * kPointsPerMm), HPDF_REAL(kChartPatchMm * kPointsPerMm));
         HPDF_Page_Fill(out);
     }
@@ -143,14 +148,16 @@ int WriteChartPdf(const std::string& path, const ChartPage& page)
     for (const PageText& text : page.texts) {
         HPDF_Page_BeginText(out);
         HPDF_Page_SetFontAndSize(out, font, HPDF_REAL(text.size * kPointsPerMm * 1.4));
-        HPDF_Page_TextOut(out, HPDF_REAL(text.x * kPointsPerMm), HPDF_REAL(height - text.y * kPointsPerMm), text.text.c_str());
+        HPDF_Page_TextOut(out, HPDF_REAL(text.x * kPointsPerMm), HPDF_REAL(height - text.y * kPointsPerMm),
+                          text.text.c_str());
         HPDF_Page_EndText(out);
     }
     if (HPDF_GetError(pdf.get()) != HPDF_OK || HPDF_SaveToStream(pdf.get()) != HPDF_OK) return 0;
     std::vector<HPDF_BYTE> bytes(HPDF_GetStreamSize(pdf.get()));
     HPDF_UINT32 size = static_cast<HPDF_UINT32>(bytes.size());
     if (HPDF_ReadFromStream(pdf.get(), bytes.data(), &size) != HPDF_OK && size != bytes.size()) return 0;
-    return SaveFileAtomically(path, [&](std::FILE* f) { return std::fwrite(bytes.data(), 1, size, f) == size ? 1 : 0; });
+    return SaveFileAtomically(path,
+                              [&](std::FILE* f) { return std::fwrite(bytes.data(), 1, size, f) == size ? 1 : 0; });
 }
 
 int WriteChartTiff(const std::string& path, const ChartPage& page)
@@ -160,7 +167,8 @@ int WriteChartTiff(const std::string& path, const ChartPage& page)
     std::vector<std::uint8_t> pixels(std::size_t(width) * height * 4, 0);  // unprinted paper
     const auto fill = [&](int x0, int y0, int x1, int y1, const std::uint8_t cmyk[4]) {
         for (int y = std::max(y0, 0); y < std::min(y1, height); ++y) {
-            for (int x = std::max(x0, 0); x < std::min(x1, width); ++x) std::memcpy(&pixels[(std::size_t(y) * width + x) * 4], cmyk, 4);
+            for (int x = std::max(x0, 0); x < std::min(x1, width); ++x)
+                std::memcpy(&pixels[(std::size_t(y) * width + x) * 4], cmyk, 4);
         }
     };
     for (const PagePatch& patch : page.patches) {

@@ -18,22 +18,22 @@ inline constexpr double kChartPatchMm = 10.0;  // hand-held instruments need 8 m
 inline constexpr int kChartTiffDpi = 300;
 
 struct PagePatch {
-    int element;            // set element
-    int position;           // position in the measuring window
-    double x, y;            // top left, mm from the page's top left
+    int element;   // set element
+    int position;  // position in the measuring window
+    double x, y;   // top left, mm from the page's top left
     std::uint8_t cmyk[4];
 };
 
 struct PageText {
-    double x, y;            // baseline start, mm from the page's top left
-    double size;            // mm
+    double x, y;  // baseline start, mm from the page's top left
+    double size;  // mm
     std::string text;
 };
 
 struct ChartPage {
     double width = 0, height = 0;  // mm
     std::vector<PagePatch> patches;
-    std::vector<PageText> texts;   // all in black ink only
+    std::vector<PageText> texts;  // all in black ink only
 };
 
 // Lays out the chart of `chartKind` (the custom chart from levels row 0):

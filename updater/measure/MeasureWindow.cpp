@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "color/ColorConv.h"
 #include "common/FileUtil.h"
 #include "instrument/Instrument.h"
-#include "color/ColorConv.h"
 #include "updater/data/ChartLayouts.h"
 #include "updater/measure/SaveMeasurement.h"
 
@@ -227,8 +227,10 @@ void ChartMeasureWindow::DisablePatch(int position)
 
 void ChartMeasureWindow::MarkCurrent(bool current)
 {
-    if (current) ui::MarkCurrentShape(*shapes[currentPatch]);
-    else ui::UnmarkShape(*shapes[currentPatch]);
+    if (current)
+        ui::MarkCurrentShape(*shapes[currentPatch]);
+    else
+        ui::UnmarkShape(*shapes[currentPatch]);
 }
 
 void ChartMeasureWindow::ShowCount()
@@ -247,8 +249,10 @@ void ChartMeasureWindow::Timer1Timer()
     }
     toolkit.SetCursor(ui::Cursor::Hourglass);
     MeasurementRecord record{};
-    if (MeasurePatch(record) == 1) RecordReading(ColorTriple{{record.values[0], record.values[1], record.values[2]}});
-    else ShowProblem(TakeInstrumentProblem());
+    if (MeasurePatch(record) == 1)
+        RecordReading(ColorTriple{{record.values[0], record.values[1], record.values[2]}});
+    else
+        ShowProblem(TakeInstrumentProblem());
     toolkit.SetCursor(ui::Cursor::Default);
 }
 
@@ -315,8 +319,10 @@ void ChartMeasureWindow::Button3Click()
     ui::Control& fileName = mainWindow.MainForm()["Label2"];
     fileName.caption = "DoneMeasurement(NotSaved)";
     // The main window's save refuses an empty set, hence kind is set first.
-    if (saved == 0) mainWindow.K8Click();
-    else fileName.caption = savedName;
+    if (saved == 0)
+        mainWindow.K8Click();
+    else
+        fileName.caption = savedName;
 }
 
 // Writes through a temporary file, so a failed write never leaves a

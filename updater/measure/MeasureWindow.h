@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "color/ColorTriple.h"
+#include "instrument/ui/CalDialog.h"
 #include "ui/Ui.h"
 #include "updater/data/MeasurementSet.h"
-#include "instrument/ui/CalDialog.h"
 #include "updater/measure/MainWindowLink.h"
 
 namespace tvx {
@@ -20,12 +20,12 @@ namespace tvx {
 struct MeasureWindowLayout {
     const char* formName;
     int chartKind;
-    int positions;                  // N
-    std::vector<int> rowLengths;    // shapes per screen row, in position order
+    int positions;                // N
+    std::vector<int> rowLengths;  // shapes per screen row, in position order
     int shapeWidth, shapeHeight;
-    int gap;                        // pixels between neighbouring shapes
-    int top;                        // y of the first row
-    bool rowLabels;                 // Label1 to Label4 and Label6 shown
+    int gap;         // pixels between neighbouring shapes
+    int top;         // y of the first row
+    bool rowLabels;  // Label1 to Label4 and Label6 shown
     int clientWidth, clientHeight;
 };
 
@@ -44,16 +44,16 @@ public:
     ChartMeasureWindow& operator=(const ChartMeasureWindow&) = delete;
 
     ui::Form form;
-    std::vector<ui::Control*> shapes;     // position p is "Shape<p+1>", Tag p
+    std::vector<ui::Control*> shapes;  // position p is "Shape<p+1>", Tag p
     std::int32_t currentPatch = 0;
-    std::int32_t remaining = 0;           // enabled patches without a reading
-    std::vector<std::int32_t> unmeasured; // nonzero until read since showing
-    std::vector<ColorTriple> patchXYZ;    // last reading per position, white Y = 1
+    std::int32_t remaining = 0;            // enabled patches without a reading
+    std::vector<std::int32_t> unmeasured;  // nonzero until read since showing
+    std::vector<ColorTriple> patchXYZ;     // last reading per position, white Y = 1
     MeasurementSet savedSet;
-    std::string savedName;                // at most kSavedNameLimit bytes
+    std::string savedName;  // at most kSavedNameLimit bytes
     std::uint8_t saved = 0;
     std::uint8_t instrumentOpen = 0;
-    std::int32_t patchCount = 0;          // enabled patches of this showing
+    std::int32_t patchCount = 0;  // enabled patches of this showing
 
     void FormCreate();
     void FormShow();

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "EngineFixtures.h"
-#include "updater/data/Preferences.h"
 #include "color/ColorConv.h"
+#include "updater/data/Preferences.h"
 #include "updater/engine/Corrections.h"
 #include "updater/engine/GridRebuild.h"
 #include "updater/engine/Sampling.h"

@@ -8,8 +8,8 @@
 #include <ctime>
 #include <vector>
 
-#include "tests/updater/icc/TestProfiles.h"
 #include "color/Lattice.h"
+#include "tests/updater/icc/TestProfiles.h"
 #include "updater/icc/Rewriter.h"
 
 namespace {

@@ -1,9 +1,8 @@
-#include "instrument/ui/CalDialog.h"
-
 #include <gtest/gtest.h>
 
-#include "tests/updater/measure/MeasureFakes.h"
 #include "instrument/Driver.h"
+#include "instrument/ui/CalDialog.h"
+#include "tests/updater/measure/MeasureFakes.h"
 #include "ui/ScriptedToolkit.h"
 #include "updater/data/Preferences.h"
 
@@ -132,8 +131,10 @@ TEST_F(CalDialogTest, BlackThenWhiteThenNothing)
         toolkit.beeps = 0;
         toolkit.cursors.clear();
         const auto advance = [&] {
-            if (byInstrument) Press(dialog);
-            else ASSERT_TRUE(ui::UserClick(dialog.form, dialog.form["Button1"]));
+            if (byInstrument)
+                Press(dialog);
+            else
+                ASSERT_TRUE(ui::UserClick(dialog.form, dialog.form["Button1"]));
         };
 
         advance();

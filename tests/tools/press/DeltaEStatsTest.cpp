@@ -8,7 +8,8 @@
 namespace tvx {
 namespace {
 
-PressXyz XyzOfLab(double l, double a, double b) {
+PressXyz XyzOfLab(double l, double a, double b)
+{
     cmsCIELab lab{l, a, b};
     cmsCIEXYZ xyz;
     cmsLab2XYZ(cmsD50_XYZ(), &xyz, &lab);
@@ -17,7 +18,8 @@ PressXyz XyzOfLab(double l, double a, double b) {
 
 // Published CIEDE2000 test pairs (Sharma, Wu and Dalal); reaching them
 // through XYZ checks that the white Y = 100 scale meets D50 correctly.
-TEST(DeltaE00, MatchesPublishedPairsThroughXyz) {
+TEST(DeltaE00, MatchesPublishedPairsThroughXyz)
+{
     struct Pair {
         double lab1[3], lab2[3], expected;
     };
@@ -36,7 +38,8 @@ TEST(DeltaE00, MatchesPublishedPairsThroughXyz) {
     EXPECT_EQ(DeltaE00(XyzOfLab(40, 10, -5), XyzOfLab(40, 10, -5)), 0.0);
 }
 
-TEST(SummarizeDeltaE, MeanNearestRankP95AndMax) {
+TEST(SummarizeDeltaE, MeanNearestRankP95AndMax)
+{
     struct Case {
         const char* name;
         std::vector<double> values;

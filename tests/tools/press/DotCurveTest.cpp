@@ -15,7 +15,8 @@ struct MonotoneCase {
 
 class MakeMonotoneTest : public testing::TestWithParam<MonotoneCase> {};
 
-TEST_P(MakeMonotoneTest, GivesValidDotArea) {
+TEST_P(MakeMonotoneTest, GivesValidDotArea)
+{
     const MonotoneCase& c = GetParam();
     DotCurve curve;
     for (std::size_t i = 0; i < c.in.size(); ++i) curve.nominal.push_back(double(i) / (c.in.size() - 1));
@@ -34,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MakeMonotoneTest,
                                              "OutOfRangeClampedEndsPinned", {0.2, -0.1, 1.3, 0.9}, {0, 0, 1, 1}}),
                          [](const testing::TestParamInfo<MonotoneCase>& info) { return info.param.name; });
 
-TEST(EvaluateDotCurve, PassesThroughKnotsAndClampsTint) {
+TEST(EvaluateDotCurve, PassesThroughKnotsAndClampsTint)
+{
     DotCurve curve{{0, 0.25, 0.5, 1}, {0, 0.4, 0.65, 1}};
     for (std::size_t i = 0; i < curve.nominal.size(); ++i)
         EXPECT_NEAR(EvaluateDotCurve(curve, curve.nominal[i]), curve.effective[i], 1e-12);
@@ -45,7 +47,8 @@ TEST(EvaluateDotCurve, PassesThroughKnotsAndClampsTint) {
 
 // A plain cubic spline overshoots at a step followed by a flat run; a dot
 // area must never fall back or leave 0..1.
-TEST(EvaluateDotCurve, StaysMonotoneAcrossStepsAndPlateaus) {
+TEST(EvaluateDotCurve, StaysMonotoneAcrossStepsAndPlateaus)
+{
     DotCurve curve{{0, 0.1, 0.2, 0.5, 0.6, 1}, {0, 0.02, 0.6, 0.6, 0.61, 1}};
     double previous = 0.0;
     for (int i = 0; i <= 1000; ++i) {

@@ -7,11 +7,10 @@
 namespace tvx {
 namespace {
 
-int TotalInk(const CmykBytes& p) {
-    return p[0] + p[1] + p[2] + p[3];
-}
+int TotalInk(const CmykBytes& p) { return p[0] + p[1] + p[2] + p[3]; }
 
-TEST(RandomPatches, SameSeedSamePatchesOtherSeedOthers) {
+TEST(RandomPatches, SameSeedSamePatchesOtherSeedOthers)
+{
     std::vector<CmykBytes> a = RandomPatches(500, 2024), b = RandomPatches(500, 2024);
     EXPECT_EQ(a, b);
     EXPECT_NE(a, RandomPatches(500, 2025));
@@ -20,7 +19,8 @@ TEST(RandomPatches, SameSeedSamePatchesOtherSeedOthers) {
     EXPECT_TRUE(std::equal(head.begin(), head.end(), a.begin()));
 }
 
-TEST(RandomPatches, KeepsTheTotalInkLimitAndSpansEachInk) {
+TEST(RandomPatches, KeepsTheTotalInkLimitAndSpansEachInk)
+{
     struct Case {
         int limit, byteLimit;
     };
@@ -43,7 +43,8 @@ TEST(RandomPatches, KeepsTheTotalInkLimitAndSpansEachInk) {
     }
 }
 
-TEST(RandomPatches, NothingForNoCountOrNegativeLimit) {
+TEST(RandomPatches, NothingForNoCountOrNegativeLimit)
+{
     EXPECT_TRUE(RandomPatches(0, 1).empty());
     EXPECT_TRUE(RandomPatches(-5, 1).empty());
     EXPECT_TRUE(RandomPatches(5, 1, -1).empty());

@@ -6,7 +6,8 @@
 namespace tvx {
 namespace {
 
-TEST(LoadPressData, ReadsASmallFileInFieldOrder) {
+TEST(LoadPressData, ReadsASmallFileInFieldOrder)
+{
     TempCgats file("small.ti3", CgatsText("SAMPLE_ID XYZ_X XYZ_Y XYZ_Z CMYK_K CMYK_Y CMYK_M CMYK_C", 2,
                                           "1 84.5 87.6 74.6 0 0 0 0\n"
                                           "2 15.2 22.1 51.9 10 20 30 100\n"));
@@ -23,7 +24,8 @@ TEST(LoadPressData, ReadsASmallFileInFieldOrder) {
     EXPECT_DOUBLE_EQ(s.xyz[2], 51.9);
 }
 
-TEST(LoadPressData, RejectsBrokenFiles) {
+TEST(LoadPressData, RejectsBrokenFiles)
+{
     struct Case {
         const char* name;
         std::string text;
@@ -46,13 +48,15 @@ TEST(LoadPressData, RejectsBrokenFiles) {
     }
 }
 
-TEST(LoadPressData, RejectsMissingFileAndFolder) {
+TEST(LoadPressData, RejectsMissingFileAndFolder)
+{
     PressData data;
     EXPECT_EQ(LoadPressData(testing::TempDir() + "/no-such.ti3", data), 0);
     EXPECT_EQ(LoadPressData(testing::TempDir(), data), 0);
 }
 
-TEST(LoadPressData, ReadsTheInstalledCharacterisationSets) {
+TEST(LoadPressData, ReadsTheInstalledCharacterisationSets)
+{
     struct Case {
         PressStandard standard;
         const char* name;

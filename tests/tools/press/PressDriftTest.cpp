@@ -12,20 +12,23 @@ namespace tvx {
 namespace {
 
 // The defaults always; the fitted coated press too when its data are installed.
-std::vector<PressModel> Presses() {
+std::vector<PressModel> Presses()
+{
     std::vector<PressModel> presses{DefaultPressModel(PressStandard::Fogra39)};
     PressModel fitted = LoadStandardPress(PressStandard::Fogra39);
     if (fitted.fromData) presses.push_back(fitted);
     return presses;
 }
 
-double Density(const PressModel& m, int primary, int c) {
+double Density(const PressModel& m, int primary, int c)
+{
     return -std::log10(m.primaries[primary][c] / m.primaries[0][c]);
 }
 
 constexpr int kC = 1, kM = 2, kY = 4, kK = 8;
 
-TEST(DriftPress, NoDriftLeavesThePressAlone) {
+TEST(DriftPress, NoDriftLeavesThePressAlone)
+{
     for (const PressModel& base : Presses()) {
         SCOPED_TRACE(base.name);
         PressModel drifted;
@@ -37,7 +40,8 @@ TEST(DriftPress, NoDriftLeavesThePressAlone) {
     }
 }
 
-TEST(DriftPress, DotGainChangesByTheRequestedPoints) {
+TEST(DriftPress, DotGainChangesByTheRequestedPoints)
+{
     struct Case {
         const char* name;
         PressDrift drift;
@@ -58,7 +62,8 @@ TEST(DriftPress, DotGainChangesByTheRequestedPoints) {
         }
 }
 
-TEST(DriftPress, WeakerCyanSolidLosesDensityInEveryPrimaryHoldingCyan) {
+TEST(DriftPress, WeakerCyanSolidLosesDensityInEveryPrimaryHoldingCyan)
+{
     for (const PressModel& base : Presses()) {
         SCOPED_TRACE(base.name);
         PressDrift drift;
@@ -81,7 +86,8 @@ TEST(DriftPress, WeakerCyanSolidLosesDensityInEveryPrimaryHoldingCyan) {
     }
 }
 
-TEST(DriftPress, EveryPrimaryFollowsTheNewPaper) {
+TEST(DriftPress, EveryPrimaryFollowsTheNewPaper)
+{
     const PressModel base = DefaultPressModel(PressStandard::Tr003);
     PressModel drifted;
     ASSERT_EQ(DriftPress(base, CyanMagentaDrift(), drifted), 1);
@@ -96,7 +102,8 @@ TEST(DriftPress, EveryPrimaryFollowsTheNewPaper) {
             EXPECT_NEAR(drifted.primaries[p][c], base.primaries[p][c] * paperOnly.paperScale[c], 1e-12);
 }
 
-TEST(DriftPress, RefusesAnUnreachableDotGain) {
+TEST(DriftPress, RefusesAnUnreachableDotGain)
+{
     const PressModel base = DefaultPressModel(PressStandard::Fogra39);
     PressDrift drift;
     drift.dotGain50[1] = 60.0;  // beyond a fully covered midtone

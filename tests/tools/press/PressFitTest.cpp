@@ -13,7 +13,8 @@ constexpr double kLevels[] = {0, 10, 20, 40, 70, 100};
 
 // Every combination of the levels, printed by a known model: a fit must
 // give that model back.
-PressData SyntheticData(const PressModel& truth) {
+PressData SyntheticData(const PressModel& truth)
+{
     PressData data;
     data.name = "synthetic";
     for (double k : kLevels)
@@ -27,13 +28,15 @@ PressData SyntheticData(const PressModel& truth) {
     return data;
 }
 
-PressModel KnownPress() {
+PressModel KnownPress()
+{
     PressModel truth = DefaultPressModel(PressStandard::Fogra39);
     truth.ynFactor = 2.3;
     return truth;
 }
 
-TEST(FitPressModel, RecoversTheModelThatPrintedTheData) {
+TEST(FitPressModel, RecoversTheModelThatPrintedTheData)
+{
     PressModel truth = KnownPress();
     PressData data = SyntheticData(truth);
     PressModel fit;
@@ -50,7 +53,8 @@ TEST(FitPressModel, RecoversTheModelThatPrintedTheData) {
     EXPECT_LT(s.max, 0.1);
 }
 
-TEST(FitPressModel, AveragesRepeatedPrimaryPatches) {
+TEST(FitPressModel, AveragesRepeatedPrimaryPatches)
+{
     PressData data = SyntheticData(KnownPress());
     PressSample extraPaper = data.samples[0];
     for (int c = 0; c < 3; ++c) extraPaper.xyz[c] += 2.0;
@@ -60,7 +64,8 @@ TEST(FitPressModel, AveragesRepeatedPrimaryPatches) {
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(fit.primaries[0][c], data.samples[0].xyz[c] + 1.0, 1e-9);
 }
 
-TEST(FitPressModel, RefusesDataWithoutAPrimaryOrARamp) {
+TEST(FitPressModel, RefusesDataWithoutAPrimaryOrARamp)
+{
     struct Case {
         const char* name;
         double drop[4];
@@ -88,7 +93,8 @@ TEST(FitPressModel, RefusesDataWithoutAPrimaryOrARamp) {
 
 // Bounds sit a little above the figures the model reaches (FOGRA39L mean
 // 1.62, p95 3.15; TR003 mean 1.03, p95 1.99) so that a worse fit shows.
-TEST(FitPressModel, FitsTheInstalledCharacterisationSets) {
+TEST(FitPressModel, FitsTheInstalledCharacterisationSets)
+{
     struct Case {
         PressStandard standard;
         double mean, p95;
@@ -116,7 +122,8 @@ TEST(FitPressModel, FitsTheInstalledCharacterisationSets) {
     }
 }
 
-TEST(LoadStandardPress, FallsBackToDefaultsWithoutData) {
+TEST(LoadStandardPress, FallsBackToDefaultsWithoutData)
+{
     PressModel model = LoadStandardPress(PressStandard::Tr003, testing::TempDir() + "/no-such-folder");
     EXPECT_FALSE(model.fromData);
     EXPECT_EQ(model.name, DefaultPressModel(PressStandard::Tr003).name);

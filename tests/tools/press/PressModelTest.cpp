@@ -11,7 +11,8 @@ namespace {
 
 class DefaultPressTest : public testing::TestWithParam<PressStandard> {};
 
-TEST_P(DefaultPressTest, PrintsPaperAndSolidsAtTheEnds) {
+TEST_P(DefaultPressTest, PrintsPaperAndSolidsAtTheEnds)
+{
     PressModel model = DefaultPressModel(GetParam());
     EXPECT_FALSE(model.fromData);
     for (int p = 0; p < kPrimaryCount; ++p) {
@@ -23,7 +24,8 @@ TEST_P(DefaultPressTest, PrintsPaperAndSolidsAtTheEnds) {
     }
 }
 
-TEST_P(DefaultPressTest, BytesMeanTheSameTintsAsPercent) {
+TEST_P(DefaultPressTest, BytesMeanTheSameTintsAsPercent)
+{
     PressModel model = DefaultPressModel(GetParam());
     const std::uint8_t bytes[4] = {255, 128, 0, 51};
     const double percent[4] = {100.0, 128 * 100.0 / 255, 0.0, 20.0};
@@ -33,7 +35,8 @@ TEST_P(DefaultPressTest, BytesMeanTheSameTintsAsPercent) {
 
 // Press-like: each ramp darkens steadily from paper to its solid, with a
 // midtone tone value increase in the usual range of offset printing.
-TEST_P(DefaultPressTest, RampsDarkenWithPressLikeDotGain) {
+TEST_P(DefaultPressTest, RampsDarkenWithPressLikeDotGain)
+{
     PressModel model = DefaultPressModel(GetParam());
     for (int ink = 0; ink < kInkCount; ++ink) {
         SCOPED_TRACE(ink);
@@ -56,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Standards, DefaultPressTest, testing::Values(PressStand
                              return info.param == PressStandard::Fogra39 ? "Fogra39" : "Tr003";
                          });
 
-TEST(DefaultPress, FourColourBlackIsTheDarkestPrimary) {
+TEST(DefaultPress, FourColourBlackIsTheDarkestPrimary)
+{
     PressModel model = DefaultPressModel(PressStandard::Fogra39);
     for (int p = 0; p < kPrimaryCount - 1; ++p) EXPECT_LT(model.primaries[15][1], model.primaries[p][1]) << p;
 }

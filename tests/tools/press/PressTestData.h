@@ -12,11 +12,13 @@
 
 namespace tvx {
 
-inline std::string StandardPath(PressStandard standard) {
+inline std::string StandardPath(PressStandard standard)
+{
     return std::string(kPressDataFolder) + "/" + PressDataFileName(standard);
 }
 
-inline bool StandardInstalled(PressStandard standard) {
+inline bool StandardInstalled(PressStandard standard)
+{
     return std::filesystem::is_regular_file(StandardPath(standard));
 }
 
@@ -24,7 +26,8 @@ inline bool StandardInstalled(PressStandard standard) {
 class TempCgats {
 public:
     TempCgats(const std::string& name, const std::string& text)
-        : path_(std::filesystem::path(testing::TempDir()) / name) {
+        : path_(std::filesystem::path(testing::TempDir()) / name)
+    {
         std::FILE* f = std::fopen(path_.c_str(), "wb");
         if (f != nullptr) {
             std::fwrite(text.data(), 1, text.size(), f);
@@ -39,7 +42,8 @@ private:
 };
 
 // Header and data of a CGATS file holding the given rows (C M Y K X Y Z each).
-inline std::string CgatsText(const std::string& fields, int sets, const std::string& rows) {
+inline std::string CgatsText(const std::string& fields, int sets, const std::string& rows)
+{
     return "CTI3\n\nDESCRIPTOR \"tiny\"\nNUMBER_OF_FIELDS 8\nBEGIN_DATA_FORMAT\n" + fields +
            "\nEND_DATA_FORMAT\nNUMBER_OF_SETS " + std::to_string(sets) + "\nBEGIN_DATA\n" + rows + "END_DATA\n";
 }

@@ -1,8 +1,7 @@
-#include "tools/sim/SimConfig.h"
-
 #include <gtest/gtest.h>
 
 #include "tools/sim/ReadingSource.h"
+#include "tools/sim/SimConfig.h"
 
 namespace tvx::sim {
 namespace {
@@ -32,8 +31,7 @@ TEST(SimConfigTest, ReadsEverySetting)
     EXPECT_EQ(config.mode, 2);
     EXPECT_EQ(config.pressScript, (std::vector<int>{0, 1, 1}));
     EXPECT_EQ(config.pressEvery, 3);
-    EXPECT_EQ(config.readings,
-              (std::vector<std::vector<float>>{{0.9643f, 1.0f, 0.8251f}, {0.1f, 1.5f, -0.25f, 2.0f}}));
+    EXPECT_EQ(config.readings, (std::vector<std::vector<float>>{{0.9643f, 1.0f, 0.8251f}, {0.1f, 1.5f, -0.25f, 2.0f}}));
     EXPECT_EQ(config.readingsEnd, ReadingsEnd::Repeat);
     EXPECT_EQ(config.failures, (std::map<int, int>{{3, 17}}));
     EXPECT_EQ(config.results, (std::map<std::string, int>{{"CSDLButtonPressed", 264}}));

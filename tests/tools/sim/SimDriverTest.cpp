@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "tests/instrument/TempFiles.h"
 #include "instrument/Driver.h"
 #include "instrument/Instrument.h"
+#include "tests/instrument/TempFiles.h"
 
 namespace tvx {
 namespace {
@@ -73,14 +73,14 @@ TEST_F(SimDriverTest, ColorimetricSessionRunsThroughTheDriver)
     EXPECT_EQ(CalibrateWhite(), 1);
     CloseInstrument();
 
-    const Lines open = {"CSDLOpen", "CSDLInit 0 3", "CSDLHasButton", "CSDLPlaySound 1", "CSDLGetMode",
-                        "CSDLGetMesData"};
+    const Lines open = {"CSDLOpen",        "CSDLInit 0 3", "CSDLHasButton",
+                        "CSDLPlaySound 1", "CSDLGetMode",  "CSDLGetMesData"};
     Lines expected = {"CSDLOpen", "CSDLInit 0 1", "CSDLClose"};
     expected.insert(expected.end(), open.begin(), open.end());
-    expected.insert(expected.end(), {"CSDLGetMode", "CSDLSetMesData 2", "CSDLSetWhitePoint 268435459",
-                                     "CSDLSetReflMesMode 1", "CSDLButtonPressed", "CSDLButtonPressed",
-                                     "CSDLButtonPressed", "CSDLMeasure", "CSDLMeasure", "CSDLMeasure",
-                                     "CSDLCalibrateBlack", "CSDLCalibrateWhite", "CSDLClose"});
+    expected.insert(expected.end(),
+                    {"CSDLGetMode", "CSDLSetMesData 2", "CSDLSetWhitePoint 268435459", "CSDLSetReflMesMode 1",
+                     "CSDLButtonPressed", "CSDLButtonPressed", "CSDLButtonPressed", "CSDLMeasure", "CSDLMeasure",
+                     "CSDLMeasure", "CSDLCalibrateBlack", "CSDLCalibrateWhite", "CSDLClose"});
     EXPECT_EQ(Log(), expected);
 }
 

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/qt/MenuBinding.h"
 #include "tests/ui/qt/BindingTestSupport.h"
+#include "ui/qt/MenuBinding.h"
 #include "ui/qt/QtApplication.h"
 
 namespace {
@@ -272,9 +272,12 @@ TEST_F(BindingTest, MenuItemsCarryChecksAndShortcutsAndReachTheirHandlers)
 
 TEST(MnemonicText, FirstFreeLetterOrDigitAmongSiblings)
 {
-    const std::vector<ui::MenuItem> items = {
-        ui::MakeMenuItem("A", "Save File"), ui::MakeMenuItem("B", "Save As"), ui::MakeMenuItem("C", "SAVE"),
-        ui::MakeMenuItem("D", "R&D"),       ui::MenuSeparator(),              ui::MakeMenuItem("E", "- -")};
+    const std::vector<ui::MenuItem> items = {ui::MakeMenuItem("A", "Save File"),
+                                             ui::MakeMenuItem("B", "Save As"),
+                                             ui::MakeMenuItem("C", "SAVE"),
+                                             ui::MakeMenuItem("D", "R&D"),
+                                             ui::MenuSeparator(),
+                                             ui::MakeMenuItem("E", "- -")};
     const char* expected[] = {"&Save File", "S&ave As", "SA&VE", "&R&&D", "", "- -"};
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (items[i].name == "-") continue;

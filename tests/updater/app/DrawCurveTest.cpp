@@ -1,5 +1,3 @@
-#include "updater/app/DrawCurve.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "ui/ScriptedToolkit.h"
+#include "updater/app/DrawCurve.h"
 
 namespace tvx {
 namespace {
@@ -86,10 +85,11 @@ TEST_F(DrawCurveTest, GridFrameAndIdentityLineComeFirst)
     for (int i = 0; i <= 10; ++i) {
         const std::string x = std::to_string(40 + 25 * i);
         const std::string y = std::to_string(rows[i]);
-        expected.insert(expected.end(), {"MoveTo " + x + " 280", "LineTo " + x + " 25", "MoveTo 40 " + y,
-                                         "LineTo 290 " + y});
+        expected.insert(expected.end(),
+                        {"MoveTo " + x + " 280", "LineTo " + x + " 25", "MoveTo 40 " + y, "LineTo 290 " + y});
     }
-    expected.insert(expected.end(), {"EtchedEdge 39 24 291 281", "SetPen 0x0000FF 1", "MoveTo 40 280", "LineTo 290 25"});
+    expected.insert(expected.end(),
+                    {"EtchedEdge 39 24 291 281", "SetPen 0x0000FF 1", "MoveTo 40 280", "LineTo 290 25"});
     ASSERT_GE(calls.size(), expected.size());
     EXPECT_EQ(Calls(calls.begin(), calls.begin() + expected.size()), expected);
 }

@@ -1,6 +1,3 @@
-#include "tests/TestFiles.h"
-#include "updater/app/MainDialog.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,12 +14,14 @@
 #include "AppFixtures.h"
 #include "EngineFixtures.h"
 #include "common/FileUtil.h"
+#include "tests/TestFiles.h"
 #include "tools/demo/DemoData.h"
 #include "ui/ScriptedToolkit.h"
 #include "updater/app/ChartCheck.h"
+#include "updater/app/DrawCurve.h"
+#include "updater/app/MainDialog.h"
 #include "updater/app/MessageTable.h"
 #include "updater/app/StatusD.h"
-#include "updater/app/DrawCurve.h"
 
 namespace tvx {
 namespace {
@@ -140,10 +139,10 @@ TEST_F(MainFormTest, FirstRunWithoutSettingsUsesDefaultsAndWritesThemAtTheEnd)
 
 struct StartupCase {
     const char* name;
-    std::string chartKind;      // lines 3 and 4 of the preference file
-    std::string baseProfile;    // line 8
-    std::string profileList;    // "" for no PrName.ini
-    const char* checkedItem;    // nullptr for none
+    std::string chartKind;    // lines 3 and 4 of the preference file
+    std::string baseProfile;  // line 8
+    std::string profileList;  // "" for no PrName.ini
+    const char* checkedItem;  // nullptr for none
     int chartIndex;
     int profileIndex;
     int storedProfile;
@@ -172,16 +171,15 @@ TEST_P(StartupTest, SettingsSelectChartAndBaseProfile)
 
 const std::string kTwoProfiles = "Alpha\nA.icc\nA.cal\nBeta\nB.icc\nB.cal\n";
 
-INSTANTIATE_TEST_SUITE_P(
-    MainForm, StartupTest,
-    ::testing::Values(StartupCase{"CustomChart", "0", "1", "", "K10", 0, 1, 1},
-                      StartupCase{"Chart140", "2", "2", "", "N501", 2, 2, 2},
-                      StartupCase{"ListedProfile", "1", "1", kTwoProfiles, "N351", 1, 1, 1},
-                      // Inside the table but beyond the list: no item, the slot stays chosen.
-                      StartupCase{"SlotBeyondTheList", "1", "2", kTwoProfiles, "N351", 1, -1, 2},
-                      StartupCase{"SlotBeyondTheTable", "1", "25", kTwoProfiles, "N351", 1, 0, 0},
-                      StartupCase{"NegativeSlot", "1", "-3", "", "N351", 1, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(MainForm, StartupTest,
+                         ::testing::Values(StartupCase{"CustomChart", "0", "1", "", "K10", 0, 1, 1},
+                                           StartupCase{"Chart140", "2", "2", "", "N501", 2, 2, 2},
+                                           StartupCase{"ListedProfile", "1", "1", kTwoProfiles, "N351", 1, 1, 1},
+                                           // Inside the table but beyond the list: no item, the slot stays chosen.
+                                           StartupCase{"SlotBeyondTheList", "1", "2", kTwoProfiles, "N351", 1, -1, 2},
+                                           StartupCase{"SlotBeyondTheTable", "1", "25", kTwoProfiles, "N351", 1, 0, 0},
+                                           StartupCase{"NegativeSlot", "1", "-3", "", "N351", 1, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainFormTest, ProfileListReplacesTheDesignedItemsAndKeepsUnlistedSlots)
 {
@@ -258,13 +256,15 @@ TEST_F(MainFormTest, CgatsFileLoadsAsTheSelectedChart)
     std::string rows;
     for (int i = own.count - 1; i >= 0; --i) {  // reversed, the paper last
         char row[160];
-        std::snprintf(row, sizeof row, "%d %g %g %g %g %.4f %.4f %.4f\n", i + 1, own.cmyk[i][0] / 2.55, own.cmyk[i][1] / 2.55,
-                      own.cmyk[i][2] / 2.55, own.cmyk[i][3] / 2.55, own.xyz[i][0], own.xyz[i][1], own.xyz[i][2]);
+        std::snprintf(row, sizeof row, "%d %g %g %g %g %.4f %.4f %.4f\n", i + 1, own.cmyk[i][0] / 2.55,
+                      own.cmyk[i][1] / 2.55, own.cmyk[i][2] / 2.55, own.cmyk[i][3] / 2.55, own.xyz[i][0], own.xyz[i][1],
+                      own.xyz[i][2]);
         rows += row;
     }
     WriteText(Path("chartread.ti3"),
               "CTI3\nNUMBER_OF_FIELDS 8\nBEGIN_DATA_FORMAT\nSAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K XYZ_X XYZ_Y XYZ_Z\n"
-              "END_DATA_FORMAT\nNUMBER_OF_SETS " + std::to_string(own.count) + "\nBEGIN_DATA\n" + rows + "END_DATA\n");
+              "END_DATA_FORMAT\nNUMBER_OF_SETS " +
+                  std::to_string(own.count) + "\nBEGIN_DATA\n" + rows + "END_DATA\n");
     (*form)["Label2"].caption = "";
     form->NewSet() = MeasurementSet{};
     Load(Path("chartread.ti3"));
@@ -336,20 +336,21 @@ TEST_P(BadLoadTest, LeavesTheLoadedSetAndCaptionAlone)
 
 INSTANTIATE_TEST_SUITE_P(
     MainForm, BadLoadTest,
-    ::testing::Values(BadLoadCase{"FirstTokenNotHash", "X\t1\r\n0\t0\t0\t0\t95\t100\t82\r\n", "Error: File format."},
-                      BadLoadCase{"EndsHalfway", "#\t3\r\n9\t9\t9\t9\t1\t2\t3\r\n", "Error: File format."},
-                      BadLoadCase{"Missing", nullptr, "Error: Can not read the file."},
-                      BadLoadCase{"CgatsWithoutTheChartsPatches",
-                                  "CGATS.17\nNUMBER_OF_FIELDS 7\nBEGIN_DATA_FORMAT\nCMYK_C CMYK_M CMYK_Y CMYK_K LAB_L LAB_A "
-                                  "LAB_B\nEND_DATA_FORMAT\nNUMBER_OF_SETS 2\nBEGIN_DATA\n0 0 0 0 95 0 -2\n10 0 0 0 91 -3 -7\n"
-                                  "END_DATA\n",
-                                  "Error: The file lacks patches of the 35 Colors Chart (C M Y K): 51 0 0 0, 102 0 0 0, "
-                                  "179 0 0 0, 255 0 0 0, 0 25 0 0, 0 51 0 0, 0 102 0 0, 0 179 0 0 and 25 more."},
-                      BadLoadCase{"CgatsWithoutMeasurements",
-                                  "CGATS.17\nNUMBER_OF_FIELDS 5\nBEGIN_DATA_FORMAT\nSAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K\n"
-                                  "END_DATA_FORMAT\nNUMBER_OF_SETS 1\nBEGIN_DATA\n1 0 0 0 0\nEND_DATA\n",
-                                  "Error: File format. The CGATS file needs the fields CMYK_C to CMYK_K and XYZ_X to XYZ_Z "
-                                  "or LAB_L to LAB_B."}),
+    ::testing::Values(
+        BadLoadCase{"FirstTokenNotHash", "X\t1\r\n0\t0\t0\t0\t95\t100\t82\r\n", "Error: File format."},
+        BadLoadCase{"EndsHalfway", "#\t3\r\n9\t9\t9\t9\t1\t2\t3\r\n", "Error: File format."},
+        BadLoadCase{"Missing", nullptr, "Error: Can not read the file."},
+        BadLoadCase{"CgatsWithoutTheChartsPatches",
+                    "CGATS.17\nNUMBER_OF_FIELDS 7\nBEGIN_DATA_FORMAT\nCMYK_C CMYK_M CMYK_Y CMYK_K LAB_L LAB_A "
+                    "LAB_B\nEND_DATA_FORMAT\nNUMBER_OF_SETS 2\nBEGIN_DATA\n0 0 0 0 95 0 -2\n10 0 0 0 91 -3 -7\n"
+                    "END_DATA\n",
+                    "Error: The file lacks patches of the 35 Colors Chart (C M Y K): 51 0 0 0, 102 0 0 0, "
+                    "179 0 0 0, 255 0 0 0, 0 25 0 0, 0 51 0 0, 0 102 0 0, 0 179 0 0 and 25 more."},
+        BadLoadCase{"CgatsWithoutMeasurements",
+                    "CGATS.17\nNUMBER_OF_FIELDS 5\nBEGIN_DATA_FORMAT\nSAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K\n"
+                    "END_DATA_FORMAT\nNUMBER_OF_SETS 1\nBEGIN_DATA\n1 0 0 0 0\nEND_DATA\n",
+                    "Error: File format. The CGATS file needs the fields CMYK_C to CMYK_K and XYZ_X to XYZ_Z "
+                    "or LAB_L to LAB_B."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainFormTest, FirstLoadThatFailsKeepsTheLabelAndTheSetEmpty)
@@ -628,9 +629,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         UpdateFailure{"NoMeasurementData", [](MainFormTest& t) { t.form->NewSet().kind = -1; },
                       [](const std::string&) { return kNoData; }},
-        UpdateFailure{"ReferenceFileMissing",
-                      [](MainFormTest& t) { fs::remove(t.Path("Profile folder/EURO.cal")); },
-                      [](const std::string&) { return kFolderMessage + "Profile folder\\EURO.cal file is incorrect."; }},
+        UpdateFailure{
+            "ReferenceFileMissing", [](MainFormTest& t) { fs::remove(t.Path("Profile folder/EURO.cal")); },
+            [](const std::string&) { return kFolderMessage + "Profile folder\\EURO.cal file is incorrect."; }},
         UpdateFailure{"SlotNeverFilled", [](MainFormTest& t) { t.form->Prefs().baseProfile = 7; },
                       [](const std::string&) { return kFolderMessage + " file is incorrect."; }},
         UpdateFailure{"BaseProfileMissing", [](MainFormTest& t) { fs::remove(t.Path("Profile folder/EURO")); },

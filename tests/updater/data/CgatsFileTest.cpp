@@ -74,8 +74,8 @@ TEST(CgatsFileTest, PercentValuesBecomeTheChartsDeviceBytes)
     const struct {
         double percent;
         int byte;
-    } cases[] = {{0, 0},           {10, 25},   {30, 76},   {50, 128},  {100, 255}, {9.8039, 25},
-                 {29.8039, 76},    {50.1961, 128}, {10.001, 25}, {-0.1, -1}, {100.5, -1}, {NAN, -1}};
+    } cases[] = {{0, 0},        {10, 25},       {30, 76},     {50, 128},  {100, 255},  {9.8039, 25},
+                 {29.8039, 76}, {50.1961, 128}, {10.001, 25}, {-0.1, -1}, {100.5, -1}, {NAN, -1}};
     for (const auto& c : cases) EXPECT_EQ(c.byte, PercentValueToByte(c.percent)) << c.percent;
     // Every byte survives the writer's percentage with four decimals.
     for (int b = 0; b < 256; ++b) {
@@ -104,8 +104,8 @@ TEST(CgatsFileTest, PatchesAreMatchedByDeviceValuesAveragedAndExtrasIgnored)
         int used = 0;
         std::sscanf(line, "%lf %lf %lf %lf %lf %lf %lf\n%n", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &used);
         char row[160];
-        std::snprintf(row, sizeof row, "A%d %g %g %g %g %g %g %g\n", used, v[0], v[1], v[2], v[3], v[4] / 100, v[5] / 100,
-                      v[6] / 100);
+        std::snprintf(row, sizeof row, "A%d %g %g %g %g %g %g %g\n", used, v[0], v[1], v[2], v[3], v[4] / 100,
+                      v[5] / 100, v[6] / 100);
         unitRows += row;
         line += used;
     }
@@ -125,11 +125,12 @@ TEST(CgatsFileTest, LabOnlyFilesAreTakenAsD50)
         rows += std::string(inks[e]) + " " + std::to_string(labs[e][0]) + " " + std::to_string(labs[e][1]) + " " +
                 std::to_string(labs[e][2]) + "\n";
     }
-    const ReadResult lab = Read(Cgats("CMYK_C CMYK_M CMYK_Y CMYK_K LAB_L LAB_A LAB_B", rows), LayoutOf(kCustomChart, 2));
+    const ReadResult lab =
+        Read(Cgats("CMYK_C CMYK_M CMYK_Y CMYK_K LAB_L LAB_A LAB_B", rows), LayoutOf(kCustomChart, 2));
     ASSERT_EQ(1, lab.ok) << lab.message;
     for (int e = 0; e < 5; ++e) {
-        const ColorTriple back = XyzToLab(ColorTriple{{lab.set->xyz[e][0], lab.set->xyz[e][1], lab.set->xyz[e][2]}},
-                                          D50White100);
+        const ColorTriple back =
+            XyzToLab(ColorTriple{{lab.set->xyz[e][0], lab.set->xyz[e][1], lab.set->xyz[e][2]}}, D50White100);
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(labs[e][i], back[i], 1e-3) << e;
     }
     EXPECT_NEAR(lab.set->xyz[0][1], 87.62, 0.01);  // L* 95 on the white Y = 100 scale
@@ -158,7 +159,8 @@ TEST(CgatsFileTest, WrittenFilesReadBackForEveryChart)
         ASSERT_EQ(set->count, back.set->count);
         for (int e = 0; e < set->count; ++e) {
             for (int ink = 0; ink < 4; ++ink) EXPECT_EQ(set->cmyk[e][ink], back.set->cmyk[e][ink]);
-            for (int i = 0; i < 3; ++i) EXPECT_NEAR(set->xyz[e][i], back.set->xyz[e][i], 0.5e-4 + 1e-5) << kind << " " << e;
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(set->xyz[e][i], back.set->xyz[e][i], 0.5e-4 + 1e-5) << kind << " " << e;
         }
     }
 }
@@ -185,7 +187,8 @@ TEST(CgatsFileTest, AFileWithoutAChartPatchNamesTheChartAndTheDeviceValues)
 {
     std::string rows = kSmallRows;
     rows.erase(rows.find("0 0 0 100 2 2 2\n"), 16);
-    const ReadResult missing = Read(Cgats("CMYK_C CMYK_M CMYK_Y CMYK_K XYZ_X XYZ_Y XYZ_Z", rows), LayoutOf(kCustomChart, 2));
+    const ReadResult missing =
+        Read(Cgats("CMYK_C CMYK_M CMYK_Y CMYK_K XYZ_X XYZ_Y XYZ_Z", rows), LayoutOf(kCustomChart, 2));
     EXPECT_EQ(0, missing.ok);
     EXPECT_EQ("Error: The file lacks patches of the Custom Chart (C M Y K): 0 0 0 255.", missing.message);
     EXPECT_EQ(0, missing.set->count);  // untouched
@@ -193,7 +196,8 @@ TEST(CgatsFileTest, AFileWithoutAChartPatchNamesTheChartAndTheDeviceValues)
     const ReadResult many = Read(Cgats("CMYK_C CMYK_M CMYK_Y CMYK_K XYZ_X XYZ_Y XYZ_Z", "0 0 0 0 90 92 80\n"),
                                  LayoutOf(kChart140), "140 Colors Chart");
     EXPECT_EQ(0, many.ok);
-    EXPECT_EQ(0u, many.message.find("Error: The file lacks patches of the 140 Colors Chart (C M Y K): 25 0 0 0, 51 0 0 0,"));
+    EXPECT_EQ(
+        0u, many.message.find("Error: The file lacks patches of the 140 Colors Chart (C M Y K): 25 0 0 0, 51 0 0 0,"));
     EXPECT_NE(std::string::npos, many.message.find(" and 131 more."));
 }
 

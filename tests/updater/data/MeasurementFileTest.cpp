@@ -103,12 +103,15 @@ TEST(ScanDecimal, TakesTheLongestPrefixOfTheDecimalGrammar)
 {
     const double inf = std::numeric_limits<double>::infinity();
     const ScanCase cases[] = {
-        {"12", 12.0},      {"+1.5", 1.5},     {"-2.25e2", -225.0}, {"7E-1", 0.7},    {".5", 0.5},
-        {"5.", 5.0},       {"5.e1", 50.0},    {"1e", 1.0},         {"1e+", 1.0},     {"1e-x", 1.0},
-        {"12abc", 12.0},   {"1,5", 1.0},      {"3.25.7", 3.25},    {"", 0.0},        {"-", 0.0},
-        {".", 0.0},        {"+.e5", 0.0},     {"abc", 0.0},        {"inf", 0.0},     {"nan", 0.0},
-        {"-inf", 0.0},     {"0x10", 0.0},     {"1e400", inf},      {"-1e400", -inf}, {"1e-400", 0.0},
-        {"00042", 42.0},   {"1e0000000002", 100.0},
+        {"12", 12.0},     {"+1.5", 1.5},   {"-2.25e2", -225.0},
+        {"7E-1", 0.7},    {".5", 0.5},     {"5.", 5.0},
+        {"5.e1", 50.0},   {"1e", 1.0},     {"1e+", 1.0},
+        {"1e-x", 1.0},    {"12abc", 12.0}, {"1,5", 1.0},
+        {"3.25.7", 3.25}, {"", 0.0},       {"-", 0.0},
+        {".", 0.0},       {"+.e5", 0.0},   {"abc", 0.0},
+        {"inf", 0.0},     {"nan", 0.0},    {"-inf", 0.0},
+        {"0x10", 0.0},    {"1e400", inf},  {"-1e400", -inf},
+        {"1e-400", 0.0},  {"00042", 42.0}, {"1e0000000002", 100.0},
     };
     for (const ScanCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -153,8 +156,9 @@ TEST_P(ReadMeasurementSetCases, ResultAndCount)
     EXPECT_EQ(set->kind, 0) << "kind belongs to the caller";
 }
 
-const std::string kTwoPatches = "#\t2\r\n  0\t  0\t  0\t  0\t96.4300\t100.0000\t82.5100\r\n"
-                                "255\t  0\t  0\t  0\t15.1000\t22.2000\t55.3000\r\n";
+const std::string kTwoPatches =
+    "#\t2\r\n  0\t  0\t  0\t  0\t96.4300\t100.0000\t82.5100\r\n"
+    "255\t  0\t  0\t  0\t15.1000\t22.2000\t55.3000\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ReadMeasurementSetCases,
@@ -164,14 +168,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"OnlyFirstCharacterOfHeaderTested", "#abc 1 0 0 0 0 1 2 3\n", 1, 1},
                     ReadCase{"LfOnly", "#\n1\n0\n0\n0\n0\n1\n2\n3\n", 1, 1},
                     ReadCase{"TrailingTokensIgnored", "#\t1\t0 0 0 0 1 2 3 garbage 17 ", 1, 1},
-                    ReadCase{"CountZero", "#\t0\r\n", 0, 0},
-                    ReadCase{"CountNegative", "#\t-3\r\n", 0, -3},
+                    ReadCase{"CountZero", "#\t0\r\n", 0, 0}, ReadCase{"CountNegative", "#\t-3\r\n", 0, -3},
                     ReadCase{"CountTruncated", "#\t1.9\r\n0 0 0 0 1 2 3\r\n", 1, 1},
                     ReadCase{"CountNotANumber", "#\tabc\r\n", 0, 0},
                     ReadCase{"CountHuge", "#\t1e20\r\n", 0, 2147483647},
                     ReadCase{"CountHugeNegative", "#\t-1e20\r\n", 0, -2147483647 - 1},
-                    ReadCase{"NoHeader", "2\r\n", 0, 99},
-                    ReadCase{"HeaderOnly", "#\r\n", 0, 99},
+                    ReadCase{"NoHeader", "2\r\n", 0, 99}, ReadCase{"HeaderOnly", "#\r\n", 0, 99},
                     ReadCase{"Empty", "", 0, 99},
                     ReadCase{"OverlongCount", "#\t" + std::string(300, '1') + "\r\n", 0, 99}),
     [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
@@ -180,9 +182,10 @@ TEST(ReadMeasurementSet, WritesValuesAsReadAndKeepsThemOnFailure)
 {
     // Announces 3 patches, holds two and part of a third.
     auto set = FilledSet();
-    const std::string text = "#\t3\r\n300\t-1\t12.9\t1e30\t0.5\t-2\t1e-3\r\n"
-                             "1\t2\t3\t4\t5\t6\t7\r\n"
-                             "9\t8\r\n";
+    const std::string text =
+        "#\t3\r\n300\t-1\t12.9\t1e30\t0.5\t-2\t1e-3\r\n"
+        "1\t2\t3\t4\t5\t6\t7\r\n"
+        "9\t8\r\n";
     EXPECT_EQ(ReadText(text, *set), 0);
     EXPECT_EQ(set->count, 3);
     const std::uint8_t first[4] = {44, 255, 12, 0};  // lowest byte of the truncated value
@@ -262,9 +265,10 @@ TEST(WriteMeasurementSet, WritesTheExactBytes)
     FilePtr file(std::tmpfile());
     ASSERT_EQ(WriteMeasurementSet(file.get(), set), 1);
     // 1.03125 is exact in binary: the tie rounds to even, as printf does.
-    EXPECT_EQ(Contents(file.get()), "#\t2\r\n"
-                                    "  0\t  0\t  0\t  0\t96.4300\t100.0000\t82.5100\r\n"
-                                    "255\t128\t  7\t  0\t 1.0312\t-0.5000\t1234.5000\r\n");
+    EXPECT_EQ(Contents(file.get()),
+              "#\t2\r\n"
+              "  0\t  0\t  0\t  0\t96.4300\t100.0000\t82.5100\r\n"
+              "255\t128\t  7\t  0\t 1.0312\t-0.5000\t1234.5000\r\n");
 }
 
 TEST(WriteMeasurementSet, MatchesPrintfInTheCLocale)
@@ -273,8 +277,9 @@ TEST(WriteMeasurementSet, MatchesPrintfInTheCLocale)
     // give the same bytes, also for ties, huge, tiny and negative values.
     ASSERT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
     auto set = RandomSet(1500, 3);
-    const float specials[] = {0.00005f, 0.00015f, -0.00005f, 1e-30f, -0.0f, 99999.99995f, 1e7f,
-                              3.4e38f, -3.4e38f, 0.5f / 1024, 2.5f / 1024, std::numeric_limits<float>::infinity()};
+    const float specials[] = {0.00005f, 0.00015f,     -0.00005f,   1e-30f,
+                              -0.0f,    99999.99995f, 1e7f,        3.4e38f,
+                              -3.4e38f, 0.5f / 1024,  2.5f / 1024, std::numeric_limits<float>::infinity()};
     int n = 0;
     for (const float s : specials) set->xyz[n++][1] = s;
     // Every odd multiple of 1/32 is an exact tie at the fourth decimal.
@@ -283,8 +288,9 @@ TEST(WriteMeasurementSet, MatchesPrintfInTheCLocale)
     std::string expected = "#\t1500\r\n";
     char line[256];
     for (int i = 0; i < set->count; ++i) {
-        std::snprintf(line, sizeof line, "%3d\t%3d\t%3d\t%3d\t%7.4f\t%7.4f\t%7.4f%c%c", set->cmyk[i][0], set->cmyk[i][1],
-                      set->cmyk[i][2], set->cmyk[i][3], set->xyz[i][0], set->xyz[i][1], set->xyz[i][2], '\r', '\n');
+        std::snprintf(line, sizeof line, "%3d\t%3d\t%3d\t%3d\t%7.4f\t%7.4f\t%7.4f%c%c", set->cmyk[i][0],
+                      set->cmyk[i][1], set->cmyk[i][2], set->cmyk[i][3], set->xyz[i][0], set->xyz[i][1], set->xyz[i][2],
+                      '\r', '\n');
         expected += line;
     }
     FilePtr file(std::tmpfile());

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -198,44 +197,87 @@ void AsValidWithDefaultLevels(Preferences& p)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, PreferenceFileCases,
-    ::testing::Values(
-        ReadCase{"Valid", Lines(kValid), AsValid},
-        ReadCase{"LfOnly", Lines(kValid, "\n"), AsValid},
-        // A file of the 15-line format reads as the standard update.
-        ReadCase{"FifteenLinesLeavePreciseOff", Lines(kValid), AsValid},
-        ReadCase{"SixteenthLineSetsPrecise", Lines(kValid) + "1\r\n",
-                 [](Preferences& p) { AsValid(p); p.preciseUpdate = 1; }},
-        ReadCase{"PreciseTwoFallsBackToOff", Lines(kValid) + "2\r\n", AsValid},
-        ReadCase{"ExtraLinesIgnored", Lines(kValid) + "1\r\n99\r\n",
-                 [](Preferences& p) { AsValid(p); p.preciseUpdate = 1; }},
-        ReadCase{"Line4OverridesLine3", ValidWith(4, "2"), [](Preferences& p) { AsValid(p); p.chartKind = kChart140; }},
-        ReadCase{"EightLinesKeepLevelDefaults", Lines({"4", "0", "0", "0", "4", "0", "2", "1"}),
-                 [](Preferences& p) {
-                     AsValidWithDefaultLevels(p);
-                 }},
-        ReadCase{"DamageKeepsDefaultsFromThereOn", Lines({"3", "0", "x1", "0", "4", "0", "2"}),
-                 [](Preferences& p) { p.levelCount = 3; }},
-        ReadCase{"PartialNumberStopsAtTheRest", "5\r\n0\r\n2abc\r\n0\r\n", [](Preferences& p) {
-                     p.levelCount = 5;
-                     p.chartKind = kChart140;
-                 }},
-        ReadCase{"Empty", "", [](Preferences&) {}},
-        ReadCase{"ChartKindTooHigh", ValidWith(4, "3"), [](Preferences& p) { AsValid(p); p.chartKind = kChart35; }},
-        ReadCase{"ChartKindNegative", ValidWith(4, "-1"), [](Preferences& p) { AsValid(p); p.chartKind = kChart35; }},
-        ReadCase{"LevelCountTooHigh", ValidWith(1, "7"), [](Preferences& p) { AsValid(p); p.levelCount = 6; }},
-        ReadCase{"LevelCountTooLow", ValidWith(1, "1"), [](Preferences& p) { AsValid(p); p.levelCount = 6; }},
-        ReadCase{"LevelCountHuge", ValidWith(1, "99999999999999"), [](Preferences& p) { AsValid(p); p.levelCount = 6; }},
-        ReadCase{"SerialPortZero", ValidWith(7, "0"), [](Preferences& p) { AsValid(p); p.serialPort = 1; }},
-        ReadCase{"SerialPortFive", ValidWith(7, "5"), [](Preferences& p) { AsValid(p); p.serialPort = 1; }},
-        ReadCase{"CurveSetTwo", ValidWith(6, "2"), [](Preferences& p) { AsValid(p); p.curveSet = 1; }},
-        ReadCase{"BaseProfileLeftToTheMainWindow", ValidWith(8, "99"), [](Preferences& p) { AsValid(p); p.baseProfile = 99; }},
-        ReadCase{"CustomCountTooHigh", ValidWith(9, "7"), AsValidWithDefaultLevels},
-        ReadCase{"CustomLevelsNotRising", ValidWith(12, "30"), AsValidWithDefaultLevels},
-        ReadCase{"CustomLevelsNotFromZero", ValidWith(10, "5"), AsValidWithDefaultLevels},
-        ReadCase{"CustomLevelsNotEndingAt100", ValidWith(13, "90"), AsValidWithDefaultLevels},
-        // 356 keeps its lowest byte, 100, so the row is still valid.
-        ReadCase{"LevelsKeepTheirLowestByte", ValidWith(13, "356"), AsValid},
-        ReadCase{"CustomLevelsOfACountOfSix", ValidWith(9, "6"), AsValidWithDefaultLevels}),
+    ::testing::Values(ReadCase{"Valid", Lines(kValid), AsValid}, ReadCase{"LfOnly", Lines(kValid, "\n"), AsValid},
+                      // A file of the 15-line format reads as the standard update.
+                      ReadCase{"FifteenLinesLeavePreciseOff", Lines(kValid), AsValid},
+                      ReadCase{"SixteenthLineSetsPrecise", Lines(kValid) + "1\r\n",
+                               [](Preferences& p) {
+                                   AsValid(p);
+                                   p.preciseUpdate = 1;
+                               }},
+                      ReadCase{"PreciseTwoFallsBackToOff", Lines(kValid) + "2\r\n", AsValid},
+                      ReadCase{"ExtraLinesIgnored", Lines(kValid) + "1\r\n99\r\n",
+                               [](Preferences& p) {
+                                   AsValid(p);
+                                   p.preciseUpdate = 1;
+                               }},
+                      ReadCase{"Line4OverridesLine3", ValidWith(4, "2"),
+                               [](Preferences& p) {
+                                   AsValid(p);
+                                   p.chartKind = kChart140;
+                               }},
+                      ReadCase{"EightLinesKeepLevelDefaults", Lines({"4", "0", "0", "0", "4", "0", "2", "1"}),
+                               [](Preferences& p) { AsValidWithDefaultLevels(p); }},
+                      ReadCase{"DamageKeepsDefaultsFromThereOn", Lines({"3", "0", "x1", "0", "4", "0", "2"}),
+                               [](Preferences& p) { p.levelCount = 3; }},
+                      ReadCase{"PartialNumberStopsAtTheRest", "5\r\n0\r\n2abc\r\n0\r\n",
+                               [](Preferences& p) {
+                                   p.levelCount = 5;
+                                   p.chartKind = kChart140;
+                               }},
+                      ReadCase{"Empty", "", [](Preferences&) {}},
+                      ReadCase{"ChartKindTooHigh", ValidWith(4, "3"),
+                               [](Preferences& p) {
+                                   AsValid(p);
+                                   p.chartKind = kChart35;
+                               }},
+                      ReadCase{"ChartKindNegative", ValidWith(4, "-1"),
+                               [](Preferences& p) {
+                                   AsValid(p);
+                                   p.chartKind = kChart35;
+                               }},
+                      ReadCase{"LevelCountTooHigh", ValidWith(1, "7"),
+                               [](Preferences& p) {
+                                   AsValid(p);
+                                   p.levelCount = 6;
+                               }},
+                      ReadCase{"LevelCountTooLow", ValidWith(1, "1"),
+                               [](Preferences& p) {
+                                   AsValid(p);
+                                   p.levelCount = 6;
+                               }},
+                      ReadCase{"LevelCountHuge", ValidWith(1, "99999999999999"),
+                               [](Preferences& p) {
+                                   AsValid(p);
+                                   p.levelCount = 6;
+                               }},
+                      ReadCase{"SerialPortZero", ValidWith(7, "0"),
+                               [](Preferences& p) {
+                                   AsValid(p);
+                                   p.serialPort = 1;
+                               }},
+                      ReadCase{"SerialPortFive", ValidWith(7, "5"),
+                               [](Preferences& p) {
+                                   AsValid(p);
+                                   p.serialPort = 1;
+                               }},
+                      ReadCase{"CurveSetTwo", ValidWith(6, "2"),
+                               [](Preferences& p) {
+                                   AsValid(p);
+                                   p.curveSet = 1;
+                               }},
+                      ReadCase{"BaseProfileLeftToTheMainWindow", ValidWith(8, "99"),
+                               [](Preferences& p) {
+                                   AsValid(p);
+                                   p.baseProfile = 99;
+                               }},
+                      ReadCase{"CustomCountTooHigh", ValidWith(9, "7"), AsValidWithDefaultLevels},
+                      ReadCase{"CustomLevelsNotRising", ValidWith(12, "30"), AsValidWithDefaultLevels},
+                      ReadCase{"CustomLevelsNotFromZero", ValidWith(10, "5"), AsValidWithDefaultLevels},
+                      ReadCase{"CustomLevelsNotEndingAt100", ValidWith(13, "90"), AsValidWithDefaultLevels},
+                      // 356 keeps its lowest byte, 100, so the row is still valid.
+                      ReadCase{"LevelsKeepTheirLowestByte", ValidWith(13, "356"), AsValid},
+                      ReadCase{"CustomLevelsOfACountOfSix", ValidWith(9, "6"), AsValidWithDefaultLevels}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 // ----- base profile list -----
@@ -311,7 +353,8 @@ std::string Groups(int count)
     return text;
 }
 
-const std::pair<std::string, std::string> kJapanColor = {"Profile folder\\JapanColor", "Profile folder\\JapanColor.cal"};
+const std::pair<std::string, std::string> kJapanColor = {"Profile folder\\JapanColor",
+                                                         "Profile folder\\JapanColor.cal"};
 const std::pair<std::string, std::string> kEuro = {"Profile folder\\EURO", "Profile folder\\EURO.cal"};
 std::pair<std::string, std::string> Slot(const std::string& profile, const std::string& reference)
 {
@@ -320,27 +363,35 @@ std::pair<std::string, std::string> Slot(const std::string& profile, const std::
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, ProfileListCases,
-    ::testing::Values(
-        ProfileListCase{"TwoGroups", "Fogra\r\nfogra.icm\r\nfogra.cal\r\nGravure\r\ngrav.icm\r\ngrav.cal\r\n",
-                        {"Fogra", "Gravure"},
-                        {Slot("fogra.icm", "fogra.cal"), Slot("grav.icm", "grav.cal"), kEuro}},
-        ProfileListCase{"Empty", "", {}, {kJapanColor}},
-        ProfileListCase{"AnyWhiteSpaceSeparates", "  A\ta.icm  a.cal\nB b.icm\r\n\r\nb.cal", {"A", "B"},
-                        {Slot("a.icm", "a.cal"), Slot("b.icm", "b.cal"), kEuro}},
-        ProfileListCase{"IncompleteLastGroupDropped", "A a.icm a.cal B b.icm\r\n", {"A"},
-                        {Slot("a.icm", "a.cal"), Slot("SWOP", "SWOP.cal")}},
-        ProfileListCase{"StopsAfter25Groups", Groups(30),
-                        [] {
-                            std::vector<std::string> names;
-                            for (int i = 0; i < 25; ++i) names.push_back("N" + std::to_string(i));
-                            return names;
-                        }(),
-                        {Slot("P0", "R0"), Slot("P1", "R1"), Slot("P2", "R2"), Slot("P3", "R3")}},
-        ProfileListCase{"WordOf240Fits", "A " + std::string(240, 'p') + " a.cal\r\n", {"A"},
-                        {Slot(std::string(240, 'p'), "a.cal")}},
-        ProfileListCase{"GroupWithLongerWordDropped",
-                        "A a.icm " + std::string(241, 'r') + "\r\nB b.icm b.cal\r\n", {"B"},
-                        {Slot("b.icm", "b.cal"), Slot("SWOP", "SWOP.cal")}}),
+    ::testing::Values(ProfileListCase{"TwoGroups",
+                                      "Fogra\r\nfogra.icm\r\nfogra.cal\r\nGravure\r\ngrav.icm\r\ngrav.cal\r\n",
+                                      {"Fogra", "Gravure"},
+                                      {Slot("fogra.icm", "fogra.cal"), Slot("grav.icm", "grav.cal"), kEuro}},
+                      ProfileListCase{"Empty", "", {}, {kJapanColor}},
+                      ProfileListCase{"AnyWhiteSpaceSeparates",
+                                      "  A\ta.icm  a.cal\nB b.icm\r\n\r\nb.cal",
+                                      {"A", "B"},
+                                      {Slot("a.icm", "a.cal"), Slot("b.icm", "b.cal"), kEuro}},
+                      ProfileListCase{"IncompleteLastGroupDropped",
+                                      "A a.icm a.cal B b.icm\r\n",
+                                      {"A"},
+                                      {Slot("a.icm", "a.cal"), Slot("SWOP", "SWOP.cal")}},
+                      ProfileListCase{"StopsAfter25Groups",
+                                      Groups(30),
+                                      [] {
+                                          std::vector<std::string> names;
+                                          for (int i = 0; i < 25; ++i) names.push_back("N" + std::to_string(i));
+                                          return names;
+                                      }(),
+                                      {Slot("P0", "R0"), Slot("P1", "R1"), Slot("P2", "R2"), Slot("P3", "R3")}},
+                      ProfileListCase{"WordOf240Fits",
+                                      "A " + std::string(240, 'p') + " a.cal\r\n",
+                                      {"A"},
+                                      {Slot(std::string(240, 'p'), "a.cal")}},
+                      ProfileListCase{"GroupWithLongerWordDropped",
+                                      "A a.icm " + std::string(241, 'r') + "\r\nB b.icm b.cal\r\n",
+                                      {"B"},
+                                      {Slot("b.icm", "b.cal"), Slot("SWOP", "SWOP.cal")}}),
     [](const ::testing::TestParamInfo<ProfileListCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WorkFolder, TwentyFifthSlotTakesTheTwentyFifthGroup)

@@ -9,9 +9,9 @@
 
 #include "EngineFixtures.h"
 #include "color/ColorConv.h"
+#include "color/Lattice.h"
 #include "updater/engine/Corrections.h"
 #include "updater/engine/GridRebuild.h"
-#include "color/Lattice.h"
 #include "updater/engine/Sampling.h"
 
 namespace tvx {
@@ -48,7 +48,8 @@ protected:
     int Run(const MeasurementSet& reference, const MeasurementSet& current,
             const std::string& profile = "Profile folder\\EURO")
     {
-        return ComputeCorrections(reference, current, workDir, profile, curves, grid.data(), mediaWhite, OptionsOf(preferences));
+        return ComputeCorrections(reference, current, workDir, profile, curves, grid.data(), mediaWhite,
+                                  OptionsOf(preferences));
     }
 
     bool CurvesUntouched(int from = 0) const
@@ -285,7 +286,8 @@ TEST_F(CorrectionsTest, PreciseDriverMeasuresWhatTheSampledProfileLeavesAtThePat
             xyz[p] = ColorTriple{{patches.xyz[p][0], patches.xyz[p][1], patches.xyz[p][2]}};
         return 0;
     };
-    ASSERT_EQ(ComputeCorrectionsPrecise(same, same, exact, curves, grid.data(), mediaWhite, OptionsOf(preferences)), kEngineOk);
+    ASSERT_EQ(ComputeCorrectionsPrecise(same, same, exact, curves, grid.data(), mediaWhite, OptionsOf(preferences)),
+              kEngineOk);
     EXPECT_EQ(seenCount, same.count);
     EXPECT_TRUE(std::all_of(grid.begin(), grid.end(),
                             [](const ColorTriple& t) { return t[0] == 0.0f && t[1] == 0.0f && t[2] == 0.0f; }));
@@ -308,7 +310,8 @@ TEST_F(CorrectionsTest, PreciseDriverMeasuresWhatTheSampledProfileLeavesAtThePat
         }
         return 0;
     };
-    ASSERT_EQ(ComputeCorrectionsPrecise(same, same, lighter, curves, grid.data(), mediaWhite, OptionsOf(preferences)), kEngineOk);
+    ASSERT_EQ(ComputeCorrectionsPrecise(same, same, lighter, curves, grid.data(), mediaWhite, OptionsOf(preferences)),
+              kEngineOk);
     EXPECT_EQ(grid[0][0], 0.0f) << "the paper is the white by definition";
     for (const LatticeNode& n : {LatticeNode{10, 0, 0, 0}, LatticeNode{0, 0, 0, 10}, LatticeNode{10, 10, 10, 10}}) {
         EXPECT_NEAR(grid[GridIndex(n[0], n[1], n[2], n[3])][0], 2.0f, 1e-3f) << n[0] << n[1] << n[2] << n[3];
@@ -325,23 +328,26 @@ TEST_F(CorrectionsTest, PreciseDriverFailuresAndTheCustomChart)
         return -1;
     };
     preferences.chartKind = kChart35;
-    EXPECT_EQ(ComputeCorrectionsPrecise(reference, current, failing, curves, grid.data(), mediaWhite, OptionsOf(preferences)),
-              kEngineSamplingFailed);
+    EXPECT_EQ(
+        ComputeCorrectionsPrecise(reference, current, failing, curves, grid.data(), mediaWhite, OptionsOf(preferences)),
+        kEngineSamplingFailed);
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(CurvesUntouched()) << "the curves built for the sampler must not reach curveBuffer";
     EXPECT_TRUE(GridUntouched());
 
     SetEngineAllocationFaultForTesting(true);
-    EXPECT_EQ(ComputeCorrectionsPrecise(reference, current, failing, curves, grid.data(), mediaWhite, OptionsOf(preferences)),
-              kEngineNoMemory);
+    EXPECT_EQ(
+        ComputeCorrectionsPrecise(reference, current, failing, curves, grid.data(), mediaWhite, OptionsOf(preferences)),
+        kEngineNoMemory);
     SetEngineAllocationFaultForTesting(false);
     EXPECT_TRUE(CurvesUntouched());
 
     // The custom chart makes no grid, so nothing is sampled.
     preferences.chartKind = kCustomChart;
     const MeasurementSet custom = testing::ChartSet(kCustomChart, 0.1);
-    EXPECT_EQ(ComputeCorrectionsPrecise(custom, custom, failing, curves, grid.data(), mediaWhite, OptionsOf(preferences)),
-              kEngineOk);
+    EXPECT_EQ(
+        ComputeCorrectionsPrecise(custom, custom, failing, curves, grid.data(), mediaWhite, OptionsOf(preferences)),
+        kEngineOk);
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(CurvesUntouched());
     EXPECT_TRUE(GridUntouched());

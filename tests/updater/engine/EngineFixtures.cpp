@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "updater/data/Preferences.h"
 #include "color/ColorConv.h"
 #include "updater/data/ChartLayouts.h"
+#include "updater/data/Preferences.h"
 
 namespace tvx::testing {
 namespace {

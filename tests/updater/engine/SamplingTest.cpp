@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "EngineFixtures.h"
-#include "tests/TestFiles.h"
 #include "color/ColorConv.h"
 #include "color/Lattice.h"
+#include "tests/TestFiles.h"
 #include "updater/engine/Sampling.h"
 
 namespace tvx {

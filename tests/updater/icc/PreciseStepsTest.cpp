@@ -4,10 +4,10 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/updater/icc/ProfileChecks.h"
-#include "tests/updater/icc/TestProfiles.h"
 #include "color/ColorConv.h"
 #include "color/Lattice.h"
+#include "tests/updater/icc/ProfileChecks.h"
+#include "tests/updater/icc/TestProfiles.h"
 #include "updater/icc/IccTags.h"
 #include "updater/icc/Rewriter.h"
 
@@ -137,9 +137,9 @@ TEST_F(PreciseRewrite, Stage1ReindexesOnlyTheA2BInputTables)
             custom.chartKind = kCustomChart;
             custom.curveSet = 1;
             ProfileImage customOut;
-            ASSERT_EQ(
-                RewriteProfileImage(curves.data(), nullptr, base, customOut, "x.icm", ColorTriple{}, OptionsOf(custom), SomeDay()),
-                kRewriteOk);
+            ASSERT_EQ(RewriteProfileImage(curves.data(), nullptr, base, customOut, "x.icm", ColorTriple{},
+                                          OptionsOf(custom), SomeDay()),
+                      kRewriteOk);
             for (const char* tag : {"A2B0", "A2B1", "A2B2"}) EXPECT_EQ(TagBytes(stage1, tag), TagBytes(customOut, tag));
             for (const char* tag : {"B2A0", "B2A1", "B2A2", "desc", "wtpt", "cprt"})
                 EXPECT_EQ(TagBytes(stage1, tag), TagBytes(base, tag)) << tag;
@@ -166,9 +166,11 @@ TEST_F(PreciseRewrite, EndCorrectsEveryA2BGridAndTreatsTheRestAsTheStandardUpdat
         const std::vector<ColorTriple> darker(kGridSize, ColorTriple{{-4.0f, 0.0f, 0.0f}});
         const ColorTriple white{{90.0f, 95.0f, 80.0f}};
         ProfileImage precise, standard;
-        ASSERT_EQ(RewritePreciseImage(curves.data(), darker.data(), stage1, precise, "P.icm", white, OptionsOf(prefs), SomeDay()),
+        ASSERT_EQ(RewritePreciseImage(curves.data(), darker.data(), stage1, precise, "P.icm", white, OptionsOf(prefs),
+                                      SomeDay()),
                   kRewriteOk);
-        ASSERT_EQ(RewriteProfileImage(curves.data(), darker.data(), stage1, standard, "P.icm", white, OptionsOf(prefs), SomeDay()),
+        ASSERT_EQ(RewriteProfileImage(curves.data(), darker.data(), stage1, standard, "P.icm", white, OptionsOf(prefs),
+                                      SomeDay()),
                   kRewriteOk);
         for (const char* tag : {"B2A0", "B2A1", "B2A2", "desc", "wtpt", "cprt"})
             EXPECT_EQ(TagBytes(precise, tag), TagBytes(standard, tag)) << tag;
@@ -207,8 +209,8 @@ TEST_F(PreciseRewrite, NodesTakeTheCorrectionAtTheDeviceValueThatReachesThem)
     ProfileImage stage1, precise;
     ASSERT_EQ(BuildStage1Image(curves.data(), MakeProfile(options), stage1, OptionsOf(prefs)), kRewriteOk);
     const std::vector<ColorTriple> correction = LinearCorrection();
-    ASSERT_EQ(RewritePreciseImage(curves.data(), correction.data(), stage1, precise, "P.icm", ColorTriple{}, OptionsOf(prefs),
-                                  SomeDay()),
+    ASSERT_EQ(RewritePreciseImage(curves.data(), correction.data(), stage1, precise, "P.icm", ColorTriple{},
+                                  OptionsOf(prefs), SomeDay()),
               kRewriteOk);
     const std::vector<std::uint8_t> before = TagBytes(stage1, "A2B0");
     const std::vector<std::uint8_t> after = TagBytes(precise, "A2B0");

@@ -1,12 +1,11 @@
-#include "updater/icc/ProfileImage.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
+#include "common/TryAlloc.h"
 #include "tests/updater/icc/ProfileChecks.h"
 #include "tests/updater/icc/TestProfiles.h"
-#include "common/TryAlloc.h"
+#include "updater/icc/ProfileImage.h"
 
 namespace tvx::test {
 namespace {

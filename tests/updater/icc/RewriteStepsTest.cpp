@@ -1,11 +1,10 @@
-#include "updater/icc/RewriteSteps.h"
-
 #include <gtest/gtest.h>
 
 #include <numeric>
 
 #include "color/Lattice.h"
 #include "updater/icc/BigEndian.h"
+#include "updater/icc/RewriteSteps.h"
 
 namespace tvx::test {
 namespace {
@@ -68,7 +67,7 @@ TEST(DescriptionTag, LongNamesAreNotCut)
     std::vector<std::uint8_t> buffer;
     ASSERT_EQ(BuildDescriptionTag(buffer, text), 96u + 1200);
     EXPECT_EQ(GetU32(buffer.data() + 17 + 300), 302u);
-    EXPECT_EQ(buffer[21 + 300 + 2 * 299 + 1], 'x');  // last unit of the Unicode part
+    EXPECT_EQ(buffer[21 + 300 + 2 * 299 + 1], 'x');               // last unit of the Unicode part
     EXPECT_EQ(buffer[27 + 900], static_cast<std::uint8_t>(301));  // the one-byte count wraps
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.data() + 28 + 900)), text);
 }

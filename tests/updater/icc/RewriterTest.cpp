@@ -1,6 +1,3 @@
-#include "tests/TestFiles.h"
-#include "updater/icc/Rewriter.h"
-
 #include <gtest/gtest.h>
 #include <lcms2.h>
 #include <stdlib.h>
@@ -14,12 +11,14 @@
 #include <functional>
 #include <ostream>
 
-#include "common/FileUtil.h"
-#include "tests/updater/icc/ProfileChecks.h"
-#include "tests/updater/icc/TestProfiles.h"
 #include "color/ColorConv.h"
 #include "color/Lattice.h"
+#include "common/FileUtil.h"
 #include "common/TryAlloc.h"
+#include "tests/TestFiles.h"
+#include "tests/updater/icc/ProfileChecks.h"
+#include "tests/updater/icc/TestProfiles.h"
+#include "updater/icc/Rewriter.h"
 
 namespace tvx::test {
 namespace {
@@ -286,8 +285,8 @@ TEST_F(RewriterTest, Lut16InputTablesBecome256EntriesAndTheBlockFollows)
             return static_cast<std::int64_t>(FindTag(i, Sig(s))->offset);
         };
         const std::int64_t step = std::max<std::int64_t>(c.growth, 0);
-        for (const auto& [sig, moves] : {std::pair{"A2B1", 1}, std::pair{"A2B2", 2}, std::pair{"B2A0", 3},
-                                         std::pair{"cprt", 3}}) {
+        for (const auto& [sig, moves] :
+             {std::pair{"A2B1", 1}, std::pair{"A2B2", 2}, std::pair{"B2A0", 3}, std::pair{"cprt", 3}}) {
             SCOPED_TRACE(sig);
             EXPECT_EQ(offset(image, sig) - offset(image, "A2B0"),
                       offset(base, sig) - offset(base, "A2B0") + moves * step);
@@ -613,7 +612,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"TruncatedProfile", [](auto& b, auto&) { b.resize(b.size() - 30); }},
         FailureCase{"B2AWithThreeOutputs", [](auto& b, auto&) { b[TagOffsetIn(b, "B2A1") + 9] = 3; }},
         FailureCase{"B2ATooShortForItsGrid", [](auto& b, auto&) { b[TagOffsetIn(b, "B2A0") + 10] = 200; }},
-        FailureCase{"A2BTooShortForItsGrid", [](auto& b, auto& p) {
+        FailureCase{"A2BTooShortForItsGrid",
+                    [](auto& b, auto& p) {
                         b[TagOffsetIn(b, "A2B0") + 10] = 12;
                         p.chartKind = kCustomChart;
                     }},
@@ -623,7 +623,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"A2BGridOfZero", [](auto& b, auto&) { b[TagOffsetIn(b, "A2B0") + 10] = 0; }},
         FailureCase{"A2BWithoutInputs", [](auto& b, auto&) { b[TagOffsetIn(b, "A2B1") + 8] = 0; }},
         FailureCase{"B2AWithFourInputsBeyondItsTag", [](auto& b, auto&) { b[TagOffsetIn(b, "B2A2") + 8] = 4; }},
-        FailureCase{"B2AGridOverflowingOn15Inputs", [](auto& b, auto&) {
+        FailureCase{"B2AGridOverflowingOn15Inputs",
+                    [](auto& b, auto&) {
                         b[TagOffsetIn(b, "B2A0") + 8] = 15;
                         b[TagOffsetIn(b, "B2A0") + 10] = 255;
                     }}),
@@ -638,7 +639,8 @@ TEST_F(RewriterTest, MissingFilesGiveFourteen)
     const Preferences prefs;
     EXPECT_EQ(RewriteProfile(curves_.data(), grid.data(), nullptr, output, "x.icm", kPaperWhite, OptionsOf(prefs)),
               kRewriteFailed);
-    EXPECT_EQ(RewriteProfile(curves_.data(), grid.data(), base, nullptr, "x.icm", kPaperWhite, OptionsOf(prefs)), kRewriteFailed);
+    EXPECT_EQ(RewriteProfile(curves_.data(), grid.data(), base, nullptr, "x.icm", kPaperWhite, OptionsOf(prefs)),
+              kRewriteFailed);
     EXPECT_EQ(std::ftell(output), 0);
     std::fclose(base);
     std::fclose(output);

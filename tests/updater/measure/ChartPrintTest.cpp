@@ -129,11 +129,13 @@ TEST(ChartPrintTest, TiffIsA300DpiCmykSeparationWithTheExactDeviceValues)
 // The PDF's page content, inflated: fill colours and rectangles as written.
 std::string PageContent(const std::string& pdf)
 {
-    const std::size_t start = pdf.find("stream\r\n") != std::string::npos ? pdf.find("stream\r\n") + 8 : pdf.find("stream\n") + 7;
+    const std::size_t start =
+        pdf.find("stream\r\n") != std::string::npos ? pdf.find("stream\r\n") + 8 : pdf.find("stream\n") + 7;
     std::vector<unsigned char> out(1 << 20);
     uLongf size = out.size();
     const std::size_t end = pdf.find("endstream", start);
-    if (uncompress(out.data(), &size, reinterpret_cast<const Bytef*>(pdf.data() + start), end - start) != Z_OK) return "";
+    if (uncompress(out.data(), &size, reinterpret_cast<const Bytef*>(pdf.data() + start), end - start) != Z_OK)
+        return "";
     return std::string(out.begin(), out.begin() + long(size));
 }
 
@@ -165,7 +167,8 @@ TEST(ChartPrintTest, PdfFillsEachPatchWithItsDeviceCmyk)
         if (word == "k" && operands.size() >= 4) std::copy(operands.end() - 4, operands.end(), fill);
         if (word == "re" && operands.size() >= 4 && next < page.patches.size()) {
             const PagePatch& patch = page.patches[next++];
-            for (int ink = 0; ink < 4; ++ink) EXPECT_EQ(patch.cmyk[ink], std::lround(fill[ink] * 255)) << patch.position;
+            for (int ink = 0; ink < 4; ++ink)
+                EXPECT_EQ(patch.cmyk[ink], std::lround(fill[ink] * 255)) << patch.position;
             const double* r = &operands[operands.size() - 4];
             EXPECT_NEAR(patch.x * 72 / 25.4, r[0], 0.01);
             EXPECT_NEAR((page.height - patch.y - kChartPatchMm) * 72 / 25.4, r[1], 0.01);

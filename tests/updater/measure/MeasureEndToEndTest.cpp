@@ -17,9 +17,9 @@
 #include "tools/demo/DemoData.h"
 #include "ui/ScriptedToolkit.h"
 #include "updater/app/UpdateCommand.h"
+#include "updater/data/ChartLayouts.h"
 #include "updater/measure/CM1000Measure140.h"
 #include "updater/measure/CM1000Measure35.h"
-#include "updater/data/ChartLayouts.h"
 
 namespace tvx {
 namespace {

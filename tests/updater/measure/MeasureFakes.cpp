@@ -62,10 +62,7 @@ DriverTable FakeTable()
 
 }  // namespace
 
-int FakeInstrument::Count(const std::string& call) const
-{
-    return int(std::count(calls.begin(), calls.end(), call));
-}
+int FakeInstrument::Count(const std::string& call) const { return int(std::count(calls.begin(), calls.end(), call)); }
 
 FakeInstrument& InstallFakeInstrument()
 {

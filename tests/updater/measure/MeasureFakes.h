@@ -8,20 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "ui/Ui.h"
 #include "instrument/ui/CalDialog.h"
+#include "ui/Ui.h"
 #include "updater/measure/MainWindowLink.h"
 
 namespace tvx::test {
 
 struct FakeInstrument {
-    int answeringPort = 1;                 // CSDLInit succeeds only here; 0 for no port
-    int pendingPresses = 0;                // each poll reports one press until none are left
-    int pollResult = 0;                    // CSDLButtonPressed result
+    int answeringPort = 1;                      // CSDLInit succeeds only here; 0 for no port
+    int pendingPresses = 0;                     // each poll reports one press until none are left
+    int pollResult = 0;                         // CSDLButtonPressed result
     std::deque<std::array<float, 3>> readings;  // consumed by successful measurements
-    std::deque<int> measureResults;        // CSDLMeasure results, front first; empty means 0
-    int calibrateResult = 0;               // CSDLCalibrateBlack and CSDLCalibrateWhite result
-    std::vector<std::string> calls;        // "CSDLInit 0 3", "CSDLMeasure", ...
+    std::deque<int> measureResults;             // CSDLMeasure results, front first; empty means 0
+    int calibrateResult = 0;                    // CSDLCalibrateBlack and CSDLCalibrateWhite result
+    std::vector<std::string> calls;             // "CSDLInit 0 3", "CSDLMeasure", ...
 
     int Count(const std::string& call) const;
 };

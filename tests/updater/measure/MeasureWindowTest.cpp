@@ -8,14 +8,14 @@
 #include <set>
 
 #include "MeasureFakes.h"
+#include "color/ColorConv.h"
 #include "common/FileUtil.h"
 #include "instrument/Driver.h"
 #include "ui/ScriptedToolkit.h"
-#include "color/ColorConv.h"
+#include "updater/data/ChartLayouts.h"
 #include "updater/measure/CM1000Measure140.h"
 #include "updater/measure/CM1000Measure35.h"
 #include "updater/measure/CM1000Measure6.h"
-#include "updater/data/ChartLayouts.h"
 
 namespace tvx {
 namespace {
@@ -24,10 +24,7 @@ namespace fs = std::filesystem;
 using test::FakeInstrument;
 
 // A reading that tells its position apart: X carries the position.
-std::array<float, 3> ReadingFor(int position)
-{
-    return {0.01f * float(position + 1), 0.5f, 0.25f};
-}
+std::array<float, 3> ReadingFor(int position) { return {0.01f * float(position + 1), 0.5f, 0.25f}; }
 
 class MeasureWindowTest : public ::testing::Test {
 protected:
@@ -36,9 +33,8 @@ protected:
         instrument = &test::InstallFakeInstrument();
         main.preferences.calibrationPending = 0;
         calDlg = std::make_unique<TCM1000CalDlg>(toolkit, main.preferences.chartKind);
-        folder = fs::temp_directory_path() /
-                 ("measure-test-" + std::to_string(getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = fs::temp_directory_path() / ("measure-test-" + std::to_string(getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
@@ -146,9 +142,15 @@ TEST_F(MeasureWindowTest, ShowingOpensAndConfiguresTheInstrument)
     calDlg->Timer1().enabled = true;
     window->form.Show();
 
-    const std::vector<std::string> expected = {"CSDLOpen",         "CSDLInit 0 3",       "CSDLHasButton",
-                                               "CSDLPlaySound",    "CSDLGetMode",        "CSDLGetMesData",
-                                               "CSDLGetMode",      "CSDLSetMesData 2",   "CSDLSetWhitePoint 268435459",
+    const std::vector<std::string> expected = {"CSDLOpen",
+                                               "CSDLInit 0 3",
+                                               "CSDLHasButton",
+                                               "CSDLPlaySound",
+                                               "CSDLGetMode",
+                                               "CSDLGetMesData",
+                                               "CSDLGetMode",
+                                               "CSDLSetMesData 2",
+                                               "CSDLSetWhitePoint 268435459",
                                                "CSDLSetReflMesMode 1"};
     EXPECT_EQ(instrument->calls, expected);
     EXPECT_EQ(window->instrumentOpen, 1);
@@ -204,13 +206,12 @@ TEST_P(PortSearchTest, TriesStoredPortThenOneToFour)
     EXPECT_EQ(window->form.visible, found);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ports, PortSearchTest,
-    ::testing::Values(PortCase{"StoredPortAnswers", 3, 3, {3}, 3},
-                      PortCase{"FirstAnsweringPortIsStored", 2, 3, {2, 1, 2, 3}, 3},
-                      PortCase{"StoredOutOfRange", 9, 4, {9, 1, 2, 3, 4}, 4},
-                      PortCase{"NoPortAnswers", 1, 0, {1, 1, 2, 3, 4}, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ports, PortSearchTest,
+                         ::testing::Values(PortCase{"StoredPortAnswers", 3, 3, {3}, 3},
+                                           PortCase{"FirstAnsweringPortIsStored", 2, 3, {2, 1, 2, 3}, 3},
+                                           PortCase{"StoredOutOfRange", 9, 4, {9, 1, 2, 3, 4}, 4},
+                                           PortCase{"NoPortAnswers", 1, 0, {1, 1, 2, 3, 4}, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct CustomCase {
     const char* name;
@@ -254,13 +255,12 @@ TEST_P(CustomOrderTest, ReadsEnabledPositionsInRowOrder)
     EXPECT_EQ(window->remaining, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LevelCounts, CustomOrderTest,
-    ::testing::Values(
-        CustomCase{"NoSteps", 2, {0, 5, 10, 15, 20, 0}},
-        CustomCase{"TwoSteps", 4, {0, 1, 2, 5, 6, 7, 10, 11, 12, 15, 16, 17, 20, 0}},
-        CustomCase{"FourSteps", 6, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(LevelCounts, CustomOrderTest,
+                         ::testing::Values(CustomCase{"NoSteps", 2, {0, 5, 10, 15, 20, 0}},
+                                           CustomCase{"TwoSteps", 4, {0, 1, 2, 5, 6, 7, 10, 11, 12, 15, 16, 17, 20, 0}},
+                                           CustomCase{"FourSteps", 6, {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                                                       11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MeasureWindowTest, ReadingPaintsThePatchAndMovesOn)
 {
@@ -405,9 +405,9 @@ TEST_F(MeasureWindowTest, CustomDoneBuildsTheRampSet)
     ASSERT_EQ(main.newSet.count, 13);
     EXPECT_EQ(main.newSet.kind, 0);
     EXPECT_FLOAT_EQ(main.newSet.xyz[0][0], 100 * ReadingFor(20)[0]);
-    EXPECT_EQ(main.newSet.cmyk[4][1], PercentToByte(30));    // M 30 % from position 5
+    EXPECT_EQ(main.newSet.cmyk[4][1], PercentToByte(30));  // M 30 % from position 5
     EXPECT_FLOAT_EQ(main.newSet.xyz[4][0], 100 * ReadingFor(5)[0]);
-    EXPECT_EQ(main.newSet.cmyk[12][3], 255);                 // K 100 % from position 17
+    EXPECT_EQ(main.newSet.cmyk[12][3], 255);  // K 100 % from position 17
     EXPECT_FLOAT_EQ(main.newSet.xyz[12][0], 100 * ReadingFor(17)[0]);
 }
 
@@ -521,8 +521,7 @@ TEST(ShortenSavedName, FitsThirtyFourBytesKeepingStartAndEnd)
         {std::string(34, 'a'), std::string(34, 'a')},
         {"press-2024-05-01-morning-shift-A.txt", "press-2024-05-...rning-shift-A.txt"},
         // "é" is two bytes; neither cut may split it.
-        {"abcdefghijklm\xC3\xA9xxxxxxxxxxxxxxxxxx\xC3\xA9zzzzzzzzzzzzzzzz",
-         "abcdefghijklm...zzzzzzzzzzzzzzzz"},
+        {"abcdefghijklm\xC3\xA9xxxxxxxxxxxxxxxxxx\xC3\xA9zzzzzzzzzzzzzzzz", "abcdefghijklm...zzzzzzzzzzzzzzzz"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -620,9 +619,9 @@ namespace {
 TEST_F(MeasureWindowTest, CountLineFollowsEveryReading)
 {
     main.preferences.levelCount = 4;
-    std::unique_ptr<ChartMeasureWindow> windows[] = {
-        Make<TCM1000MeasureDlg6>(kCustomChart), Make<TCM1000MeasureDlg35>(kChart35),
-        Make<TCM1000MeasureDlg140>(kChart140)};
+    std::unique_ptr<ChartMeasureWindow> windows[] = {Make<TCM1000MeasureDlg6>(kCustomChart),
+                                                     Make<TCM1000MeasureDlg35>(kChart35),
+                                                     Make<TCM1000MeasureDlg140>(kChart140)};
     for (const int total : {13, 35, 140}) {
         ChartMeasureWindow& window = *windows[total == 13 ? 0 : total == 35 ? 1 : 2];
         SCOPED_TRACE(window.form.name);

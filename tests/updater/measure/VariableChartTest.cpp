@@ -1,11 +1,10 @@
-#include "updater/measure/VariableChart.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "MeasureFakes.h"
 #include "ui/ScriptedToolkit.h"
+#include "updater/measure/VariableChart.h"
 
 namespace tvx {
 namespace {
@@ -84,10 +83,9 @@ TEST_F(VariableChartTest, StepCountEnablesTheFirstSteps)
         const char* text;
         std::vector<bool> enabled;
     } cases[] = {
-        {"0", {false, false, false, false}}, {"3", {true, true, true, false}},
-        {"", {false, false, false, false}},  {"1", {true, false, false, false}},
-        {"5", {true, false, false, false}},   // out of range: left as it was
-        {"-1", {true, false, false, false}},  {"x", {false, false, false, false}},
+        {"0", {false, false, false, false}}, {"3", {true, true, true, false}},    {"", {false, false, false, false}},
+        {"1", {true, false, false, false}},  {"5", {true, false, false, false}},  // out of range: left as it was
+        {"-1", {true, false, false, false}}, {"x", {false, false, false, false}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -144,14 +142,11 @@ TEST_F(VariableChartTest, RefusedSettingsChangeNothing)
         const char* steps;
         const char* fields[4];
     } cases[] = {
-        {"4", {"10", "20", "20", "70"}},  // not rising
-        {"4", {"10", "20", "40", "150"}}, // not below 100
-        {"4", {"10", "20", "40", "100"}},
-        {"1", {"0", "20", "40", "70"}},   // not above 0 %
-        {"2", {"30", "", "40", "70"}},    // empty among the steps in use
-        {"2", {"30", "6x", "40", "70"}},
-        {"5", {"10", "20", "40", "70"}},
-        {"-1", {"10", "20", "40", "70"}},
+        {"4", {"10", "20", "20", "70"}},                                   // not rising
+        {"4", {"10", "20", "40", "150"}},                                  // not below 100
+        {"4", {"10", "20", "40", "100"}}, {"1", {"0", "20", "40", "70"}},  // not above 0 %
+        {"2", {"30", "", "40", "70"}},                                     // empty among the steps in use
+        {"2", {"30", "6x", "40", "70"}},  {"5", {"10", "20", "40", "70"}}, {"-1", {"10", "20", "40", "70"}},
     };
     const Preferences before = main.preferences;
     const auto unchanged = [&] {
@@ -185,8 +180,7 @@ TEST_F(VariableChartTest, CancelRestoresTheSelector)
         dialog.form.Show();
         main.form["ComboBox2"].itemIndex = kCustomChart;
         Type("Edit1", "1");
-        const bool closed = closeBox ? ui::UserClose(dialog.form)
-                                     : ui::UserClick(dialog.form, dialog.form["Button2"]);
+        const bool closed = closeBox ? ui::UserClose(dialog.form) : ui::UserClick(dialog.form, dialog.form["Button2"]);
         ASSERT_TRUE(closed);
         EXPECT_FALSE(dialog.form.visible);
         EXPECT_TRUE(main.form.enabled);
