@@ -12,6 +12,7 @@
 #include <string>
 
 #include "OnScreen.h"
+#include "ProgramOnScreen.h"
 #include "calibrator/CalibratorProgram.h"
 #include "instrument/Driver.h"
 #include "ui/qt/QtApplication.h"
@@ -22,15 +23,11 @@ namespace {
 using namespace screen;
 namespace fs = std::filesystem;
 
-class MireltaOnScreen : public ::testing::Test {
+class MireltaOnScreen : public ProgramOnScreen<CalibratorProgram> {
 protected:
     void SetUp() override
     {
-        folder = fs::temp_directory_path() / ("mirelta-onscreen-" + std::to_string(getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        previous = fs::current_path();
-        fs::current_path(folder);
+        Enter("mirelta-onscreen");
         std::ofstream("Mirelset.ini", std::ios::binary) << "1\r\n";
         // A press at every poll; readings of many colours, round and round.
         std::ofstream settings("sim.conf");
@@ -41,30 +38,6 @@ protected:
                           0.1 + 0.035 * (n % 7));
             settings << line;
         }
-        settings.close();
-        setenv("CM1000_DRIVER", CM1000_SIM_PATH, 1);
-        setenv("CM1000_SIM_CONFIG", (folder / "sim.conf").c_str(), 1);
-        OnGui([&] {
-            ResetInstrumentForTesting();
-            shows = std::make_unique<ShowCounter>();
-        });
-    }
-    void TearDown() override
-    {
-        OnGui([&] {
-            program.reset();
-            shows.reset();
-            ResetInstrumentForTesting();
-        });
-        fs::current_path(previous);
-        fs::remove_all(folder);
-        unsetenv("CM1000_DRIVER");
-        unsetenv("CM1000_SIM_CONFIG");
-    }
-
-    static double Shown(const ui::Form& form)
-    {
-        return OnGui([&] { return Visible(form) ? ShownShare(*WindowOf(form)) : 0.0; });
     }
 
     // Saves through the chooser by real keys; no reading is taken while it
@@ -101,10 +74,6 @@ protected:
         for (char c : text) lines += c == '\n';
         return lines;
     }
-
-    fs::path folder, previous;
-    std::unique_ptr<CalibratorProgram> program;
-    std::unique_ptr<ShowCounter> shows;
 };
 
 TEST_F(MireltaOnScreen, MeasuresAndSavesEveryGroupAndKeepsTheWindowWhereTheUserPutIt)
@@ -157,7 +126,7 @@ TEST_F(MireltaOnScreen, MeasuresAndSavesEveryGroupAndKeepsTheWindowWhereTheUserP
     EXPECT_LT(CpuWhileIdle(2000), 0.3) << "measuring every 40 ms, still far from a busy core";
     for (const ui::Form* form : {static_cast<const ui::Form*>(&groupA), static_cast<const ui::Form*>(&groupB),
                                  static_cast<const ui::Form*>(&groupC)})
-        EXPECT_EQ(OnGui([&] { return shows->Shows(*form); }), 1) << form->name;
+        EXPECT_EQ(Shows(*form), 1) << form->name;
 }
 
 }  // namespace

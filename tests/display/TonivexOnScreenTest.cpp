@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "OnScreen.h"
+#include "ProgramOnScreen.h"
 #include "instrument/Driver.h"
 #include "tools/demo/DemoData.h"
 #include "ui/qt/QtApplication.h"
@@ -28,36 +29,15 @@ namespace {
 using namespace screen;
 namespace fs = std::filesystem;
 
-class TonivexOnScreen : public ::testing::Test {
+class TonivexOnScreen : public ProgramOnScreen<TonivexProgram> {
 protected:
     void SetUp() override
     {
-        folder = fs::temp_directory_path() / ("tonivex-onscreen-" + std::to_string(getpid()));
-        fs::remove_all(folder);
+        Enter("tonivex-onscreen");
         std::vector<std::string> notes;
         std::string error;
         ASSERT_EQ(WriteDemoData(folder.string(), DemoOptions{}, notes, error), 1) << error;
-        previous = fs::current_path();
-        fs::current_path(folder);
         SetPresses(false);
-        setenv("CM1000_DRIVER", CM1000_SIM_PATH, 1);
-        setenv("CM1000_SIM_CONFIG", (folder / "sim.conf").c_str(), 1);
-        OnGui([&] {
-            ResetInstrumentForTesting();
-            shows = std::make_unique<ShowCounter>();
-        });
-    }
-    void TearDown() override
-    {
-        OnGui([&] {
-            program.reset();
-            shows.reset();
-            ResetInstrumentForTesting();
-        });
-        fs::current_path(previous);
-        fs::remove_all(folder);
-        unsetenv("CM1000_DRIVER");
-        unsetenv("CM1000_SIM_CONFIG");
     }
 
     // The press of today on the 35-colour chart; with presses, every poll
@@ -78,20 +58,10 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return Visible(program->main); }));
     }
 
-    // The form is visible and the X server shows it as it renders itself.
-    static double Shown(const ui::Form& form)
-    {
-        return OnGui([&] { return Visible(form) ? ShownShare(*WindowOf(form)) : 0.0; });
-    }
     static double ModalShown()
     {
         return OnGui([] { return ModalBox() ? ShownShare(*ModalBox()) : 0.0; });
     }
-    int Shows(const ui::Form& form)
-    {
-        return OnGui([&] { return shows->Shows(form); });
-    }
-
     // The colour the X server shows at (x, y) of a control.
     static QRgb ScreenPixel(const ui::Form& form, const std::string& control, int x, int y)
     {
@@ -116,10 +86,6 @@ protected:
         ASSERT_TRUE(KeysToModal("Return"));
         ASSERT_TRUE(WaitUntil([] { return ModalBox() == nullptr; }));
     }
-
-    fs::path folder, previous;
-    std::unique_ptr<TonivexProgram> program;
-    std::unique_ptr<ShowCounter> shows;
 };
 
 // A window that nobody touches costs next to nothing: CPU seconds over two
