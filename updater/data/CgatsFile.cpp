@@ -277,14 +277,26 @@ int ReadCgatsMeasurements(std::string_view text, const ChartLayout& layout, cons
         }
     }
 
+    // Lab converted to XYZ, or a file on the 0..1 scale brought to the
+    // chart's, can leave the range a reading may have, and a paper that is
+    // still darker than the scale limit is no paper. Either set would not
+    // even read back the same from the file it is saved to.
     const bool unitScale = sums[1] / hits[0] < kUnitScaleLimit;
+    for (int e = 0; e < layout.count; ++e) {
+        for (int i = 0; i < 3; ++i) {
+            double& mean = sums[std::size_t(e) * 3 + i];
+            mean = mean / hits[e] * (unitScale ? 100.0 : 1.0);
+            if (!(std::fabs(mean) <= kMaxXyz)) return 0;
+        }
+    }
+    if (!(sums[1] >= kUnitScaleLimit)) {
+        message = "Error: File format. The paper white (0 0 0 0) is too dark for a reading of paper.";
+        return 0;
+    }
     set.count = layout.count;
     for (int e = 0; e < layout.count; ++e) {
         std::memcpy(set.cmyk[e], layout.elements[e].cmyk, 4);
-        for (int i = 0; i < 3; ++i) {
-            const double mean = sums[std::size_t(e) * 3 + i] / hits[e];
-            set.xyz[e][i] = static_cast<float>(unitScale ? mean * 100.0 : mean);
-        }
+        for (int i = 0; i < 3; ++i) set.xyz[e][i] = static_cast<float>(sums[std::size_t(e) * 3 + i]);
     }
     message.clear();
     return 1;

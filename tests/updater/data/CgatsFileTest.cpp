@@ -204,9 +204,12 @@ TEST(CgatsFileTest, AFileWithoutAChartPatchNamesTheChartAndTheDeviceValues)
 TEST(CgatsFileTest, HostileFilesFailCleanly)
 {
     const std::string good = Cgats("CMYK_C CMYK_M CMYK_Y CMYK_K XYZ_X XYZ_Y XYZ_Z", kSmallRows);
-    const auto replaced = [&](const std::string& from, const std::string& to) {
+    // `good` with each (from, to) pair replaced in turn.
+    const auto replaced = [&](const auto&... fromTo) {
         std::string text = good;
-        text.replace(text.find(from), from.size(), to);
+        const std::string pairs[] = {fromTo...};
+        for (std::size_t i = 0; i + 1 < std::size(pairs); i += 2)
+            text.replace(text.find(pairs[i]), pairs[i].size(), pairs[i + 1]);
         return text;
     };
     const struct {
@@ -224,6 +227,12 @@ TEST(CgatsFileTest, HostileFilesFailCleanly)
         {"no K", Cgats("CMYK_C CMYK_M CMYK_Y XYZ_X XYZ_Y XYZ_Z", "0 0 0 90 92 80\n")},
         {"value not a number", replaced("0 0 0 100 2 2 2", "0 0 0 100 2 x 2")},
         {"value out of range", replaced("0 0 0 100 2 2 2", "0 0 0 100 2 1e300 2")},
+        {"Lab beyond any reflectance",
+         replaced("XYZ_X XYZ_Y XYZ_Z", "LAB_L LAB_A LAB_B", "0 0 0 100 2 2 2", "0 0 0 100 400 0 0")},
+        {"0..1 scale beyond any reflectance", replaced("0 0 0 0 90 92 80", "0 0 0 0 .9 .92 .8", "0 0 0 0 92 94 82",
+                                                       "0 0 0 0 .9 .92 .8", "0 0 0 100 2 2 2", "0 0 0 100 20 2 2")},
+        {"paper too dark for paper",
+         replaced("0 0 0 0 90 92 80", "0 0 0 0 .01 .01 .01", "0 0 0 0 92 94 82", "0 0 0 0 .01 .01 .01")},
         {"cut off inside a row", good.substr(0, good.find("0 0 0 100 2 2 2") + 11)},
     };
     for (const auto& c : cases) {
