@@ -15,10 +15,11 @@
 #include <cstring>
 #include <vector>
 
+#include "common/Fault.h"
+
 namespace tvx {
 
 namespace {
-std::atomic<bool> saveFault{false};
 thread_local std::string lastSaveFailure;
 
 // Linux's own limit on symlinks followed in one path lookup.
@@ -197,7 +198,7 @@ int WriteAndSync(std::FILE* file, const std::function<int(std::FILE*)>& write)
     const int written = write(file);
     if (std::fflush(file) != 0 || std::ferror(file) != 0) return errno != 0 ? errno : EIO;
     if (!written) return -1;
-    if (saveFault) return ENOSPC;
+    if (FaultInjected(Fault::Save)) return ENOSPC;
     // fsync so that a crash after the rename cannot leave an empty file.
     return fsync(fileno(file)) == 0 ? 0 : errno;
 }
@@ -242,7 +243,7 @@ int SaveInPlace(const std::string& path, const Target& target, const std::functi
     std::free(buffer);
     if (!streamOk) return FailWith(path, ENOMEM);
     if (!written) return 0;
-    if (saveFault) return FailWith(path, ENOSPC);
+    if (FaultInjected(Fault::Save)) return FailWith(path, ENOSPC);
     // Non-blocking, so that a FIFO put there meanwhile fails instead of
     // waiting for a reader.
     const int fd = open(target.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
@@ -278,8 +279,6 @@ int SaveByRename(const std::string& path, const Target& target, int fd, std::str
 }
 
 }  // namespace
-
-void SetSaveFaultForTesting(bool fail) { saveFault = fail; }
 
 std::string LastSaveFailure() { return lastSaveFailure; }
 

@@ -36,10 +36,6 @@ std::string LastSaveFailure();
 // how every save failure is shown.
 std::string SaveFailureMessage(const std::string& text);
 
-// Test hook: when set, the next SaveFileAtomically calls fail as if their
-// final flush had failed (the disk was full), after `write` ran.
-void SetSaveFaultForTesting(bool fail);
-
 // Joins a folder and a name with the platform separator.
 std::string JoinPath(const std::string& folder, const std::string& name);
 

@@ -7,19 +7,16 @@
 #include <stdexcept>
 #include <vector>
 
-namespace tvx {
+#include "common/Fault.h"
 
-// Test hook: the allocation after `allocationsBeforeFailure` successful
-// ones fails once; a negative value switches the fault off.
-void SetAllocationFaultForTesting(int allocationsBeforeFailure);
-bool AllocationFaultInjected();
+namespace tvx {
 
 // Resizes `buffer` to `size` elements (new ones value-initialised). False
 // when the memory cannot be had; `buffer` is then unchanged.
 template <typename T>
 bool TryResize(std::vector<T>& buffer, std::size_t size)
 {
-    if (AllocationFaultInjected()) return false;
+    if (FaultInjected(Fault::Allocation)) return false;
     // The standard containers report exhaustion only by exception; this is
     // the one place where it is caught and turned into a result.
     try {

@@ -2,6 +2,7 @@
 
 #include "MireltaFixture.h"
 #include "color/ColorConv.h"
+#include "common/Fault.h"
 #include "common/FileUtil.h"
 #include "tests/TestFiles.h"
 
@@ -255,9 +256,10 @@ TEST_F(ColorimetricWindowTest, FailedSaveKeepsThePreviousFileAndTheSavedFlag)
     EXPECT_EQ(testing::FileText(SavePath()), "previous\r\n");
     EXPECT_EQ(Main().saved, 0);
 
-    SetSaveFaultForTesting(true);  // the disk fills up while writing
-    Save(Main());
-    SetSaveFaultForTesting(false);
+    {
+        const InjectedFault diskFull(Fault::Save);  // the disk fills up while writing
+        Save(Main());
+    }
     EXPECT_EQ(toolkit.MessageTexts(), std::vector<std::string>{"Error: Can not generate the file.\n" + SavePath() +
                                                                ": No space left on device"});
     EXPECT_EQ(toolkit.messages.back().icon, ui::MessageIcon::Error);

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "calibrator/PortSetting.h"
+#include "common/Fault.h"
 #include "common/FileUtil.h"
 #include "tests/instrument/TempFiles.h"
 
@@ -66,9 +67,10 @@ TEST(PortSettingTest, FailedWriteKeepsThePreviousFile)
     const auto folder = MakeTestFolder("mirelset");
     WriteText(folder / "Mirelset.ini", "2\r\n");
     storedPort = 4;
-    SetSaveFaultForTesting(true);
-    EXPECT_EQ(WritePortSetting(folder.string()), 0);
-    SetSaveFaultForTesting(false);
+    {
+        const InjectedFault diskFull(Fault::Save);
+        EXPECT_EQ(WritePortSetting(folder.string()), 0);
+    }
     EXPECT_EQ(ReadLines(folder / "Mirelset.ini"), std::vector<std::string>{"2\r"});
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "no temporary file left";
     std::filesystem::remove_all(folder);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MireltaFixture.h"
+#include "common/Fault.h"
 #include "common/FileUtil.h"
 
 namespace tvx::test {
@@ -103,9 +104,10 @@ TEST_F(MireltaTest, NoInstrumentShowsTheDeviceErrorAndEndsTheProgram)
 TEST_F(MireltaTest, UnwritableSettingIsReportedAndTheProgramGoesOn)
 {
     WriteSetting("1\r\n");
-    SetSaveFaultForTesting(true);
-    StartProgram();
-    SetSaveFaultForTesting(false);
+    {
+        const InjectedFault diskFull(Fault::Save);
+        StartProgram();
+    }
     EXPECT_EQ(toolkit.MessageTexts(),
               std::vector<std::string>{"Error: Can not open preference file.\n" + (folder / "Mirelset.ini").string() +
                                        ": No space left on device"});

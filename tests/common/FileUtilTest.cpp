@@ -14,7 +14,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
+#include "common/Fault.h"
 #include "common/FileUtil.h"
 #include "tests/TestFiles.h"
 
@@ -32,11 +34,7 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
-    void TearDown() override
-    {
-        SetSaveFaultForTesting(false);
-        fs::remove_all(dir);
-    }
+    void TearDown() override { fs::remove_all(dir); }
     int EntryCount() const
     {
         return static_cast<int>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
@@ -58,7 +56,7 @@ TEST_F(FileUtilTest, SaveReplacesTargetOnlyOnSuccess)
                   return 0;
               }));
     EXPECT_EQ("first", testing::FileText(target));
-    SetSaveFaultForTesting(true);
+    const InjectedFault diskFull(Fault::Save);
     EXPECT_EQ(0, SaveFileAtomically(target, [](std::FILE* f) { return WriteText(f, "second"); }));
     EXPECT_EQ("first", testing::FileText(target));
     EXPECT_EQ(1, EntryCount()) << "a temporary file was left behind";
@@ -277,9 +275,11 @@ TEST_F(FileUtilTest, PermissionsHoldAsForAPlainWrite)
         }
         chmod(folder.c_str(), c.folderMode);
         const auto entries = testing::FolderEntries(folder);
-        SetSaveFaultForTesting(c.diskFull);
-        EXPECT_EQ(RunUnprivileged([&] { return SaveFileAtomically(target.string(), WriteNew); }), c.result);
-        SetSaveFaultForTesting(false);
+        {
+            std::optional<InjectedFault> diskFull;
+            if (c.diskFull) diskFull.emplace(Fault::Save);
+            EXPECT_EQ(RunUnprivileged([&] { return SaveFileAtomically(target.string(), WriteNew); }), c.result);
+        }
         if (c.content != nullptr) {
             EXPECT_EQ(testing::FileText(target), c.content);
         }

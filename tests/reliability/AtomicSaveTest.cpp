@@ -15,6 +15,7 @@
 #include "ReliabilityFixtures.h"
 #include "calibrator/CalibrationFiles.h"
 #include "calibrator/PortSetting.h"
+#include "common/Fault.h"
 #include "common/FileUtil.h"
 #include "tests/updater/icc/TestProfiles.h"
 
@@ -82,12 +83,7 @@ const Writer kWriters[] = {
     {"MeasurementTable", "table.txt", SaveTable},          {"DensityFile", "density.txt", SaveDensities},
 };
 
-class AtomicSave : public ::testing::Test {
-protected:
-    void TearDown() override { SetSaveFaultForTesting(false); }
-};
-
-TEST_F(AtomicSave, FailedFinalWriteKeepsThePreviousFile)
+TEST(AtomicSave, FailedFinalWriteKeepsThePreviousFile)
 {
     for (const Writer& writer : kWriters) {
         SCOPED_TRACE(writer.name);
@@ -95,9 +91,10 @@ TEST_F(AtomicSave, FailedFinalWriteKeepsThePreviousFile)
         WriteBytes(dir / writer.file, std::string(kPrevious));
         const auto before = testing::FolderEntries(dir);
 
-        SetSaveFaultForTesting(true);
-        EXPECT_EQ(writer.write(dir), 0);
-        SetSaveFaultForTesting(false);
+        {
+            const InjectedFault diskFull(Fault::Save);
+            EXPECT_EQ(writer.write(dir), 0);
+        }
         EXPECT_EQ(testing::FileText(dir / writer.file), kPrevious);
         EXPECT_EQ(testing::FolderEntries(dir), before);
 

@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
+#include "common/Fault.h"
 #include "common/FileUtil.h"
 #include "tests/TestFiles.h"
 #include "tools/CliCommands.h"
@@ -17,7 +19,8 @@ namespace tvx {
 
 namespace {
 bool diskFullAfterUpdate = false;
-}
+std::optional<InjectedFault> diskFull;
+}  // namespace
 
 // Link-time stand-in for the update command of tvx_update: like the real
 // one it offers the finished curves to the host before the profile would
@@ -25,7 +28,7 @@ bool diskFullAfterUpdate = false;
 UpdateOutcome RunUpdateCommand(UpdateState& state, UpdateHost& host)
 {
     for (int i = 0; i < 2048; ++i) state.curveBuffer[i] = static_cast<std::uint8_t>(255 - i % 256);
-    SetSaveFaultForTesting(diskFullAfterUpdate);
+    if (diskFullAfterUpdate) diskFull.emplace(Fault::Save);
     return host.ProfileReady(state.curveBuffer) ? UpdateOutcome::Updated : UpdateOutcome::Failed;
 }
 
@@ -48,7 +51,7 @@ TEST(CurvesCsv, FailedSaveKeepsThePreviousFileAndNoTemporaryFile)
 
     diskFullAfterUpdate = true;
     EXPECT_EQ(cli::Update(args), 1);
-    SetSaveFaultForTesting(false);
+    diskFull.reset();
     EXPECT_EQ(testing::FileText(dir / "curves.csv"), "previous curves\n");
     EXPECT_EQ(testing::FolderEntries(dir), before);
 

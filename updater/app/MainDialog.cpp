@@ -1,5 +1,6 @@
 #include "updater/app/MainDialog.h"
 
+#include "common/Fault.h"
 #include "common/FileUtil.h"
 #include "updater/app/ChartCheck.h"
 #include "updater/app/MessageTable.h"
@@ -16,8 +17,6 @@ namespace tvx {
 namespace {
 
 constexpr const char* kNoLabel = "_______________";
-
-bool workBufferFault = false;
 
 // What the update command needs of the window: messages, the output file
 // chooser and the status window.
@@ -65,8 +64,6 @@ private:
 };
 
 }  // namespace
-
-void TMainForm::SetWorkBufferFaultForTesting(bool fail) { workBufferFault = fail; }
 
 TMainForm::TMainForm(ui::Toolkit& toolkitService) : ui::Form("MainForm"), toolkit(toolkitService)
 {
@@ -154,7 +151,8 @@ void TMainForm::FormCreate()
     ApplyChartKind();
     FindMenuItem("PreciseUpdate1")->checked = preferences.preciseUpdate == 1;
     SelectBaseProfile();
-    if (workBufferFault || !AllocateWorkBuffers(session)) toolkit.ShowMessage(MessageText(kResultNoMemory));
+    if (FaultInjected(Fault::WorkBuffers) || !AllocateWorkBuffers(session))
+        toolkit.ShowMessage(MessageText(kResultNoMemory));
 
     toolkit.WaitSeconds(2);
 }

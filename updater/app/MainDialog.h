@@ -63,9 +63,6 @@ public:
     // Null when it could not be allocated.
     const std::uint8_t* CurveBuffer() const { return session.curveBuffer.get(); }
 
-    // While set, the work buffers of the next FormCreate cannot be obtained.
-    static void SetWorkBufferFaultForTesting(bool fail);
-
 private:
     // A CGATS file is read for the selected chart into newSet, or its
     // failure shown; false for any other file.

@@ -7,6 +7,7 @@
 
 #include "color/ColorConv.h"
 #include "color/Lattice.h"
+#include "common/Fault.h"
 #include "common/FileUtil.h"
 #include "updater/engine/GridRebuild.h"
 #include "updater/engine/Sampling.h"
@@ -14,8 +15,6 @@
 
 namespace tvx {
 namespace {
-
-bool allocationFault = false;
 
 // The grids of one run, released on every path out. The model grid has
 // served once the differences are formed and becomes the rebuild's blend
@@ -26,7 +25,7 @@ struct WorkGrids {
 
     bool Obtain()
     {
-        if (allocationFault) return false;
+        if (FaultInjected(Fault::EngineGrids)) return false;
         modelGrid.reset(new (std::nothrow) ColorTriple[kGridSize]);
         weightGrid.reset(new (std::nothrow) float[kGridSize]);
         return modelGrid && weightGrid;
@@ -194,8 +193,6 @@ void ComputeToneCurves(const MeasurementSet& normalisedReference, const Measurem
 }
 
 }  // namespace
-
-void SetEngineAllocationFaultForTesting(bool fail) { allocationFault = fail; }
 
 bool FindImplausibleValue(const MeasurementSet& set, ImplausibleValue& found)
 {

@@ -74,8 +74,4 @@ struct ImplausibleValue {
 // profile. False when there is none.
 bool FindImplausibleValue(const MeasurementSet& set, ImplausibleValue& found);
 
-// Test hook: while set, obtaining the working grids fails as if memory had
-// run out.
-void SetEngineAllocationFaultForTesting(bool fail);
-
 }  // namespace tvx

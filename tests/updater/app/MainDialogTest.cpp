@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "AppFixtures.h"
 #include "EngineFixtures.h"
+#include "common/Fault.h"
 #include "common/FileUtil.h"
 #include "tests/TestFiles.h"
 #include "tools/demo/DemoData.h"
@@ -53,8 +55,6 @@ public:
     {
         curveView.reset();
         form.reset();
-        TMainForm::SetWorkBufferFaultForTesting(false);
-        SetSaveFaultForTesting(false);
         fs::remove_all(dir);
     }
 
@@ -209,7 +209,7 @@ TEST_F(MainFormTest, MissingWorkingFolderEndsTheProgramWithoutTouchingSettings)
 
 TEST_F(MainFormTest, WorkBuffersThatCannotBeObtainedAreReportedAndNeverUsed)
 {
-    TMainForm::SetWorkBufferFaultForTesting(true);
+    const InjectedFault buffersUnobtainable(Fault::WorkBuffers);
     StartInWorkFolder();
     EXPECT_EQ(form->CurveBuffer(), nullptr);
     Load(Path(testing::kDriftFile));
@@ -400,10 +400,12 @@ TEST_F(MainFormTest, FailedSaveKeepsCaptionAndFile)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         toolkit.messages.clear();
-        SetSaveFaultForTesting(c.diskFull);
         toolkit.fileAnswers.push_back(c.target);
-        form->K8Click();
-        SetSaveFaultForTesting(false);
+        {
+            std::optional<InjectedFault> diskFull;
+            if (c.diskFull) diskFull.emplace(Fault::Save);
+            form->K8Click();
+        }
         EXPECT_EQ(toolkit.MessageTexts(), (Texts{"Error: Can not read the file.\n" + c.target + ": " + c.reason}));
         EXPECT_EQ(Label2(), "drift-35.txt");
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Fault.h"
 #include "common/FileUtil.h"
 #include "tests/TestFiles.h"
 #include "updater/data/Preferences.h"
@@ -135,9 +136,10 @@ TEST_F(WorkFolder, FailedWriteKeepsThePreviousFile)
     const std::string before = Read("Tonvxset.ini");
     Preferences changed = Defaults();
     changed.serialPort = 4;
-    SetSaveFaultForTesting(true);
-    EXPECT_EQ(WritePreferenceFile(changed, Dir()), 0);
-    SetSaveFaultForTesting(false);
+    {
+        const InjectedFault diskFull(Fault::Save);
+        EXPECT_EQ(WritePreferenceFile(changed, Dir()), 0);
+    }
     EXPECT_EQ(Read("Tonvxset.ini"), before);
     EXPECT_EQ(WritePreferenceFile(changed, Dir() + "/missing-folder"), 0);
 }

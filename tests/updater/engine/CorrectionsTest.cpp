@@ -10,6 +10,7 @@
 #include "EngineFixtures.h"
 #include "color/ColorConv.h"
 #include "color/Lattice.h"
+#include "common/Fault.h"
 #include "updater/engine/Corrections.h"
 #include "updater/engine/GridRebuild.h"
 #include "updater/engine/Sampling.h"
@@ -32,11 +33,7 @@ protected:
         SetDefaultPreferences(preferences);
         ResetBuffers();
     }
-    void TearDown() override
-    {
-        SetEngineAllocationFaultForTesting(false);
-        fs::remove_all(workDir);
-    }
+    void TearDown() override { fs::remove_all(workDir); }
 
     void ResetBuffers()
     {
@@ -159,7 +156,7 @@ TEST_F(CorrectionsTest, FailuresLeaveBothBuffersAlone)
     ExpectMediaWhite(mediaWhite, current);
 
     ResetBuffers();
-    SetEngineAllocationFaultForTesting(true);
+    const InjectedFault noMemory(Fault::EngineGrids);
     EXPECT_EQ(Run(reference, current), kEngineNoMemory);
     EXPECT_TRUE(CurvesUntouched());
     EXPECT_TRUE(GridUntouched());
@@ -335,11 +332,12 @@ TEST_F(CorrectionsTest, PreciseDriverFailuresAndTheCustomChart)
     EXPECT_TRUE(CurvesUntouched()) << "the curves built for the sampler must not reach curveBuffer";
     EXPECT_TRUE(GridUntouched());
 
-    SetEngineAllocationFaultForTesting(true);
-    EXPECT_EQ(
-        ComputeCorrectionsPrecise(reference, current, failing, curves, grid.data(), mediaWhite, OptionsOf(preferences)),
-        kEngineNoMemory);
-    SetEngineAllocationFaultForTesting(false);
+    {
+        const InjectedFault noMemory(Fault::EngineGrids);
+        EXPECT_EQ(ComputeCorrectionsPrecise(reference, current, failing, curves, grid.data(), mediaWhite,
+                                            OptionsOf(preferences)),
+                  kEngineNoMemory);
+    }
     EXPECT_TRUE(CurvesUntouched());
 
     // The custom chart makes no grid, so nothing is sampled.

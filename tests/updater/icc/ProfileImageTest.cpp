@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/Fault.h"
 #include "common/TryAlloc.h"
 #include "tests/updater/icc/ProfileChecks.h"
 #include "tests/updater/icc/TestProfiles.h"
@@ -316,15 +317,20 @@ TEST(TagSplicing, FailsCleanlyForAnAbsentTagOrMissingMemory)
     const std::uint8_t source[40] = {};
     EXPECT_EQ(ResizeTag(image, Signature("zzzz"), 4), kImageFailed);
     EXPECT_EQ(ReplaceTagData(image, Signature("zzzz"), 4, source), kImageFailed);
-    SetAllocationFaultForTesting(0);
-    EXPECT_EQ(ResizeTag(image, Signature("aaaa"), 40), kImageNoMemory);
-    SetAllocationFaultForTesting(1);
-    EXPECT_EQ(ReplaceTagData(image, Signature("aaaa"), 40, source), kImageNoMemory);
+    {
+        const InjectedFault noMemory(Fault::Allocation, 0, /*once=*/true);
+        EXPECT_EQ(ResizeTag(image, Signature("aaaa"), 40), kImageNoMemory);
+    }
+    {
+        const InjectedFault noMemory(Fault::Allocation, 1, /*once=*/true);
+        EXPECT_EQ(ReplaceTagData(image, Signature("aaaa"), 40, source), kImageNoMemory);
+    }
     ProfileImage copy;
-    SetAllocationFaultForTesting(0);
-    EXPECT_EQ(CopyProfileImage(image, copy), kImageNoMemory);
+    {
+        const InjectedFault noMemory(Fault::Allocation, 0, /*once=*/true);
+        EXPECT_EQ(CopyProfileImage(image, copy), kImageNoMemory);
+    }
     EXPECT_TRUE(copy.tags.empty());
-    SetAllocationFaultForTesting(-1);
     EXPECT_EQ(ProfileBytes(image), before);
     ASSERT_EQ(CopyProfileImage(image, copy), kImageOk);
     EXPECT_EQ(ProfileBytes(copy), before);

@@ -13,6 +13,7 @@
 
 #include "color/ColorConv.h"
 #include "color/Lattice.h"
+#include "common/Fault.h"
 #include "common/FileUtil.h"
 #include "common/TryAlloc.h"
 #include "tests/TestFiles.h"
@@ -66,11 +67,7 @@ protected:
         folder_ = pattern;
         curves_ = TestCurves();
     }
-    void TearDown() override
-    {
-        SetAllocationFaultForTesting(-1);
-        std::filesystem::remove_all(folder_);
-    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
 
     // Rewrites `base`; on success `out` holds the written profile.
     int Rewrite(const ProfileImage& base, const Preferences& prefs, const std::vector<ColorTriple>& grid,
@@ -654,7 +651,7 @@ TEST_F(RewriterTest, EveryFailedAllocationGivesThirtySeven)
     int result = kRewriteNoMemory;
     int allocations = 0;
     for (; result == kRewriteNoMemory && allocations < 200; ++allocations) {
-        SetAllocationFaultForTesting(allocations);
+        const InjectedFault noMemory(Fault::Allocation, allocations, /*once=*/true);
         ProfileImage output;
         result = RewriteProfileImage(curves_.data(), grid.data(), base, output, "a.icm", kPaperWhite,
                                      OptionsOf(Prefs(kCustomChart, 0)), now);

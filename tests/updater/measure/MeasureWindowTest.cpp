@@ -9,6 +9,7 @@
 
 #include "MeasureFakes.h"
 #include "color/ColorConv.h"
+#include "common/Fault.h"
 #include "common/FileUtil.h"
 #include "instrument/Driver.h"
 #include "ui/ScriptedToolkit.h"
@@ -40,7 +41,6 @@ protected:
     }
     void TearDown() override
     {
-        SetSaveFaultForTesting(false);
         ResetInstrumentForTesting();
         fs::remove_all(folder);
     }
@@ -488,10 +488,11 @@ TEST_F(MeasureWindowTest, FailedOrCancelledSaveIsNotTakenForSaved)
     window->Button4Click();  // cancelled: nothing queued
     toolkit.fileAnswers.push_back((folder / "no-such-folder" / "x.txt").string());
     window->Button4Click();
-    SetSaveFaultForTesting(true);
     toolkit.fileAnswers.push_back(existing.string());
-    window->Button4Click();
-    SetSaveFaultForTesting(false);
+    {
+        const InjectedFault diskFull(Fault::Save);
+        window->Button4Click();
+    }
 
     EXPECT_EQ(toolkit.MessageTexts(),
               (std::vector<std::string>{
