@@ -14,7 +14,7 @@
 #include "calibrator/CalibratorProgram.h"
 #include "calibrator/PortSetting.h"
 #include "tests/instrument/TempFiles.h"
-#include "ui/ScriptedToolkit.h"
+#include "tests/ui/ScriptedToolkit.h"
 
 namespace tvx::test {
 

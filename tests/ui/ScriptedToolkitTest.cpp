@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/ScriptedToolkit.h"
+#include "tests/ui/ScriptedToolkit.h"
 
 namespace {
 

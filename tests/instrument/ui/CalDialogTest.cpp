@@ -2,8 +2,8 @@
 
 #include "instrument/Driver.h"
 #include "instrument/ui/CalDialog.h"
+#include "tests/ui/ScriptedToolkit.h"
 #include "tests/updater/measure/MeasureFakes.h"
-#include "ui/ScriptedToolkit.h"
 #include "updater/data/Preferences.h"
 
 namespace tvx {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/ScriptedToolkit.h"
+#include "tests/ui/ScriptedToolkit.h"
 #include "updater/app/DrawCurve.h"
 
 namespace tvx {

@@ -13,9 +13,9 @@
 
 #include "MeasureFakes.h"
 #include "instrument/Driver.h"
+#include "tests/ui/ScriptedToolkit.h"
 #include "tests/updater/app/RecordingUpdateHost.h"
 #include "tools/demo/DemoData.h"
-#include "ui/ScriptedToolkit.h"
 #include "updater/app/UpdateCommand.h"
 #include "updater/data/ChartLayouts.h"
 #include "updater/measure/CM1000Measure140.h"

@@ -12,7 +12,7 @@
 #include "common/Fault.h"
 #include "common/FileUtil.h"
 #include "instrument/Driver.h"
-#include "ui/ScriptedToolkit.h"
+#include "tests/ui/ScriptedToolkit.h"
 #include "updater/data/ChartLayouts.h"
 #include "updater/measure/CM1000Measure140.h"
 #include "updater/measure/CM1000Measure35.h"

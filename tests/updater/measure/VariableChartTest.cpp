@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "MeasureFakes.h"
-#include "ui/ScriptedToolkit.h"
+#include "tests/ui/ScriptedToolkit.h"
 #include "updater/measure/VariableChart.h"
 
 namespace tvx {

@@ -1,4 +1,4 @@
-#include "ui/ScriptedToolkit.h"
+#include "tests/ui/ScriptedToolkit.h"
 
 #include <cstdio>
 
