@@ -2,11 +2,14 @@
 // chart, and `convert` between our own format and CGATS.
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "common/FileUtil.h"
 #include "tools/CliCommands.h"
 #include "updater/app/MessageTable.h"
 #include "updater/data/CgatsFile.h"
+#include "updater/data/SetAverage.h"
 
 namespace tvx::cli {
 
@@ -21,6 +24,36 @@ bool ReadMeasurementsForChart(const std::string& path, MeasurementSet& set, cons
             return false;
         case CgatsLoad::Loaded:
             break;
+    }
+    return true;
+}
+
+bool ReadAveragedMeasurements(const Options& options, MeasurementSet& set, const Preferences& preferences)
+{
+    const std::vector<std::string> paths = options.GetAll("--measurements");
+    if (paths.size() == 1) return ReadMeasurementsForChart(paths[0], set, preferences);
+    std::vector<std::unique_ptr<MeasurementSet>> sets;
+    std::vector<const MeasurementSet*> views;
+    for (const std::string& path : paths) {
+        sets.push_back(std::make_unique<MeasurementSet>());
+        if (!ReadMeasurementsForChart(path, *sets.back(), preferences)) {
+            std::fprintf(stderr, "%s\n", path.c_str());
+            return false;
+        }
+        views.push_back(sets.back().get());
+    }
+    std::vector<PatchDisagreement> disagreements;
+    std::string message;
+    if (!AverageMeasurementSets(views, set, disagreements, message)) {
+        std::fprintf(stderr, "%s\n", message.c_str());
+        return false;
+    }
+    for (const PatchDisagreement& d : disagreements) {
+        const std::uint8_t* cmyk = set.cmyk[d.patch];
+        std::fprintf(stderr,
+                     "tonivex-cli: patch %d (C M Y K %d %d %d %d) differs between the files: %s lies %.2f dE00 from "
+                     "the median\n",
+                     d.patch + 1, cmyk[0], cmyk[1], cmyk[2], cmyk[3], paths[std::size_t(d.file)].c_str(), d.deltaE00);
     }
     return true;
 }

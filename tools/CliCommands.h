@@ -26,6 +26,8 @@ public:
                const std::vector<std::string>& flags, std::string& error);
     bool Has(const std::string& name) const;
     std::string Get(const std::string& name) const;
+    // Every value of a repeatable option, in the order given.
+    std::vector<std::string> GetAll(const std::string& name) const;
     std::vector<std::string> positional;
 
 private:
@@ -42,6 +44,12 @@ bool ReadMeasurements(const std::string& path, int kind, MeasurementSet& set);
 // ReadMeasurements that also takes a CGATS file, matched to the chart of
 // `preferences`; its failures print the CGATS reader's message.
 bool ReadMeasurementsForChart(const std::string& path, MeasurementSet& set, const Preferences& preferences);
+
+// Every --measurements file read as ReadMeasurementsForChart does; several
+// are averaged patch by patch (matched by device values), and the patches
+// on which they disagree are named on standard error. False when a file
+// cannot be read, naming it, or when the files hold different patches.
+bool ReadAveragedMeasurements(const Options& options, MeasurementSet& set, const Preferences& preferences);
 
 // "10,20,40,70": the custom chart's steps between 0 % and 100 %, into
 // levels row 0 and the level counts.

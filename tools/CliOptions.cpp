@@ -45,6 +45,15 @@ std::string Options::Get(const std::string& name) const
     return "";
 }
 
+std::vector<std::string> Options::GetAll(const std::string& name) const
+{
+    std::vector<std::string> all;
+    for (const auto& [option, value] : values) {
+        if (option == name) all.push_back(value);
+    }
+    return all;
+}
+
 int UsageError(const std::string& text)
 {
     std::fprintf(stderr, "tonivex-cli: %s (see tonivex-cli --help)\n", text.c_str());

@@ -98,17 +98,20 @@ bool SameFile(const std::string& a, const std::string& b)
 bool DifferentFiles(const Options& options)
 {
     const std::string output = options.Get("--output");
-    const std::string measurements = options.Get("--measurements");
-    if (SameFile(output, measurements)) return false;
-    if (!options.Has("--curves-csv")) return true;
-    const std::string curves = options.Get("--curves-csv");
-    return !SameFile(curves, output) && !SameFile(curves, measurements);
+    const bool curves = options.Has("--curves-csv");
+    if (curves && SameFile(options.Get("--curves-csv"), output)) return false;
+    for (const std::string& measurements : options.GetAll("--measurements")) {
+        if (SameFile(output, measurements) || (curves && SameFile(options.Get("--curves-csv"), measurements)))
+            return false;
+    }
+    return true;
 }
 
-// Loads the new set as "Load Measurement File" does.
-bool LoadMeasurements(const std::string& path, MeasurementSet& set, const Preferences& preferences)
+// Loads the new set as "Load Measurement File" does; several files are
+// averaged.
+bool LoadMeasurements(const Options& options, MeasurementSet& set, const Preferences& preferences)
 {
-    if (!ReadMeasurementsForChart(path, set, preferences)) return false;
+    if (!ReadAveragedMeasurements(options, set, preferences)) return false;
     set.kind = preferences.colorMode;
     return true;
 }
@@ -154,7 +157,7 @@ int Update(const std::vector<std::string>& args)
     if (options.Has("--precise")) preferences->preciseUpdate = 1;
     if (options.Has("--standard")) preferences->preciseUpdate = 0;
 
-    if (!LoadMeasurements(options.Get("--measurements"), session->newSet, *preferences)) return 1;
+    if (!LoadMeasurements(options, session->newSet, *preferences)) return 1;
     if (!AllocateWorkBuffers(*session)) {
         std::fprintf(stderr, "%s\n", MessageText(kResultNoMemory));
         return 1;

@@ -22,7 +22,7 @@ int Verify(const std::vector<std::string>& args)
     SetDefaultPreferences(*preferences);
     if (!ChartOptions(options, *preferences, error)) return UsageError(error);
     auto set = std::make_unique<MeasurementSet>();
-    if (!ReadMeasurementsForChart(options.Get("--measurements"), *set, *preferences)) return 1;
+    if (!ReadAveragedMeasurements(options, *set, *preferences)) return 1;
     if (!IsRegularFile(options.Get("--profile"))) {
         std::fprintf(stderr, "%s\n", kTextCanNotRead);
         return 1;

@@ -94,6 +94,37 @@ TEST_F(CgatsCliTest, CgatsFileThatIsNotMeasurementsFailsWithItsReason)
 // The chart printed and read with ArgyllCMS (fakeread standing in for an
 // instrument, printing through the demo base profile) updates to the same
 // profile as the same readings in our own format.
+// Repeated readings of one chart, in our format and as CGATS, are averaged;
+// the same readings twice update exactly as once.
+TEST_F(CgatsCliTest, SeveralMeasurementFilesAreAveragedAndTheirDisagreementsNamed)
+{
+    ASSERT_EQ(0, Run("convert " + Demo("drift-35.txt") + " " + At("again.ti3")));
+    const std::vector<std::uint8_t> once = Update(Demo("drift-35.txt"), "once");
+    EXPECT_TRUE(once == Update(Demo("drift-35.txt") + " --measurements " + At("again.ti3"), "twice"));
+    EXPECT_EQ(testing::FileText(*dir / "err.txt"), "");
+
+    // A third file whose yellow solid (patch 16) was read off the patch.
+    std::string text = testing::FileText(*dir / "again.ti3");
+    const std::string yellow = "\r\n16 0.0000 0.0000 100.0000 0.0000 ";
+    ASSERT_NE(text.find(yellow), std::string::npos);
+    text.insert(text.find(yellow) + yellow.size(), "1");  // X 69.17 becomes 169.17
+    std::ofstream(*dir / "off.ti3", std::ios::binary) << text;
+    Update(Demo("drift-35.txt") + " --measurements " + At("again.ti3") + " --measurements " + At("off.ti3"), "off");
+    const std::string warnings = testing::FileText(*dir / "err.txt");
+    EXPECT_EQ(warnings.rfind("tonivex-cli: patch 16 (C M Y K 0 0 255 0) differs between the files: " +
+                                 (*dir / "off.ti3").string() + " lies ",
+                             0),
+              0u)
+        << warnings;
+    EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 1) << warnings;
+
+    // Files of different charts are refused, naming the difference.
+    EXPECT_NE(0, Run("verify --profile " + Demo("Profile folder/EURO") + " --measurements " + Demo("drift-35.txt") +
+                     " --measurements " + Demo("drift-140.txt")));
+    EXPECT_EQ(testing::FileText(*dir / "err.txt"),
+              "Error: The measurement files hold different patches: file 2 has 140 patches, file 1 has 35.\n");
+}
+
 TEST_F(CgatsCliTest, ChartThroughArgyllPrinttargAndFakereadUpdatesLikeOurOwnFile)
 {
     ASSERT_EQ(0, Run("chart 35 --ti1 " + At("argyll.ti1")));

@@ -1,0 +1,116 @@
+#include "updater/data/SetAverage.h"
+
+#include <lcms2.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace tvx {
+
+namespace {
+
+cmsCIELab LabOf(const double xyz[3], const cmsCIEXYZ& white)
+{
+    const cmsCIEXYZ scaled{xyz[0] / 100.0, xyz[1] / 100.0, xyz[2] / 100.0};
+    cmsCIELab lab;
+    cmsXYZ2Lab(&white, &lab, &scaled);
+    return lab;
+}
+
+std::string DeviceValues(const std::uint8_t cmyk[4])
+{
+    return std::to_string(cmyk[0]) + " " + std::to_string(cmyk[1]) + " " + std::to_string(cmyk[2]) + " " +
+           std::to_string(cmyk[3]);
+}
+
+// For each patch of `first`, the index of the patch of `other` with the
+// same device values, each used once. False with `missing` the first patch
+// of `first` that has no partner.
+bool MatchPatches(const MeasurementSet& first, const MeasurementSet& other, std::vector<int>& partner, int& missing)
+{
+    std::vector<bool> used(static_cast<std::size_t>(other.count), false);
+    partner.assign(static_cast<std::size_t>(first.count), -1);
+    for (int p = 0; p < first.count; ++p) {
+        // The same order is the usual case: try the same place first.
+        int found = -1;
+        if (p < other.count && !used[p] && std::memcmp(first.cmyk[p], other.cmyk[p], 4) == 0) found = p;
+        for (int q = 0; found < 0 && q < other.count; ++q) {
+            if (!used[q] && std::memcmp(first.cmyk[p], other.cmyk[q], 4) == 0) found = q;
+        }
+        if (found < 0) {
+            missing = p;
+            return false;
+        }
+        used[found] = true;
+        partner[p] = found;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool AverageMeasurementSets(const std::vector<const MeasurementSet*>& sets, MeasurementSet& mean,
+                            std::vector<PatchDisagreement>& disagreements, std::string& message)
+{
+    disagreements.clear();
+    if (sets.empty()) {
+        message = "Error: No measurement files.";
+        return false;
+    }
+    const MeasurementSet& first = *sets[0];
+    std::vector<std::vector<int>> partners(sets.size());
+    for (std::size_t f = 0; f < sets.size(); ++f) {
+        int missing = 0;
+        if (sets[f]->count != first.count || !MatchPatches(first, *sets[f], partners[f], missing)) {
+            message = "Error: The measurement files hold different patches: file " + std::to_string(f + 1) +
+                      (sets[f]->count != first.count
+                           ? " has " + std::to_string(sets[f]->count) + " patches, file 1 has " +
+                                 std::to_string(first.count) + "."
+                           : " lacks the patch " + DeviceValues(first.cmyk[missing]) + " (C M Y K) of file 1.");
+            return false;
+        }
+    }
+
+    auto result = std::make_unique<MeasurementSet>();
+    result->kind = first.kind;
+    result->count = first.count;
+    std::vector<double> sums(static_cast<std::size_t>(first.count) * 3, 0.0);
+    for (int p = 0; p < first.count; ++p) {
+        std::memcpy(result->cmyk[p], first.cmyk[p], 4);
+        for (std::size_t f = 0; f < sets.size(); ++f) {
+            for (int i = 0; i < 3; ++i) sums[std::size_t(p) * 3 + i] += sets[f]->xyz[partners[f][p]][i];
+        }
+        for (int i = 0; i < 3; ++i) result->xyz[p][i] = static_cast<float>(sums[std::size_t(p) * 3 + i] / sets.size());
+    }
+
+    // Each reading is judged against the median of its patch, which one
+    // reading far off cannot pull towards itself as it pulls the mean, and
+    // relative to the averaged paper, as a reader of the sheet sees it.
+    const cmsCIEXYZ white{result->xyz[0][0] / 100.0, result->xyz[0][1] / 100.0, result->xyz[0][2] / 100.0};
+    for (int p = 0; p < first.count; ++p) {
+        double median[3];
+        for (int i = 0; i < 3; ++i) {
+            std::vector<double> values;
+            for (std::size_t f = 0; f < sets.size(); ++f) values.push_back(sets[f]->xyz[partners[f][p]][i]);
+            std::sort(values.begin(), values.end());
+            const std::size_t half = values.size() / 2;
+            median[i] = values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
+        }
+        const cmsCIELab medianLab = LabOf(median, white);
+        PatchDisagreement worst{p, 0, 0.0};
+        for (std::size_t f = 0; f < sets.size(); ++f) {
+            const float* reading = sets[f]->xyz[partners[f][p]];
+            const double xyz[3] = {reading[0], reading[1], reading[2]};
+            const cmsCIELab lab = LabOf(xyz, white);
+            const double difference = cmsCIE2000DeltaE(&lab, &medianLab, 1.0, 1.0, 1.0);
+            if (difference > worst.deltaE00) worst = {p, int(f), difference};
+        }
+        if (worst.deltaE00 > kDisagreementDe00) disagreements.push_back(worst);
+    }
+    std::memcpy(&mean, result.get(), sizeof mean);
+    message.clear();
+    return true;
+}
+
+}  // namespace tvx
