@@ -1,5 +1,7 @@
 // Measurement file: "#", the count, then C M Y K X Y Z per patch, read as
 // separator-delimited tokens and written as TAB-separated CR LF lines.
+#include "updater/data/MeasurementSet.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -10,7 +12,6 @@
 
 #include "common/FilePtr.h"
 #include "common/FileUtil.h"
-#include "updater/data/MeasurementSet.h"
 
 namespace tvx {
 
