@@ -212,8 +212,7 @@ TEST(ChartPrintTest, ChartFilesFollowTheNameAndTheChosenFilter)
         const bool letter = c.paper == PaperSize::Letter;
         if (c.type == Type::Pdf) {
             EXPECT_EQ(0u, text.rfind("%PDF-", 0));
-            EXPECT_NE(std::string::npos,
-                      text.find(letter ? "/MediaBox [ 0 0 612 792 ]" : "/MediaBox [ 0 0 595.27"));
+            EXPECT_NE(std::string::npos, text.find(letter ? "/MediaBox [ 0 0 612 792 ]" : "/MediaBox [ 0 0 595.27"));
         } else if (c.type == Type::Tiff) {
             std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(TIFFOpen(path.c_str(), "r"), &TIFFClose);
             ASSERT_TRUE(tiff);
