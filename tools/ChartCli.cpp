@@ -2,9 +2,7 @@
 #include <memory>
 #include <sstream>
 
-#include "common/FileUtil.h"
 #include "tools/CliCommands.h"
-#include "updater/data/CgatsFile.h"
 #include "updater/data/ChartLayouts.h"
 #include "updater/data/Preferences.h"
 #include "updater/measure/ChartPrint.h"
