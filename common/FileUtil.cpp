@@ -322,6 +322,15 @@ std::string BaseName(const std::string& path)
     return sep == std::string::npos ? path : path.substr(sep + 1);
 }
 
+std::string LowerExtension(const std::string& path)
+{
+    const std::string name = BaseName(path);
+    const auto dot = name.find_last_of('.');
+    std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
+    for (char& c : extension) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return extension;
+}
+
 namespace {
 // The entry of `folder` that equals `part` without regard to case, or
 // `part` itself when the exact name exists or nothing matches.

@@ -47,6 +47,10 @@ std::string ResolvePath(const std::string& base, const std::string& storedPath);
 // The part of a path after its last separator (backslash or slash).
 std::string BaseName(const std::string& path);
 
+// The file name's extension in lower case, without its dot ("" when none):
+// what decides a file type the user asked for by name.
+std::string LowerExtension(const std::string& path);
+
 bool IsRegularFile(const std::string& path);
 
 // fopen that refuses anything but a regular file (on Linux fopen of a

@@ -2,9 +2,7 @@
 #include <memory>
 #include <sstream>
 
-#include "common/FileUtil.h"
 #include "tools/CliCommands.h"
-#include "updater/data/CgatsFile.h"
 #include "updater/data/ChartLayouts.h"
 #include "updater/data/Preferences.h"
 #include "updater/measure/ChartPrint.h"
@@ -73,9 +71,7 @@ int Chart(const std::vector<std::string>& args)
         }
     }
     if (options.Has("--ti1")) {
-        const ChartLayout& chart = *layout;
-        if (SaveFileAtomically(options.Get("--ti1"), [&chart](std::FILE* f) { return WriteCgatsTarget(f, chart); }) !=
-            1) {
+        if (!WriteChartTarget(options.Get("--ti1"), preferences->chartKind, *preferences)) {
             std::fprintf(stderr, "Error: Can not read the file.\n");
             return 1;
         }

@@ -229,6 +229,9 @@ struct FileDialogSpec {
     std::string defaultExt;
     std::string filter;  // "*.txt|*.txt": description|pattern pairs
     bool overwritePrompt = false;
+    // When set, receives the index (from 0) of the filter pair the user had
+    // chosen on accepting; untouched on Cancel.
+    int* chosenFilter = nullptr;
 };
 
 // Everything modal or system-side that the handlers need.

@@ -333,5 +333,13 @@ TEST(BaseNameTest, TakesPartAfterLastSeparator)
     EXPECT_EQ("", BaseName("dir/"));
 }
 
+TEST(LowerExtensionTest, TakesTheNamesLastExtensionInLowerCase)
+{
+    EXPECT_EQ("tif", LowerExtension("a/chart.TIF"));
+    EXPECT_EQ("ti3", LowerExtension("x.txt.ti3"));
+    EXPECT_EQ("", LowerExtension("some.folder/chart"));
+    EXPECT_EQ("", LowerExtension("chart"));
+}
+
 }  // namespace
 }  // namespace tvx

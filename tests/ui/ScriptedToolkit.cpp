@@ -16,6 +16,15 @@ bool NextFileAnswer(std::deque<std::string>& answers, std::string& chosenPath)
     return true;
 }
 
+void NextFilterAnswer(std::deque<int>& answers, int* chosenFilter)
+{
+    if (!chosenFilter) return;
+    *chosenFilter = 0;
+    if (answers.empty()) return;
+    *chosenFilter = answers.front();
+    answers.pop_front();
+}
+
 std::string Color(TColor color)
 {
     char text[16];
@@ -49,13 +58,17 @@ bool ScriptedToolkit::AskOkCancel(const std::string& text)
 bool ScriptedToolkit::RunOpenDialog(const FileDialogSpec& spec, std::string& chosenPath)
 {
     dialogs.push_back({false, spec});
-    return NextFileAnswer(fileAnswers, chosenPath);
+    if (!NextFileAnswer(fileAnswers, chosenPath)) return false;
+    NextFilterAnswer(filterAnswers, spec.chosenFilter);
+    return true;
 }
 
 bool ScriptedToolkit::RunSaveDialog(const FileDialogSpec& spec, std::string& chosenPath)
 {
     dialogs.push_back({true, spec});
-    return NextFileAnswer(fileAnswers, chosenPath);
+    if (!NextFileAnswer(fileAnswers, chosenPath)) return false;
+    NextFilterAnswer(filterAnswers, spec.chosenFilter);
+    return true;
 }
 
 bool ScriptedToolkit::CurrentDirectory(std::string& dir)

@@ -25,6 +25,9 @@ public:
     // Queued answers, consumed front first. An empty queue answers Cancel.
     std::deque<bool> okCancelAnswers;
     std::deque<std::string> fileAnswers;  // "" answers Cancel
+    // The filter chosen with each accepted file answer that reports one; an
+    // empty queue answers the first filter, as a chooser left alone does.
+    std::deque<int> filterAnswers;
 
     std::vector<Message> messages;
     std::vector<DialogCall> dialogs;

@@ -39,6 +39,29 @@ TEST(ScriptedToolkitTest, FileChoosersTakeQueuedAnswersAndRecordWhatWasAsked)
     EXPECT_TRUE(toolkit.dialogs[1].spec.overwritePrompt);
 }
 
+// An accepted chooser reports the queued filter, else the first; a
+// cancelled one leaves the caller's value alone.
+TEST(ScriptedToolkitTest, AcceptedChoosersReportTheQueuedFilter)
+{
+    ScriptedToolkit toolkit;
+    toolkit.fileAnswers = {"/data/a.ti3", "/data/b.txt", ""};
+    toolkit.filterAnswers = {1};
+    ui::Toolkit& tk = toolkit;
+    int filter = -1;
+    FileDialogSpec save{"Save file as:", "MeasurementData", "txt", "*.txt|*.txt|CGATS|*.ti3", true};
+    save.chosenFilter = &filter;
+    std::string path;
+
+    EXPECT_TRUE(tk.RunSaveDialog(save, path));
+    EXPECT_EQ(filter, 1);
+    filter = -1;
+    EXPECT_TRUE(tk.RunOpenDialog(save, path));
+    EXPECT_EQ(filter, 0);
+    filter = -1;
+    EXPECT_FALSE(tk.RunSaveDialog(save, path));
+    EXPECT_EQ(filter, -1);
+}
+
 TEST(ScriptedToolkitTest, MessagesAndQuestionsAreRecordedInOrder)
 {
     ScriptedToolkit toolkit;

@@ -39,4 +39,14 @@ std::vector<std::string> QtNameFilters(const std::string& filter)
     return filters;
 }
 
+std::string FilterSuffix(const std::string& filter, int index)
+{
+    const std::vector<std::string> parts = SplitBars(filter);
+    const size_t at = size_t(index) * 2 + 1;
+    if (index < 0 || at >= parts.size()) return {};
+    const std::string pattern = parts[at].substr(0, parts[at].find(';'));
+    if (pattern.rfind("*.", 0) != 0 || pattern.find_first_of("*?[", 2) != std::string::npos) return {};
+    return pattern.substr(2);
+}
+
 }  // namespace ui

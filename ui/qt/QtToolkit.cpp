@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QThread>
+#include <algorithm>
 #include <ctime>
 
 #include "ui/qt/FileFilter.h"
@@ -73,10 +74,19 @@ bool QtToolkit::RunFileDialog(const FileDialogSpec& spec, bool save, std::string
     for (const std::string& filter : QtNameFilters(spec.filter)) filters << QString::fromStdString(filter);
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
     if (!spec.defaultExt.empty()) dialog.setDefaultSuffix(QString::fromStdString(spec.defaultExt));
+    // As the system choosers do: a name typed without an extension takes
+    // the chosen filter's, so "Chart" under a TIFF filter becomes Chart.tif.
+    if (!spec.defaultExt.empty()) {
+        QObject::connect(&dialog, &QFileDialog::filterSelected, [&](const QString& chosen) {
+            const std::string suffix = FilterSuffix(spec.filter, int(filters.indexOf(chosen)));
+            if (!suffix.empty()) dialog.setDefaultSuffix(QString::fromStdString(suffix));
+        });
+    }
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.overwritePrompt);
     if (!spec.fileName.empty()) dialog.selectFile(QString::fromStdString(spec.fileName));
     if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     chosenPath = QFile::encodeName(QDir::toNativeSeparators(dialog.selectedFiles().first())).toStdString();
+    if (spec.chosenFilter) *spec.chosenFilter = std::max(0, int(filters.indexOf(dialog.selectedNameFilter())));
     return true;
 }
 

@@ -284,25 +284,21 @@ void TMainForm::K8Click()
 }
 
 // "Print chart...": the selected chart (the custom chart with its current
-// levels) as an A4 page to print, a PDF or, by the name's extension, a TIFF.
+// levels) as a page to print, a PDF or a TIFF on A4 or Letter, or as a
+// target for ArgyllCMS, as the chosen filter and the name's extension ask.
 void TMainForm::PrintChart1Click()
 {
     ui::FileDialogSpec spec;
     spec.title = "Print chart";
     spec.fileName = "Chart";
     spec.defaultExt = "pdf";
-    spec.filter = "*.pdf|*.pdf|*.tif|*.tif";
+    spec.filter = kChartFileFilter;
     spec.overwritePrompt = true;
+    int filter = 0;
+    spec.chosenFilter = &filter;
     std::string path;
     if (!toolkit.RunSaveDialog(spec, path)) return;
-    const std::string::size_type dot = path.find_last_of('.');
-    std::string extension = dot == std::string::npos ? "" : path.substr(dot + 1);
-    for (char& c : extension) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    ChartPage page;
-    if (!BuildChartPage(preferences.chartKind, preferences, PaperSize::A4, page) ||
-        !(extension == "tif" || extension == "tiff" ? WriteChartTiff : WriteChartPdf)(path, page)) {
-        toolkit.ShowMessage(kTextCanNotRead);
-    }
+    if (!WriteChartFile(path, filter, preferences.chartKind, preferences)) toolkit.ShowMessage(kTextCanNotRead);
 }
 
 void TMainForm::ComboBox1Change() { preferences.baseProfile = (*this)["ComboBox1"].itemIndex; }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "common/FileUtil.h"
@@ -218,6 +219,45 @@ int WriteChartTiff(const std::string& path, const ChartPage& page)
         TIFFCleanup(tiff);
         return ok;
     });
+}
+
+int WriteChartTarget(const std::string& path, int chartKind, const Preferences& preferences)
+{
+    auto layout = std::make_unique<ChartLayout>();
+    if (ChartLayoutForKind(chartKind, preferences, *layout) != 1) return 0;
+    const ChartLayout& chart = *layout;
+    return SaveFileAtomically(path, [&chart](std::FILE* file) { return WriteCgatsTarget(file, chart); });
+}
+
+namespace {
+
+struct ChartFileChoice {
+    const char* extension;
+    PaperSize paper;
+};
+
+// In the order of kChartFileFilter's pairs.
+constexpr ChartFileChoice kChartFileChoices[] = {
+    {"pdf", PaperSize::A4},     {"pdf", PaperSize::Letter}, {"tif", PaperSize::A4},
+    {"tif", PaperSize::Letter}, {"ti1", PaperSize::A4},
+};
+
+}  // namespace
+
+const char* const kChartFileFilter =
+    "PDF, A4|*.pdf|PDF, Letter|*.pdf|TIFF, A4|*.tif|TIFF, Letter|*.tif|ArgyllCMS target|*.ti1";
+
+int WriteChartFile(const std::string& path, int chosenFilter, int chartKind, const Preferences& preferences)
+{
+    const int count = int(std::size(kChartFileChoices));
+    const ChartFileChoice& choice = kChartFileChoices[chosenFilter >= 0 && chosenFilter < count ? chosenFilter : 0];
+    std::string type = LowerExtension(path);
+    if (type == "tiff") type = "tif";
+    if (type != "pdf" && type != "tif" && type != "ti1") type = choice.extension;
+    if (type == "ti1") return WriteChartTarget(path, chartKind, preferences);
+    ChartPage page;
+    if (!BuildChartPage(chartKind, preferences, choice.paper, page)) return 0;
+    return type == "tif" ? WriteChartTiff(path, page) : WriteChartPdf(path, page);
 }
 
 }  // namespace tvx

@@ -46,4 +46,18 @@ int BuildChartPage(int chartKind, const Preferences& preferences, PaperSize pape
 int WriteChartPdf(const std::string& path, const ChartPage& page);
 int WriteChartTiff(const std::string& path, const ChartPage& page);
 
+// The chart of `chartKind` as a CGATS target for ArgyllCMS printtarg,
+// through the atomic save; 1 on success, 0 on failure.
+int WriteChartTarget(const std::string& path, int chartKind, const Preferences& preferences);
+
+// The chart file chooser's filters ("description|pattern" pairs): a PDF or a
+// TIFF page on A4 or Letter, and the ArgyllCMS target.
+extern const char* const kChartFileFilter;
+
+// Writes the chart as the user asked in that chooser: the name's extension
+// (.pdf, .tif/.tiff, .ti1) decides the file type, the chosen filter the
+// paper, and the type too when the name has none of those extensions.
+// 1 on success, 0 when the chart is refused or the write failed.
+int WriteChartFile(const std::string& path, int chosenFilter, int chartKind, const Preferences& preferences);
+
 }  // namespace tvx

@@ -3,8 +3,18 @@
 #include <cstdio>
 
 #include "common/FileUtil.h"
+#include "updater/data/CgatsFile.h"
 
 namespace tvx {
+
+namespace {
+
+// The own format stays first, so a user who only types a name saves
+// exactly what was saved before CGATS was offered.
+constexpr const char* kSaveFilter = "*.txt|*.txt|CGATS (ArgyllCMS .ti3)|*.ti3;*.txt";
+constexpr int kCgatsFilter = 1;
+
+}  // namespace
 
 SaveOutcome SaveMeasurementSetAs(ui::Toolkit& toolkit, const MeasurementSet& set, bool overwritePrompt,
                                  std::string& path)
@@ -13,10 +23,14 @@ SaveOutcome SaveMeasurementSetAs(ui::Toolkit& toolkit, const MeasurementSet& set
     spec.title = "Save file as:";
     spec.fileName = "MeasurementData";
     spec.defaultExt = "txt";
-    spec.filter = "*.txt|*.txt";
+    spec.filter = kSaveFilter;
     spec.overwritePrompt = overwritePrompt;
+    int filter = 0;
+    spec.chosenFilter = &filter;
     if (!toolkit.RunSaveDialog(spec, path)) return SaveOutcome::Cancelled;
-    if (SaveFileAtomically(path, [&set](std::FILE* file) { return WriteMeasurementSet(file, set); }) != 1) {
+    const bool cgats = filter == kCgatsFilter || LowerExtension(path) == "ti3";
+    int (*write)(std::FILE*, const MeasurementSet&) = cgats ? &WriteCgatsMeasurementSet : &WriteMeasurementSet;
+    if (SaveFileAtomically(path, [&set, write](std::FILE* file) { return write(file, set); }) != 1) {
         toolkit.ShowMessage(SaveFailureMessage("Error: Can not read the file."));
         return SaveOutcome::Failed;
     }

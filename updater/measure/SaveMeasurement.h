@@ -11,10 +11,12 @@ namespace tvx {
 
 enum class SaveOutcome { Saved, Cancelled, Failed };
 
-// Asks for a file name ("Save file as:", "MeasurementData", *.txt) and
-// writes the set through a temporary file, so a failed write never leaves a
-// truncated file or destroys an earlier one. On Failed the message
-// "Error: Can not read the file." has been shown; `path` is the chosen file.
+// Asks for a file name ("Save file as:", "MeasurementData", *.txt, or CGATS
+// for other measuring tools) and writes the set through a temporary file,
+// so a failed write never leaves a truncated file or destroys an earlier
+// one. The CGATS filter or a .ti3 name writes CGATS; otherwise the own
+// format. On Failed the message "Error: Can not read the file." has been
+// shown; `path` is the chosen file.
 SaveOutcome SaveMeasurementSetAs(ui::Toolkit& toolkit, const MeasurementSet& set, bool overwritePrompt,
                                  std::string& path);
 

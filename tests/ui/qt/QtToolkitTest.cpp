@@ -127,6 +127,43 @@ TEST(QtToolkitTest, FileChoosersAreSetUpFromTheSpecAndReturnTheChosenPath)
     std::filesystem::remove_all(dir);
 }
 
+// A filter chosen in the chooser is reported, and a name typed without an
+// extension takes that filter's.
+TEST(QtToolkitTest, TheChosenFilterIsReportedAndGivesTheExtension)
+{
+    const auto dir = std::filesystem::temp_directory_path() / "ui_qt_filter";
+    std::filesystem::create_directories(dir);
+    QString suffix;
+    WhenModal<QFileDialog>([&](QFileDialog& dialog) {
+        const QString cgats = dialog.nameFilters().at(1);
+        dialog.selectNameFilter(cgats);
+        emit dialog.filterSelected(cgats);  // as the filter box does when the user picks one
+        suffix = dialog.defaultSuffix();
+        dialog.selectFile(QString::fromStdString((dir / "readings").string()));
+        QMetaObject::invokeMethod(&dialog, "accept");
+    });
+    ui::FileDialogSpec spec{"Save file as:", "MeasurementData", "txt", "*.txt|*.txt|CGATS|*.ti3;*.txt", false};
+    int filter = -1;
+    spec.chosenFilter = &filter;
+    std::string path;
+    ASSERT_TRUE(Tk().RunSaveDialog(spec, path));
+    EXPECT_EQ(suffix, "ti3");
+    EXPECT_EQ(filter, 1);
+    EXPECT_EQ(std::filesystem::path(path), dir / "readings.ti3");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(FileFilterTest, TheSuffixIsThatOfTheFirstPlainPattern)
+{
+    const std::string filter = "*.txt|*.txt|CGATS|*.ti3;*.txt|All|*|Any|*.t?t";
+    const char* expected[] = {"txt", "ti3", "", "", ""};
+    for (int index = 0; index < 5; ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(ui::FilterSuffix(filter, index), expected[index]);
+    }
+    EXPECT_EQ(ui::FilterSuffix(filter, -1), "");
+}
+
 TEST(FileFilterTest, PairsBecomeQtNameFilters)
 {
     struct Case {

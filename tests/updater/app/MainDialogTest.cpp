@@ -24,6 +24,8 @@
 #include "updater/app/MainDialog.h"
 #include "updater/app/MessageTable.h"
 #include "updater/app/StatusD.h"
+#include "updater/data/CgatsFile.h"
+#include "updater/data/ChartLayouts.h"
 
 namespace tvx {
 namespace {
@@ -242,8 +244,50 @@ TEST_F(MainFormTest, LoadAndSaveRoundTripShowsTheFileName)
     EXPECT_EQ(save.title, "Save file as:");
     EXPECT_EQ(save.fileName, "MeasurementData");
     EXPECT_EQ(save.defaultExt, "txt");
-    EXPECT_EQ(save.filter, "*.txt|*.txt");
+    EXPECT_EQ(save.filter, "*.txt|*.txt|CGATS (ArgyllCMS .ti3)|*.ti3;*.txt");
     EXPECT_TRUE(save.overwritePrompt);
+}
+
+// "Save" writes CGATS when the user picks its filter or names a .ti3 file;
+// the file loads back as the same set, and ArgyllCMS reads it.
+TEST_F(MainFormTest, SaveWritesCgatsByTheFilterOrATi3Name)
+{
+    struct Case {
+        const char* name;
+        int filter;
+        bool cgats;
+    };
+    const Case cases[] = {{"cgats.txt", 1, true}, {"readings.TI3", 0, true}, {"own.txt", 0, false}};
+    StartInDemoFolder();
+    Load(Path(testing::kDriftFile));
+    const MeasurementSet own = form->NewSet();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        toolkit.fileAnswers.push_back(Path(c.name));
+        toolkit.filterAnswers.push_back(c.filter);
+        form->K8Click();
+        ASSERT_TRUE(toolkit.messages.empty()) << toolkit.MessageTexts().front();
+        EXPECT_EQ(Label2(), c.name);
+        const std::string text = testing::FileText(Path(c.name));
+        if (!c.cgats) {
+            EXPECT_EQ(text, testing::FileText(Path(testing::kDriftFile)));
+            continue;
+        }
+        EXPECT_EQ(0u, text.rfind("CTI3\r\n", 0));
+        form->NewSet() = MeasurementSet{};
+        Load(Path(c.name));
+        ASSERT_TRUE(toolkit.messages.empty()) << toolkit.MessageTexts().front();
+        const MeasurementSet& loaded = form->NewSet();
+        ASSERT_EQ(loaded.count, own.count);
+        EXPECT_EQ(std::memcmp(loaded.cmyk, own.cmyk, sizeof own.cmyk[0] * own.count), 0);
+        for (int i = 0; i < own.count; ++i) {
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(loaded.xyz[i][k], own.xyz[i][k], 1e-4) << i;
+        }
+    }
+    const std::string profcheck = "profcheck '" + Path("readings.TI3") + "' '" + Path("Profile folder/EURO") + "' > '" +
+                                  Path("check.txt") + "' 2>&1";
+    ASSERT_EQ(0, std::system(profcheck.c_str())) << testing::FileText(Path("check.txt"));
+    EXPECT_NE(std::string::npos, testing::FileText(Path("check.txt")).find("Profile check complete"));
 }
 
 // A CGATS file from another tool loads like our own file of the same
@@ -281,24 +325,45 @@ TEST_F(MainFormTest, CgatsFileLoadsAsTheSelectedChart)
 }
 
 // "Print chart..." writes the selected chart: the custom chart with the
-// levels in force, as a PDF, or as a TIFF when the name asks for one.
-TEST_F(MainFormTest, PrintChartWritesTheSelectedChartByExtension)
+// levels in force, as a PDF, a TIFF or an ArgyllCMS target, on the paper of
+// the chosen filter.
+TEST_F(MainFormTest, PrintChartWritesTheSelectedChartAsAsked)
 {
     StartInWorkFolder();
     form->Prefs().chartKind = kCustomChart;
     form->Prefs().levelCounts[0] = form->Prefs().levelCount = 3;
     form->Prefs().levels[0][1] = 50;
     form->Prefs().levels[0][2] = 100;
-    toolkit.fileAnswers.push_back(Path("chart.pdf"));
-    form->PrintChart1Click();
-    toolkit.fileAnswers.push_back(Path("chart.TIF"));
-    form->PrintChart1Click();
+    const auto print = [this](const std::string& name, int filter) {
+        toolkit.fileAnswers.push_back(Path(name));
+        toolkit.filterAnswers.push_back(filter);
+        form->PrintChart1Click();
+    };
+    print("chart.pdf", 0);
+    print("chart.TIF", 0);
+    print("letter.pdf", 1);
+    print("target.ti1", 4);
     ASSERT_TRUE(toolkit.messages.empty());
     EXPECT_TRUE(toolkit.dialogs.at(0).save);
-    EXPECT_EQ(toolkit.dialogs.at(0).spec.filter, "*.pdf|*.pdf|*.tif|*.tif");
+    EXPECT_EQ(toolkit.dialogs.at(0).spec.filter,
+              "PDF, A4|*.pdf|PDF, Letter|*.pdf|TIFF, A4|*.tif|TIFF, Letter|*.tif|ArgyllCMS target|*.ti1");
     const std::string pdf = testing::FileText(Path("chart.pdf"));
     EXPECT_EQ(0u, pdf.rfind("%PDF-", 0));
+    EXPECT_NE(std::string::npos, pdf.find("/MediaBox [ 0 0 595.27"));
     EXPECT_EQ(0u, testing::FileText(Path("chart.TIF")).rfind("II*", 0));
+    EXPECT_NE(std::string::npos, testing::FileText(Path("letter.pdf")).find("/MediaBox [ 0 0 612 792 ]"));
+
+    // The target is the chart with these levels, as the command line writes
+    // it, and ArgyllCMS lays it out for printing.
+    auto layout = std::make_unique<ChartLayout>();
+    ASSERT_EQ(1, ChartLayoutForKind(kCustomChart, form->Prefs(), *layout));
+    const std::string target = Path("expected.ti1");
+    ASSERT_EQ(1, SaveFileAtomically(target, [&layout](std::FILE* f) { return WriteCgatsTarget(f, *layout); }));
+    EXPECT_EQ(testing::FileText(Path("target.ti1")), testing::FileText(target));
+    EXPECT_EQ(layout->count, 9);  // the paper and two steps of each ink
+    const std::string printtarg = "cd '" + dir + "' && printtarg -v0 -ii1 -pA4 target > printtarg.txt 2>&1";
+    EXPECT_EQ(0, std::system(printtarg.c_str())) << testing::FileText(Path("printtarg.txt"));
+    EXPECT_TRUE(fs::exists(Path("target.ti2")));
 
     toolkit.fileAnswers.push_back(Path("no folder/chart.pdf"));
     form->PrintChart1Click();

@@ -183,5 +183,51 @@ TEST(ChartPrintTest, PdfFillsEachPatchWithItsDeviceCmyk)
     fs::remove(path.string() + "-1.png");
 }
 
+// The chart file chooser: the name's extension picks the file type, the
+// chosen filter the paper, and the type when the name has no known one.
+TEST(ChartPrintTest, ChartFilesFollowTheNameAndTheChosenFilter)
+{
+    enum class Type { Pdf, Tiff, Target };
+    struct Case {
+        const char* name;
+        int filter;
+        Type type;
+        PaperSize paper;
+    };
+    const Case cases[] = {
+        {"a.pdf", 0, Type::Pdf, PaperSize::A4},      {"b.PDF", 1, Type::Pdf, PaperSize::Letter},
+        {"c.tif", 1, Type::Tiff, PaperSize::Letter}, {"d.tiff", 2, Type::Tiff, PaperSize::A4},
+        {"e", 3, Type::Tiff, PaperSize::Letter},     {"f.ti1", 0, Type::Target, PaperSize::A4},
+        {"g", 4, Type::Target, PaperSize::A4},       {"h.chart", 1, Type::Pdf, PaperSize::Letter},
+        {"i.pdf", 99, Type::Pdf, PaperSize::A4},
+    };
+    const fs::path dir = fs::temp_directory_path() / ("tvx-chartfile-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const Preferences preferences = Defaults();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (dir / c.name).string();
+        ASSERT_EQ(1, WriteChartFile(path, c.filter, kChart35, preferences));
+        const std::string text = testing::FileText(path);
+        const bool letter = c.paper == PaperSize::Letter;
+        if (c.type == Type::Pdf) {
+            EXPECT_EQ(0u, text.rfind("%PDF-", 0));
+            EXPECT_NE(std::string::npos, text.find(letter ? "/MediaBox [ 0 0 612 792 ]" : "/MediaBox [ 0 0 595.27"));
+        } else if (c.type == Type::Tiff) {
+            std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(TIFFOpen(path.c_str(), "r"), &TIFFClose);
+            ASSERT_TRUE(tiff);
+            std::uint32_t width = 0;
+            TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
+            EXPECT_EQ(letter ? 2550u : 2480u, width);
+        } else {
+            EXPECT_EQ(0u, text.rfind("CTI1\r\n", 0));
+            EXPECT_NE(std::string::npos, text.find("NUMBER_OF_SETS 35\r\n"));
+        }
+    }
+    EXPECT_EQ(0, WriteChartFile((dir / "no folder" / "a.ti1").string(), 4, kChart35, preferences));
+    EXPECT_EQ(0, WriteChartFile((dir / "j.pdf").string(), 0, 3, preferences));
+    fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace tvx

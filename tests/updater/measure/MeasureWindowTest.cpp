@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "common/FileUtil.h"
 #include "instrument/Driver.h"
 #include "tests/ui/ScriptedToolkit.h"
+#include "updater/data/CgatsFile.h"
 #include "updater/data/ChartLayouts.h"
 #include "updater/measure/CM1000Measure140.h"
 #include "updater/measure/CM1000Measure35.h"
@@ -445,7 +447,7 @@ TEST_F(MeasureWindowTest, SaveFileThenDoneShowsTheSavedName)
     EXPECT_EQ(spec.title, "Save file as:");
     EXPECT_EQ(spec.fileName, "MeasurementData");
     EXPECT_EQ(spec.defaultExt, "txt");
-    EXPECT_EQ(spec.filter, "*.txt|*.txt");
+    EXPECT_EQ(spec.filter, "*.txt|*.txt|CGATS (ArgyllCMS .ti3)|*.ti3;*.txt");
     EXPECT_FALSE(spec.overwritePrompt);
     EXPECT_EQ(window->saved, 1);
     EXPECT_EQ(window->savedName, "press-a.txt");
@@ -470,6 +472,31 @@ TEST_F(MeasureWindowTest, SaveFileThenDoneShowsTheSavedName)
     EXPECT_EQ(main.k8Calls, 0);
     EXPECT_EQ(main.form["Label2"].caption, "press-a.txt");
     EXPECT_FLOAT_EQ(main.newSet.xyz[21][0], 70.0f);
+}
+
+// The CGATS filter saves the measured set for other tools; it reads back
+// as the same set of the window's chart.
+TEST_F(MeasureWindowTest, SaveFileWritesCgatsUnderItsFilter)
+{
+    auto window = Make<TCM1000MeasureDlg140>(kChart140);
+    window->form.Show();
+    MeasureAll(*window);
+    const fs::path path = folder / "press-a.txt";
+    toolkit.fileAnswers.push_back(path.string());
+    toolkit.filterAnswers.push_back(1);
+    ASSERT_TRUE(ui::UserClick(window->form, window->form["Button4"]));
+    ASSERT_TRUE(toolkit.messages.empty());
+    EXPECT_EQ(window->savedName, "press-a.txt");
+
+    MeasurementSet written;
+    std::string message;
+    ASSERT_EQ(CgatsLoad::Loaded, LoadCgatsMeasurementFile(path.string(), main.preferences, written, message))
+        << message;
+    ASSERT_EQ(written.count, 140);
+    for (int i = 0; i < written.count; ++i) {
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(written.xyz[i][k], window->savedSet.xyz[i][k], 1e-4) << i;
+    }
+    EXPECT_EQ(0, std::memcmp(written.cmyk, window->savedSet.cmyk, sizeof written.cmyk[0] * 140));
 }
 
 TEST_F(MeasureWindowTest, FailedOrCancelledSaveIsNotTakenForSaved)
