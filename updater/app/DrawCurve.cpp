@@ -42,6 +42,8 @@ constexpr InkStyle kInks[kInkCount] = {
     {0x00FFFF, "Y(Yellow)", 0.35, kOchre},
     {0x000000, "K(Black)", 0.25, kNoOutline},
 };
+// The identity line's style, for the legend.
+constexpr InkStyle kIdentity = {ui::clRed, "Identity", 0, kNoOutline};
 
 // A control at its designed place, tied to the grid point (input %,
 // output %) it labels, so it keeps its distance from that point when the
@@ -80,8 +82,6 @@ constexpr int kLegendWidth = 96;
 constexpr int kLegendSample = 16;
 
 const TDrawCurveDlg::PlotArea kDesignPlot{kLeft, kTop, kDesignWidth - kRightMargin, kDesignHeight - kBottomMargin};
-
-constexpr InkStyle kIdentity = {ui::clRed, "Identity", 0, kNoOutline};
 
 // Strokes `path` in the ink's colour, over its wider outline where it has one.
 template <class Path>
@@ -167,12 +167,11 @@ void TDrawCurveDlg::Button1Click() { Close(); }
 void TDrawCurveDlg::Button2Click()
 {
     if (!curveBuffer) return;
-    ui::FileDialogSpec spec;
-    spec.title = "Save file as:";
-    spec.fileName = "ToneCurves";
-    spec.defaultExt = "csv";
-    spec.filter = "*.csv|*.csv";
-    spec.overwritePrompt = true;
+    const ui::FileDialogSpec spec{.title = "Save file as:",
+                                  .fileName = "ToneCurves",
+                                  .defaultExt = "csv",
+                                  .filter = "*.csv|*.csv",
+                                  .overwritePrompt = true};
     std::string path;
     if (!toolkit.RunSaveDialog(spec, path)) return;
     if (SaveCurvesCsv(path, curveBuffer) != 1) toolkit.ShowMessage(SaveFailureMessage(kTextCanNotRead));
