@@ -1,8 +1,12 @@
 #include "updater/app/CurvesCsv.h"
 
+#include <cstdio>
+
 #include "common/FileUtil.h"
 
 namespace tvx {
+
+namespace {
 
 int WriteCurvesCsv(std::FILE* file, const std::uint8_t* curveBuffer)
 {
@@ -14,6 +18,8 @@ int WriteCurvesCsv(std::FILE* file, const std::uint8_t* curveBuffer)
     }
     return std::ferror(file) ? 0 : 1;
 }
+
+}  // namespace
 
 int SaveCurvesCsv(const std::string& path, const std::uint8_t* curveBuffer)
 {

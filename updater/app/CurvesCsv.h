@@ -4,17 +4,13 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 namespace tvx {
 
 // Header "input,C0,M0,Y0,K0,C1,M1,Y1,K1", then one row per input value 0 to
-// 255 from `curveBuffer` (2048 bytes). Returns 1, or 0 when writing failed.
-int WriteCurvesCsv(std::FILE* file, const std::uint8_t* curveBuffer);
-
-// The table saved atomically to `path`; 1 on success, 0 with the reason in
-// LastSaveFailure().
+// 255 from `curveBuffer` (2048 bytes), saved atomically to `path`; 1 on
+// success, 0 with the reason in LastSaveFailure().
 int SaveCurvesCsv(const std::string& path, const std::uint8_t* curveBuffer);
 
 }  // namespace tvx
