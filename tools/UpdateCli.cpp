@@ -7,25 +7,13 @@
 
 #include "common/FileUtil.h"
 #include "tools/CliCommands.h"
+#include "updater/app/CurvesCsv.h"
 #include "updater/app/MessageTable.h"
 #include "updater/app/UpdateSession.h"
 
 namespace tvx::cli {
 
 namespace {
-
-bool WriteCurvesCsv(const std::string& path, const std::uint8_t* curves)
-{
-    return SaveFileAtomically(path, [&](std::FILE* f) {
-               std::fputs("input,C0,M0,Y0,K0,C1,M1,Y1,K1\n", f);
-               for (int i = 0; i < 256; ++i) {
-                   std::fprintf(f, "%d", i);
-                   for (int curve = 0; curve < 8; ++curve) std::fprintf(f, ",%d", curves[curve * 256 + i]);
-                   std::fputc('\n', f);
-               }
-               return std::ferror(f) ? 0 : 1;
-           }) == 1;
-}
 
 // Messages go to standard error exactly as the window would show them.
 // The curve file is written before the profile is saved, so a curve file
@@ -44,7 +32,7 @@ public:
     void CloseStatus() override {}
     bool ProfileReady(const std::uint8_t* curveBuffer) override
     {
-        if (curvesCsv == nullptr || WriteCurvesCsv(*curvesCsv, curveBuffer)) return true;
+        if (curvesCsv == nullptr || SaveCurvesCsv(*curvesCsv, curveBuffer) == 1) return true;
         ShowMessage(SaveFailureMessage(kTextCanNotRead));
         return false;
     }

@@ -206,6 +206,16 @@ bool UserClose(Form& form)
     return true;
 }
 
+bool UserResize(Form& form, int clientWidth, int clientHeight)
+{
+    if (!form.visible || !form.resizable) return false;
+    form.clientWidth = std::max(clientWidth, form.minClientWidth);
+    form.clientHeight = std::max(clientHeight, form.minClientHeight);
+    if (form.onResize) form.onResize();
+    form.Repaint();
+    return true;
+}
+
 namespace {
 
 constexpr int kCurrentPenWidth = 3;

@@ -164,6 +164,10 @@ public:
     bool stayOnTop = false;
     bool visible = false;
     bool enabled = true;  // a disabled form takes no input but keeps its look
+    // A resizable form's client size follows the user's resizing, never
+    // below the minimum; any other form keeps the size it sets.
+    bool resizable = false;
+    int minClientWidth = 0, minClientHeight = 0;
     std::vector<MenuItem> menu;
 
     // Controls and timers keep their address for the life of the form.
@@ -182,6 +186,7 @@ public:
     std::function<void()> onHide;
     std::function<void()> onClose;
     std::function<void(Canvas&)> onPaint;
+    std::function<void()> onResize;  // after the user resized the form, before it is painted again
 
     void Show();   // visible := true, then onShow (only when it was hidden)
     void Hide();   // visible := false, then onHide (only when it was visible)
@@ -219,6 +224,8 @@ bool UserScroll(Form& form, Control& control, int position);           // scroll
 bool UserMouseDown(Form& form, Control& control, MouseButton button, int x, int y);
 bool UserMenuClick(Form& form, MenuItem& item);
 bool UserClose(Form& form);  // the close box
+// The frame of a visible resizable form dragged to a new client size.
+bool UserResize(Form& form, int clientWidth, int clientHeight);
 
 enum class MessageIcon { None, Error, Warning, Information };
 enum class Cursor { Default, Hourglass };

@@ -168,11 +168,28 @@ bool TypeToModal(const std::string& text)
     return true;
 }
 
+namespace {
+
+WId XWindowOf(const ui::Form& form)
+{
+    return OnGui([&] { return WindowOf(form) ? WindowOf(form)->winId() : WId(0); });
+}
+
+}  // namespace
+
 bool MoveWindow(const ui::Form& form, int x, int y)
 {
-    const WId id = OnGui([&] { return WindowOf(form) ? WindowOf(form)->winId() : WId(0); });
+    const WId id = XWindowOf(form);
     if (id == 0) return false;
     Xdotool("windowmove " + std::to_string(id) + " " + std::to_string(x) + " " + std::to_string(y));
+    return true;
+}
+
+bool ResizeWindow(const ui::Form& form, int width, int height)
+{
+    const WId id = XWindowOf(form);
+    if (id == 0) return false;
+    Xdotool("windowsize " + std::to_string(id) + " " + std::to_string(width) + " " + std::to_string(height));
     return true;
 }
 

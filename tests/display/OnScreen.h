@@ -58,6 +58,8 @@ bool KeysToModal(const std::string& keys);
 bool TypeToModal(const std::string& text);
 // Moves a top-level window as a window manager would: the X window itself.
 bool MoveWindow(const ui::Form& form, int x, int y);
+// Resizes a top-level window as a window manager would, to this size.
+bool ResizeWindow(const ui::Form& form, int width, int height);
 
 // Counts every time a top-level window is shown, by window name. Made and
 // read on the GUI thread.

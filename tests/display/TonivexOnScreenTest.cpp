@@ -219,6 +219,23 @@ TEST_F(TonivexOnScreen, FirstRunMeasuresThe35ColourChartAndUpdatesTheProfile)
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(cmsGetColorSpace(profile), cmsSigCmykData);
     cmsCloseProfile(profile);
+    {
+        SCOPED_TRACE("tone-curve view resized");
+        ASSERT_TRUE(ResizeWindow(curves, 500, 560));
+        ASSERT_TRUE(WaitUntil([&] { return curves.clientWidth == 500 && curves.clientHeight == 560; }));
+        Idle(300);
+        EXPECT_GT(Shown(curves), 0.97);
+        EXPECT_EQ(Shows(curves), 1) << "resizing re-created the window";
+        // Low right in the plot, between grid lines and away from the
+        // curves: outside the window as first shown, grey once the plot is
+        // drawn to the new size. The buttons moved below the plot.
+        const auto [plot, ok] = OnGui([&] { return std::pair{program->drawCurve.Plot(), curves["Button1"]}; });
+        EXPECT_GT(plot.GridX(95), 322);
+        EXPECT_EQ(ScreenPixel(curves, "Button1", plot.GridX(95) - ok.left, plot.GridY(5) - ok.top), Rgb(ui::clGray));
+        EXPECT_GT(ok.top, plot.bottom);
+        EXPECT_EQ(OnGui([&] { return ControlOf(curves, "Button1")->geometry(); }),
+                  QRect(ok.left, ok.top, ok.width, ok.height));
+    }
     ASSERT_TRUE(Click(curves, "Button1"));
     EXPECT_TRUE(WaitUntil([&] { return !Visible(curves); }));
 }

@@ -60,7 +60,7 @@ TEST_P(BadMeasurementFiles, AsReferenceFileStopTheUpdateAndKeepTheOutput)
 
     EXPECT_EQ(folder.Run(), UpdateOutcome::Failed);
     std::vector<std::string> expected = GetParam().updateMessages;
-    if (expected.front().empty()) expected.front() = folder.ReferenceFile().string() + kFileFormat;
+    if (expected.front().empty()) expected.front() = folder.ReferenceFile().string() + "\n" + kFileFormat;
     EXPECT_EQ(folder.host.messages, expected);
     EXPECT_EQ(testing::FileText(folder.Output()), kPreviousOutput);
     EXPECT_EQ(testing::FolderEntries(folder.dir), before);

@@ -12,6 +12,8 @@
 #include "common/FileUtil.h"
 #include "tests/TestFiles.h"
 #include "tests/updater/app/RecordingUpdateHost.h"
+#include "ui/ScriptedToolkit.h"
+#include "updater/app/DrawCurve.h"
 #include "updater/app/UpdateCommand.h"
 #include "updater/app/UpdateReport.h"
 #include "updater/app/Verify.h"
@@ -162,7 +164,7 @@ TEST_F(UpdateCommandTest, UnparsableReferenceEmptiesTheReferenceSet)
     std::ofstream(profileFolder / "EURO.cal", std::ios::binary | std::ios::trunc) << "#\t3\r\n0\t0\t0\t0\t95\t100\r\n";
     EXPECT_EQ(UpdateOutcome::Failed, Run());
     const std::string fullPath = (profileFolder / "EURO.cal").string();
-    EXPECT_EQ((std::vector<std::string>{fullPath + "Error: File format.", kNoData}), host.messages);
+    EXPECT_EQ((std::vector<std::string>{fullPath + "\nError: File format.", kNoData}), host.messages);
     EXPECT_EQ(-1, referenceSet->kind);
     ExpectOutputUntouched();
 }
@@ -177,8 +179,8 @@ TEST_F(UpdateCommandTest, CommandFailuresAndTheirMessages)
     const std::vector<Case> cases = {
         {"no new measurements", [](UpdateCommandTest& t) { t.newSet->kind = -1; }, kNoData},
         {"missing base profile", [](UpdateCommandTest& t) { fs::remove(t.profileFolder / "EURO"); },
-         "Error:Profile folder is not placed in correct position. Or, " + (profileFolder / "EURO").string() +
-             "Error: Can not read the file."},
+         "Error:Profile folder is not placed in correct position. Or, \n" + (profileFolder / "EURO").string() +
+             "\nError: Can not read the file."},
         {"output folder missing",
          [](UpdateCommandTest& t) { t.host.output = (t.dir / "missing" / "Updated.icm").string(); },
          "Error: Can not read the file.\n" + (dir / "missing" / "Updated.icm").string() +
@@ -292,6 +294,30 @@ TEST_F(UpdateCommandTest, CommandLineCurveFileThatCannotBeWrittenKeepsTheProfile
     EXPECT_EQ("Error: Can not read the file.\n" + curves.string() + ": No such file or directory\n",
               testing::FileText(err));
     ExpectOutputUntouched();
+}
+
+// The tone-curve view's "Save curves..." writes the file tonivex-cli's
+// --curves-csv writes for the same update, byte for byte.
+TEST_F(UpdateCommandTest, CurveViewSavesWhatTheCommandLineWrites)
+{
+    ASSERT_TRUE(WriteSet(dir / "new.txt", *newSet));
+    ASSERT_EQ(0, std::system((std::string(TONIVEX_CLI) + " update --workdir '" + dir.string() + "' --measurements '" +
+                              (dir / "new.txt").string() + "' --chart 140 --output '" + (dir / "cli.icm").string() +
+                              "' --curves-csv '" + (dir / "cli.csv").string() + "'")
+                                 .c_str()));
+    ASSERT_EQ(LoadMeasurementFile((dir / "new.txt").string(), 0, *newSet), LoadResult::Ok);
+    ASSERT_EQ(UpdateOutcome::Updated, Run());
+
+    ui::ScriptedToolkit toolkit;
+    ui::Form mainForm("MainForm");
+    TDrawCurveDlg view(toolkit, mainForm, curves, preferences);
+    view.Show();
+    toolkit.fileAnswers = {(dir / "view.csv").string()};
+    ASSERT_TRUE(ui::UserClick(view, view["Button2"]));
+    EXPECT_TRUE(toolkit.MessageTexts().empty());
+    const std::string cli = testing::FileText(dir / "cli.csv");
+    ASSERT_EQ(cli.rfind("input,C0,M0,Y0,K0,C1,M1,Y1,K1\n0,", 0), 0u);
+    EXPECT_EQ(testing::FileText(dir / "view.csv"), cli);
 }
 
 // The report after an update shows what `tonivex-cli verify` prints for the

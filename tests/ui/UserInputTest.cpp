@@ -184,4 +184,22 @@ TEST(UserInputTest, MenuItemsAndTheCloseBoxRespectTheirState)
     EXPECT_EQ(closes, 1);
 }
 
+TEST(UserInputTest, ResizingFollowsTheUserDownToTheMinimumAndOnlyOnResizableForms)
+{
+    VisibleForm form;
+    form.clientWidth = form.minClientWidth = 300;
+    form.clientHeight = form.minClientHeight = 200;
+    std::vector<std::string> log;
+    form.onResize = [&] { log.push_back(std::to_string(form.clientWidth) + "x" + std::to_string(form.clientHeight)); };
+
+    EXPECT_FALSE(ui::UserResize(form, 500, 400)) << "fixed size";
+    form.resizable = true;
+    EXPECT_TRUE(ui::UserResize(form, 500, 400));
+    EXPECT_TRUE(ui::UserResize(form, 100, 250));
+    EXPECT_EQ(form.paintRequests, 2);
+    form.visible = false;
+    EXPECT_FALSE(ui::UserResize(form, 600, 600));
+    EXPECT_EQ(log, (std::vector<std::string>{"500x400", "300x250"}));
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QMoveEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 
@@ -150,7 +151,7 @@ void FormWindow::SyncFrame()
 
     menu.Sync(form->menu);
     const bool hasMenu = !form->menu.empty();
-    const int menuHeight = hasMenu ? menuBar->sizeHint().height() : 0;
+    const int menuHeight = MenuHeight();
     if (menuBar->isHidden() == hasMenu) menuBar->setVisible(hasMenu);
     const QRect menuGeometry(0, 0, form->clientWidth, menuHeight);
     if (hasMenu && menuBar->geometry() != menuGeometry) menuBar->setGeometry(menuGeometry);
@@ -159,9 +160,17 @@ void FormWindow::SyncFrame()
     const QSize size(form->clientWidth, form->clientHeight + menuHeight);
     if (size != applied.size) {
         applied.size = size;
-        setFixedSize(size);
+        if (form->resizable) {
+            setMinimumSize(form->minClientWidth, form->minClientHeight + menuHeight);
+            setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            resize(size);
+        } else {
+            setFixedSize(size);
+        }
     }
 }
+
+int FormWindow::MenuHeight() const { return form->menu.empty() ? 0 : menuBar->sizeHint().height(); }
 
 void FormWindow::SyncControls()
 {
@@ -234,6 +243,17 @@ void FormWindow::moveEvent(QMoveEvent* event)
     if (!form || !applied.shown || !event->spontaneous()) return;
     form->left = x();
     form->top = y();
+}
+
+// A resizable window the user (or the window manager) resized: the form's
+// client size follows. Sizes the sync set itself are what it recorded.
+void FormWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!form || !form->resizable || event->size() == applied.size) return;
+    const QSize size = event->size();
+    const int menuHeight = MenuHeight();
+    Act([size, menuHeight](Form& f) { UserResize(f, size.width(), size.height() - menuHeight); });
 }
 
 // Enter presses the form's default button, wherever the focus is.

@@ -42,6 +42,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct ControlView {
@@ -69,6 +70,7 @@ private:
     void SyncControls();
     void SyncTimers();
     void PlaceOnShow();
+    int MenuHeight() const;
     void Act(std::function<void(Form&)> action);
 
     Form* form;

@@ -14,16 +14,32 @@ public:
     // `curveBuffer` (2048 bytes, may be null when it could not be allocated)
     // and `preferences` are read at every paint and must outlive the view;
     // `mainWindow` is disabled while the view is up.
-    TDrawCurveDlg(ui::Form& mainWindow, const std::uint8_t* curveBuffer, const Preferences& preferences);
+    TDrawCurveDlg(ui::Toolkit& toolkit, ui::Form& mainWindow, const std::uint8_t* curveBuffer,
+                  const Preferences& preferences);
 
     void FormPaint(ui::Canvas& canvas);
+    void FormResize();
     void Button1Click();
+    void Button2Click();
     void FormClose();
 
-private:
-    void DrawGrid(ui::Canvas& canvas) const;
-    void DrawCurves(ui::Canvas& canvas) const;
+    // The plot's frame in client pixels: input 0..255 over left..right,
+    // output 0..255 over bottom..top.
+    struct PlotArea {
+        int left, top, right, bottom;
+        int GridX(int percent) const;
+        int GridY(int percent) const;
+        int ColumnOf(int entry) const;  // from left
+        int RowOf(int value) const;     // up from bottom
+    };
+    PlotArea Plot() const;
 
+private:
+    void DrawGrid(ui::Canvas& canvas, const PlotArea& plot) const;
+    void DrawCurves(ui::Canvas& canvas, const PlotArea& plot) const;
+    void DrawLegend(ui::Canvas& canvas, const PlotArea& plot) const;
+
+    ui::Toolkit& toolkit;
     ui::Form& mainWindow;
     const std::uint8_t* curveBuffer;
     const Preferences& preferences;

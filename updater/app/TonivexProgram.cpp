@@ -6,7 +6,7 @@ TonivexProgram::TonivexProgram(ui::Toolkit& toolkit)
     : main(toolkit),
       calDlg(toolkit, main.Prefs().chartKind),
       measure6(toolkit, main, calDlg),
-      drawCurve(main, main.CurveBuffer(), main.Prefs()),
+      drawCurve(toolkit, main, main.CurveBuffer(), main.Prefs()),
       variableChart(toolkit, main),
       measure35(toolkit, main, calDlg),
       measure140(toolkit, main, calDlg)

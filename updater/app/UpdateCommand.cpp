@@ -26,8 +26,10 @@ bool ReadReferenceSet(UpdateState& state, int slot, UpdateHost& host)
         host.ShowMessage(kTextProfileFolder + stored + kTextFileIncorrect);
         return false;
     }
+    // The path stands on a line of its own: glued to the text it read as
+    // one word ("...EURO.calError: File format.").
     if (loaded == LoadResult::BadFormat) {
-        host.ShowMessage(path + kTextFileFormat);
+        host.ShowMessage(path + "\n" + kTextFileFormat);
         state.referenceSet->kind = -1;
     }
     return true;
@@ -69,7 +71,7 @@ UpdateOutcome RunUpdateCommand(UpdateState& state, UpdateHost& host)
     const std::string profilePath = ResolvePath(state.workDir, state.baseProfiles->profilePath[slot]);
     FilePtr baseProfile(OpenRegularFile(profilePath, "rb"));
     if (!baseProfile) {
-        host.ShowMessage(kTextProfileFolder + profilePath + kTextCanNotRead);
+        host.ShowMessage(kTextProfileFolder + ("\n" + profilePath + "\n") + kTextCanNotRead);
         return UpdateOutcome::Failed;
     }
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,29 +28,42 @@ Point ParsePoint(const std::string& call)
     return p;
 }
 
-// The LineTo points drawn after the pen of `color` was last taken (the
-// curves come after the frame), up to the next pen change.
-std::vector<Point> CurvePoints(const Calls& calls, const std::string& color)
+// The legend is drawn last, on a white box; the curves and their labels
+// come before it.
+constexpr const char* kLegendBox = "SetBrush 0xFFFFFF";
+
+Calls BeforeLegend(const Calls& calls)
 {
+    return Calls(calls.begin(), std::find(calls.begin(), calls.end(), kLegendBox));
+}
+Calls Legend(const Calls& calls) { return Calls(std::find(calls.begin(), calls.end(), kLegendBox), calls.end()); }
+
+// The LineTo points of the plot drawn after the pen of `color` and `width`
+// was last taken (the curves come after the frame), up to the next pen
+// change.
+std::vector<Point> CurvePoints(const Calls& all, const std::string& color, int width = 1)
+{
+    const Calls calls = BeforeLegend(all);
     std::vector<Point> points;
-    const auto last = std::find(calls.rbegin(), calls.rend(), "SetPen " + color + " 1");
+    const auto last = std::find(calls.rbegin(), calls.rend(), "SetPen " + color + " " + std::to_string(width));
     if (last == calls.rend()) return points;
     for (auto at = last.base(); at != calls.end() && at->rfind("SetPen", 0) != 0; ++at)
         if (at->rfind("LineTo", 0) == 0) points.push_back(ParsePoint(*at));
     return points;
 }
 
+// The curves' labels.
 Calls TextCalls(const Calls& calls)
 {
     Calls texts;
-    for (const std::string& call : calls)
+    for (const std::string& call : BeforeLegend(calls))
         if (call.rfind("TextOut", 0) == 0) texts.push_back(call);
     return texts;
 }
 
 class DrawCurveTest : public testing::Test {
 protected:
-    DrawCurveTest() : mainForm("MainForm"), view(mainForm, curves.data(), preferences) {}
+    DrawCurveTest() : mainForm("MainForm"), view(toolkit, mainForm, curves.data(), preferences) {}
 
     // Curve set `set`, channel `channel`: entry e becomes f(e).
     template <typename F>
@@ -70,6 +86,7 @@ protected:
 
     std::vector<std::uint8_t> curves = std::vector<std::uint8_t>(2048, 0);
     Preferences preferences;
+    ui::ScriptedToolkit toolkit;
     ui::Form mainForm;
     TDrawCurveDlg view;
 };
@@ -179,14 +196,185 @@ TEST_F(DrawCurveTest, MainWindowIsDisabledWhileTheViewIsUp)
     EXPECT_TRUE(mainForm.enabled);
 }
 
+TEST_F(DrawCurveTest, LegendNamesEachInkAndTheIdentityLineInTheirColours)
+{
+    FillSet(1, [](int e) { return e; });
+    const Calls legend = Legend(Paint());
+    ASSERT_FALSE(legend.empty());
+    // Each name in black, after a sample line in the colour it stands for.
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::string pen, font;
+    for (const std::string& call : legend) {
+        if (call.rfind("SetPen ", 0) == 0) pen = call.substr(7);
+        if (call.rfind("SetFont ", 0) == 0) font = call.substr(8, 8);
+        if (call.rfind("TextOut ", 0) == 0) {
+            EXPECT_EQ(font, "0x000000") << call;
+            entries.emplace_back(call.substr(call.find_last_of(' ') + 1), pen);
+        }
+    }
+    EXPECT_EQ(entries, (std::vector<std::pair<std::string, std::string>>{{"C(Cyan)", "0xFFFF00 1"},
+                                                                         {"M(Magenta)", "0xFF00FF 1"},
+                                                                         {"Y(Yellow)", "0x00FFFF 1"},
+                                                                         {"K(Black)", "0x000000 1"},
+                                                                         {"Identity", "0x0000FF 1"}}));
+}
+
+// Yellow alone is faint on the grey plot: it runs over a wider ochre line
+// along the same points, drawn first; the other inks need none.
+TEST_F(DrawCurveTest, YellowCurveRunsOverAWiderOchreLine)
+{
+    FillSet(1, [](int e) { return e / 2 + 20; });
+    const Calls calls = BeforeLegend(Paint());
+    const std::vector<Point> outline = CurvePoints(calls, "0x0B86B8", 3);
+    const std::vector<Point> yellow = CurvePoints(calls, "0x00FFFF");
+    ASSERT_EQ(outline.size(), 254u);
+    ASSERT_EQ(yellow.size(), outline.size());
+    for (size_t i = 0; i < yellow.size(); ++i) {
+        EXPECT_EQ(outline[i].x, yellow[i].x);
+        EXPECT_EQ(outline[i].y, yellow[i].y);
+    }
+    const auto wide = std::count_if(calls.begin(), calls.end(), [](const std::string& call) {
+        return call.rfind("SetPen", 0) == 0 && call.substr(call.size() - 2) != " 1";
+    });
+    EXPECT_EQ(wide, 1);
+    EXPECT_LT(std::find(calls.begin(), calls.end(), "SetPen 0x0B86B8 3"),
+              std::find(calls.begin(), calls.end(), "SetPen 0x00FFFF 1"));
+}
+
+// Axis values are the labels whose caption is a percentage: those at the
+// left edge mark the output axis, those on the row of the corner's "0%" the
+// input axis. Each reads 0 to 100 % in steps of 25 and keeps its distance
+// from its grid line when the window grows.
+TEST_F(DrawCurveTest, AxisValuesFollowTheirGridLinesAtAnySize)
+{
+    struct Value {
+        int percent, left, top;
+    };
+    const auto axis = [&](bool output) {
+        std::vector<Value> values;
+        for (const auto& control : view.Controls()) {
+            const std::string& caption = control->caption;
+            if (caption.empty() || caption.back() != '%') continue;
+            const bool onOutput = control->left <= 5, onInput = control->top == view["Label4"].top;
+            if (output ? onOutput : onInput) values.push_back({std::stoi(caption), control->left, control->top});
+        }
+        std::sort(values.begin(), values.end(), [](const Value& a, const Value& b) { return a.percent < b.percent; });
+        return values;
+    };
+    const auto percents = [](const std::vector<Value>& values) {
+        std::vector<int> p;
+        for (const Value& v : values) p.push_back(v.percent);
+        return p;
+    };
+    const std::vector<int> steps = {0, 25, 50, 75, 100};
+    const TDrawCurveDlg::PlotArea designPlot = view.Plot();
+    const std::vector<Value> designOutput = axis(true), designInput = axis(false);
+    ASSERT_EQ(percents(designOutput), steps);
+    ASSERT_EQ(percents(designInput), steps);
+
+    view.Show();
+    ASSERT_TRUE(ui::UserResize(view, 600, 500));
+    const TDrawCurveDlg::PlotArea plot = view.Plot();
+    const std::vector<Value> output = axis(true), input = axis(false);
+    ASSERT_EQ(percents(output), steps);
+    ASSERT_EQ(percents(input), steps);
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(steps[i]);
+        EXPECT_EQ(output[i].left, designOutput[i].left);
+        EXPECT_EQ(output[i].top - plot.GridY(steps[i]), designOutput[i].top - designPlot.GridY(steps[i]));
+        EXPECT_EQ(input[i].left - plot.GridX(steps[i]), designInput[i].left - designPlot.GridX(steps[i]));
+        EXPECT_EQ(input[i].top - plot.bottom, designInput[i].top - designPlot.bottom);
+    }
+}
+
+// A larger window gives the plot the room and keeps the margins; the
+// curves, their labels and the legend are drawn to the new plot, the
+// buttons stay below it. Smaller than designed is not possible.
+TEST_F(DrawCurveTest, DrawingScalesWithTheWindow)
+{
+    FillSet(1, [](int e) { return e; });
+    const Calls designed = Paint();
+    view.Show();
+
+    ASSERT_TRUE(ui::UserResize(view, 644, 718));
+    const Calls calls = Paint();
+    const auto has = [&](const std::string& call) {
+        return std::find(calls.begin(), calls.end(), call) != calls.end();
+    };
+    // The plot runs from (40, 639) to (612, 25): 572 pixels of input and 614 of output.
+    EXPECT_TRUE(has("Rectangle 40 25 612 639"));
+    EXPECT_TRUE(has("EtchedEdge 39 24 613 640"));
+    EXPECT_TRUE(has("LineTo 612 25")) << "identity line";
+    EXPECT_TRUE(has("MoveTo 326 639")) << "grid line at 50 % input";
+    const std::vector<Point> cyan = CurvePoints(calls, "0xFFFF00");
+    ASSERT_EQ(cyan.size(), 254u);
+    for (size_t i = 0; i < cyan.size(); ++i) {
+        const int e = int(i) + 1;
+        EXPECT_EQ(cyan[i].x, 40 + e * 572 / 255);
+        EXPECT_EQ(cyan[i].y, 639 - e * 614 / 255);
+    }
+    // Cyan's label at entry 139: 9 right of and 1 above its point.
+    EXPECT_EQ(TextCalls(calls).front(), "TextOut " + std::to_string(49 + 139 * 572 / 255) + " " +
+                                            std::to_string(638 - 139 * 614 / 255) + " C(Cyan)");
+    EXPECT_EQ(Legend(calls).at(2), Legend(designed).at(2)) << "the legend stays in the upper left corner";
+    EXPECT_EQ(view["Button1"].top, 325 + 359);
+    EXPECT_EQ(view["Button2"].top, 325 + 359);
+    EXPECT_EQ(view["Button1"].left, 123 + (326 - 165));
+
+    ASSERT_TRUE(ui::UserResize(view, 100, 100));
+    EXPECT_EQ(view.clientWidth, 322);
+    EXPECT_EQ(view.clientHeight, 359);
+    EXPECT_EQ(Paint(), designed);
+    EXPECT_EQ(view["Button1"].left, 123);
+    EXPECT_EQ(view["Button1"].top, 325);
+}
+
+// "Save curves..." writes both curve sets, whichever the view shows.
+TEST_F(DrawCurveTest, SaveCurvesWritesBothSetsAndReportsAFailure)
+{
+    namespace fs = std::filesystem;
+    FillSet(0, [](int e) { return 255 - e; });
+    FillSet(1, [](int e) { return e / 3; });
+    const fs::path dir = fs::temp_directory_path() / ("drawcurve-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    view.Show();
+
+    toolkit.fileAnswers = {(dir / "curves.csv").string()};
+    ASSERT_TRUE(ui::UserClick(view, view["Button2"]));
+    ASSERT_EQ(toolkit.dialogs.size(), 1u);
+    EXPECT_TRUE(toolkit.dialogs[0].save);
+    EXPECT_EQ(toolkit.dialogs[0].spec.defaultExt, "csv");
+    EXPECT_TRUE(toolkit.dialogs[0].spec.overwritePrompt);
+    std::ifstream in(dir / "curves.csv", std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 257u);
+    EXPECT_EQ(lines[0], "input,C0,M0,Y0,K0,C1,M1,Y1,K1");
+    EXPECT_EQ(lines[1], "0,255,255,255,255,0,0,0,0");
+    EXPECT_EQ(lines[201], "200,55,55,55,55,66,66,66,66");
+    EXPECT_TRUE(toolkit.MessageTexts().empty());
+
+    const fs::path missing = dir / "missing" / "curves.csv";
+    toolkit.fileAnswers = {missing.string()};
+    ASSERT_TRUE(ui::UserClick(view, view["Button2"]));
+    EXPECT_EQ(toolkit.MessageTexts(),
+              (Calls{"Error: Can not read the file.\n" + missing.string() + ": No such file or directory"}));
+    toolkit.fileAnswers.clear();  // cancelled: nothing written, nothing said
+    ASSERT_TRUE(ui::UserClick(view, view["Button2"]));
+    EXPECT_EQ(toolkit.MessageTexts().size(), 1u);
+    fs::remove_all(dir);
+}
+
 TEST(DrawCurveWithoutBuffer, DrawsTheGridOnly)
 {
     ui::Form mainForm("MainForm");
     Preferences preferences;
-    TDrawCurveDlg view(mainForm, nullptr, preferences);
+    ui::ScriptedToolkit toolkit;
+    TDrawCurveDlg view(toolkit, mainForm, nullptr, preferences);
     ui::RecordingCanvas canvas;
     view.FormPaint(canvas);
     EXPECT_EQ(canvas.calls.back(), "LineTo 290 25");
+    EXPECT_FALSE(view["Button2"].enabled) << "no curves to save";
 }
 
 }  // namespace

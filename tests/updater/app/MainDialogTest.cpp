@@ -63,7 +63,7 @@ public:
     void Start()
     {
         form = std::make_unique<TMainForm>(toolkit);
-        curveView = std::make_unique<TDrawCurveDlg>(*form, form->CurveBuffer(), form->Prefs());
+        curveView = std::make_unique<TDrawCurveDlg>(toolkit, *form, form->CurveBuffer(), form->Prefs());
         MainFormWindows windows;
         windows.status = &status;
         windows.curveView = curveView.get();
@@ -703,8 +703,8 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const std::string&) { return kFolderMessage + " file is incorrect."; }},
         UpdateFailure{"BaseProfileMissing", [](MainFormTest& t) { fs::remove(t.Path("Profile folder/EURO")); },
                       [](const std::string& dir) {
-                          return kFolderMessage + JoinPath(JoinPath(dir, "Profile folder"), "EURO") +
-                                 "Error: Can not read the file.";
+                          return kFolderMessage + "\n" + JoinPath(JoinPath(dir, "Profile folder"), "EURO") +
+                                 "\nError: Can not read the file.";
                       }},
         UpdateFailure{"BaseProfileUnreadable",
                       [](MainFormTest& t) { WriteText(t.Path("Profile folder/EURO"), "not a profile"); },
