@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "updater/app/UpdateSession.h"
 #include "updater/data/MeasurementSet.h"
 #include "updater/data/Preferences.h"
 
@@ -42,6 +43,11 @@ bool ReadMeasurements(const std::string& path, int kind, MeasurementSet& set);
 // ReadMeasurements that also takes a CGATS file, matched to the chart of
 // `preferences`; its failures print the CGATS reader's message.
 bool ReadMeasurementsForChart(const std::string& path, MeasurementSet& set, const Preferences& preferences);
+
+// --chart any: the measured chart at `path` as the session's new set, and
+// its reference when `referencePath` is given; messages and the note on
+// what was left out go to standard error.
+bool LoadMeasuredChartFiles(const std::string& path, const std::string* referencePath, UpdateSession& session);
 
 // "10,20,40,70": the custom chart's steps between 0 % and 100 %, into
 // levels row 0 and the level counts.
