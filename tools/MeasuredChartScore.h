@@ -12,7 +12,7 @@
 
 namespace tvx {
 
-// About 70 patches as a media wedge holds them: the paper, each ink in 10 %
+// 71 patches as a media wedge holds them: the paper, each ink in 10 %
 // steps, two- and three-colour overprints, grey balance and black
 // overprints.
 std::vector<CmykBytes> MediaWedgeValues();

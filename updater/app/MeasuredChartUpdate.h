@@ -10,6 +10,10 @@
 
 namespace tvx {
 
+// The chart selector's item, and the title of the reference's chooser.
+inline constexpr const char* kTextMeasuredChart = "Measured Chart";
+inline constexpr const char* kTextChartReferenceTitle = "Load Chart Reference (Cancel: the base profile's prediction)";
+
 // The mismatch the update finds when the chart was loaded again after its
 // reference.
 inline constexpr const char* kTextReferenceNotOfChart =
