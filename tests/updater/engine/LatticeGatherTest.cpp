@@ -29,7 +29,9 @@ TEST(LatticeGatherTest, PatchesOnDistinctNodesPassUnchanged)
     GatherOnLattice(*set, *gathered);
     ASSERT_EQ(gathered->count, set->count);
     EXPECT_EQ(std::memcmp(gathered->cmyk, set->cmyk, 4 * 4), 0);
-    EXPECT_EQ(std::memcmp(gathered->xyz, set->xyz, sizeof(float) * 3 * 4), 0);
+    for (int p = 0; p < 4; ++p) {
+        for (int j = 0; j < 3; ++j) EXPECT_EQ(gathered->xyz[p][j], set->xyz[p][j]) << p << " " << j;
+    }
 }
 
 TEST(LatticeGatherTest, PatchesBetweenNodesGoToTheNearestWeightedByCloseness)
