@@ -264,6 +264,22 @@ TEST_F(CorrectionsTest, FewerChannelsUseTheFirstCurveSlots)
 namespace tvx {
 namespace {
 
+// A sampler whose profile is 2 units of L* lighter than measured at every
+// patch.
+PatchSampler LighterSampler()
+{
+    return [](const std::uint8_t*, const MeasurementSet& patches, ColorTriple* xyz) {
+        for (int p = 0; p < patches.count; ++p) {
+            ColorTriple lab =
+                XyzToLab(ColorTriple{{patches.xyz[p][0], patches.xyz[p][1], patches.xyz[p][2]}}, D50White100);
+            lab[0] += 2.0f;
+            const ColorTriple unit = LabToXyz(lab, D50White);
+            xyz[p] = ColorTriple{{unit[0] * 100.0f, unit[1] * 100.0f, unit[2] * 100.0f}};
+        }
+        return 0;
+    };
+}
+
 // The precise driver hands the sampler the new set's own patches and curves
 // finished without the usual pull of the top towards 253, and builds the
 // grid from the sampler's prediction at each patch.
@@ -300,16 +316,7 @@ TEST_F(CorrectionsTest, PreciseDriverMeasuresWhatTheSampledProfileLeavesAtThePat
     // A profile 2 units of L* too light at every patch but the paper: the
     // grid carries that residual at the patches' nodes.
     ResetBuffers();
-    const PatchSampler lighter = [&](const std::uint8_t*, const MeasurementSet& patches, ColorTriple* xyz) {
-        for (int p = 0; p < patches.count; ++p) {
-            ColorTriple lab =
-                XyzToLab(ColorTriple{{patches.xyz[p][0], patches.xyz[p][1], patches.xyz[p][2]}}, D50White100);
-            lab[0] += 2.0f;
-            const ColorTriple unit = LabToXyz(lab, D50White);
-            xyz[p] = ColorTriple{{unit[0] * 100.0f, unit[1] * 100.0f, unit[2] * 100.0f}};
-        }
-        return 0;
-    };
+    const PatchSampler lighter = LighterSampler();
     ASSERT_EQ(ComputeCorrectionsPrecise(same, same, lighter, curves, grid.data(), mediaWhite, OptionsOf(preferences)),
               kEngineOk);
     EXPECT_EQ(grid[0][0], 0.0f) << "the paper is the white by definition";
@@ -358,16 +365,7 @@ TEST_F(CorrectionsTest, PreciseDriverFailuresAndTheCustomChart)
 // still reaches the nodes nearest the patches, the solids included.
 TEST_F(CorrectionsTest, MeasuredChartGathersItsPatchesWhereverTheyLie)
 {
-    const PatchSampler lighter = [&](const std::uint8_t*, const MeasurementSet& patches, ColorTriple* xyz) {
-        for (int p = 0; p < patches.count; ++p) {
-            ColorTriple lab =
-                XyzToLab(ColorTriple{{patches.xyz[p][0], patches.xyz[p][1], patches.xyz[p][2]}}, D50White100);
-            lab[0] += 2.0f;
-            const ColorTriple unit = LabToXyz(lab, D50White);
-            xyz[p] = ColorTriple{{unit[0] * 100.0f, unit[1] * 100.0f, unit[2] * 100.0f}};
-        }
-        return 0;
-    };
+    const PatchSampler lighter = LighterSampler();
     const MeasurementSet reference = testing::ChartSet(kChart140, 0.0);
     const MeasurementSet current = testing::ChartSet(kChart140, 0.1);
     preferences.chartKind = kChart140;
