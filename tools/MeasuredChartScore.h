@@ -17,9 +17,8 @@ namespace tvx {
 // overprints.
 std::vector<CmykBytes> MediaWedgeValues();
 
-// The device values of the IT8.7/4 characterisation set of `press` (its
-// data file in the press data folder), in file order; empty when the file
-// is missing.
+// The device values of a press characterisation file (FOGRA39L.ti3: the
+// IT8.7/4 set), in file order; empty when the file is missing or unusable.
 std::vector<CmykBytes> CharacterisationValues(const std::string& pressDataPath);
 
 // The device values of the 140-colour chart.
