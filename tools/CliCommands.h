@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "updater/app/UpdateSession.h"
 #include "updater/data/MeasurementSet.h"
 #include "updater/data/Preferences.h"
 
@@ -50,6 +51,11 @@ bool ReadMeasurementsForChart(const std::string& path, MeasurementSet& set, cons
 // on which they disagree are named on standard error. False when a file
 // cannot be read, naming it, or when the files hold different patches.
 bool ReadAveragedMeasurements(const Options& options, MeasurementSet& set, const Preferences& preferences);
+
+// --chart any: the measured chart at `path` as the session's new set, and
+// its reference when `referencePath` is given; messages and the note on
+// what was left out go to standard error.
+bool LoadMeasuredChartFiles(const std::string& path, const std::string* referencePath, UpdateSession& session);
 
 // "10,20,40,70": the custom chart's steps between 0 % and 100 %, into
 // levels row 0 and the level counts.

@@ -52,7 +52,7 @@ const char* MethodName(UpdateMethod method)
 
 bool UpdateAndScore(const std::string& workDir, const MeasurementSet& measurements, int chartKind, UpdateMethod method,
                     const std::string& outputPath, const MeasurementSet& heldOut, VerifyResult& result,
-                    std::string& error)
+                    std::string& error, const MeasurementSet* chartReference)
 {
     auto session = std::make_unique<UpdateSession>();
     StartUpdateSession(*session, workDir, PreferenceSource::Defaults);
@@ -60,6 +60,7 @@ bool UpdateAndScore(const std::string& workDir, const MeasurementSet& measuremen
     session->preferences.preciseUpdate = method == UpdateMethod::Precise ? 1 : 0;
     session->newSet = measurements;
     session->newSet.kind = 0;
+    if (chartReference != nullptr) session->chartReference = *chartReference;
     ComparisonHost host(outputPath);
     if (!AllocateWorkBuffers(*session)) {
         error = MessageText(kResultNoMemory);

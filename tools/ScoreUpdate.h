@@ -18,9 +18,10 @@ const char* MethodName(UpdateMethod method);
 // 0) with `measurements` as the new set, the chart kind and method given,
 // writes the profile to `outputPath` and scores its A2B0 on `heldOut`.
 // False, with the update's messages in `error`, when the update fails.
+// `chartReference`: a measured chart's own reference (see UpdateState).
 bool UpdateAndScore(const std::string& workDir, const MeasurementSet& measurements, int chartKind, UpdateMethod method,
                     const std::string& outputPath, const MeasurementSet& heldOut, VerifyResult& result,
-                    std::string& error);
+                    std::string& error, const MeasurementSet* chartReference = nullptr);
 
 // The same with the measurements and held-out patches read from the demo
 // folder's "<drift>-<chart>.txt" and "<drift>-heldout.txt" (chart "custom",

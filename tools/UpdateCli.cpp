@@ -63,6 +63,8 @@ bool ParseChart(const std::string& text, int& kind)
         kind = kChart35;
     else if (text == "140")
         kind = kChart140;
+    else if (text == "any")
+        kind = kMeasuredChart;
     else
         return false;
     return true;
@@ -88,6 +90,7 @@ bool DifferentFiles(const Options& options)
     const std::string output = options.Get("--output");
     const bool curves = options.Has("--curves-csv");
     if (curves && SameFile(options.Get("--curves-csv"), output)) return false;
+    if (options.Has("--reference") && SameFile(output, options.Get("--reference"))) return false;
     for (const std::string& measurements : options.GetAll("--measurements")) {
         if (SameFile(output, measurements) || (curves && SameFile(options.Get("--curves-csv"), measurements)))
             return false;
@@ -111,7 +114,8 @@ int Update(const std::vector<std::string>& args)
     Options options;
     std::string error;
     if (!options.Parse(args,
-                       {"--workdir", "--measurements", "--output", "--base", "--chart", "--curve-set", "--curves-csv"},
+                       {"--workdir", "--measurements", "--output", "--base", "--chart", "--curve-set", "--curves-csv",
+                        "--reference"},
                        {"--precise", "--standard"}, error)) {
         return UsageError(error);
     }
@@ -131,7 +135,7 @@ int Update(const std::vector<std::string>& args)
     }
     if (options.Has("--chart")) {
         int kind = 0;
-        if (!ParseChart(options.Get("--chart"), kind)) return UsageError("--chart must be custom, 35 or 140");
+        if (!ParseChart(options.Get("--chart"), kind)) return UsageError("--chart must be custom, 35, 140 or any");
         preferences->chartKind = kind;
         preferences->levelCount = kind == kCustomChart ? preferences->levelCounts[0] : 6;
     }
@@ -145,7 +149,16 @@ int Update(const std::vector<std::string>& args)
     if (options.Has("--precise")) preferences->preciseUpdate = 1;
     if (options.Has("--standard")) preferences->preciseUpdate = 0;
 
-    if (!LoadMeasurements(options, session->newSet, *preferences)) return 1;
+    const bool measuredChart = preferences->chartKind == kMeasuredChart;
+    if (options.Has("--reference") && !measuredChart) return UsageError("--reference needs --chart any");
+    if (measuredChart && options.GetAll("--measurements").size() > 1)
+        return UsageError("--chart any takes one --measurements file");
+    const std::string reference = options.Get("--reference");
+    const bool loaded = measuredChart
+                            ? LoadMeasuredChartFiles(options.Get("--measurements"),
+                                                     options.Has("--reference") ? &reference : nullptr, *session)
+                            : LoadMeasurements(options, session->newSet, *preferences);
+    if (!loaded) return 1;
     if (!AllocateWorkBuffers(*session)) {
         std::fprintf(stderr, "%s\n", MessageText(kResultNoMemory));
         return 1;

@@ -1,15 +1,18 @@
-// update-comparison: the standard, precise and custom chart updates of two
-// demo working folders (lut8 and lut16 base profiles) for both drifts of
-// the EURO press, each scored on that press's held-out patches.
+// update-comparison: the standard, precise, custom chart and measured chart
+// updates of two demo working folders (lut8 and lut16 base profiles) for
+// both drifts of the EURO press, each scored on that press's held-out
+// patches.
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/FileUtil.h"
+#include "tools/MeasuredChartScore.h"
 #include "tools/ScoreUpdate.h"
 #include "tools/demo/DemoData.h"
 #include "tools/press/PressDefaults.h"
+#include "tools/press/PressDrift.h"
 
 namespace {
 
@@ -73,6 +76,49 @@ bool PrintNoDriftRows(const std::string& dir, const char* tables)
     return true;
 }
 
+// The measured chart rows: the 140-colour chart, a media wedge and the
+// IT8.7/4 set, printed by the drifted press, each against the same chart
+// on the reference press and against the base profile's prediction.
+bool PrintMeasuredChartRows(const std::string& dir, const char* tables, const std::string& drift,
+                            const tvx::PressModel& drifted)
+{
+    const tvx::PressModel reference = tvx::LoadStandardPress(tvx::PressStandard::Fogra39);
+    const std::string it874Path =
+        tvx::JoinPath(tvx::kPressDataFolder, tvx::PressDataFileName(tvx::PressStandard::Fogra39));
+    const std::pair<const char*, std::vector<tvx::CmykBytes>> charts[] = {
+        {"140", tvx::Chart140Values()},
+        {"wedge", tvx::MediaWedgeValues()},
+        {"it874", tvx::CharacterisationValues(it874Path)}};
+    auto heldOut = std::make_unique<tvx::MeasurementSet>();
+    if (tvx::LoadMeasurementFile(tvx::JoinPath(dir, drift + "-heldout.txt"), 0, *heldOut) != tvx::LoadResult::Ok)
+        return false;
+    bool ok = true;
+    for (const auto& [chart, values] : charts) {
+        if (values.empty()) {
+            std::fprintf(stderr, "update-comparison: %s is missing: no %s rows\n", it874Path.c_str(), chart);
+            continue;
+        }
+        for (const auto source : {tvx::ChartReference::ReferencePress, tvx::ChartReference::BaseProfile}) {
+            const char* method = tvx::ReferenceName(source);
+            const std::string output = std::string("Compared-") + drift + "-" + chart + "-" + method + ".icm";
+            tvx::VerifyResult result;
+            std::string note;
+            std::string error;
+            if (!tvx::ScoreMeasuredChart(dir, values, drifted, reference, source, output, *heldOut, result, note,
+                                         error)) {
+                std::fprintf(stderr, "update-comparison: %s %s %s %s: %s\n", tables, drift.c_str(), chart, method,
+                             error.c_str());
+                ok = false;
+                continue;
+            }
+            if (!note.empty() && source == tvx::ChartReference::ReferencePress)
+                std::fprintf(stderr, "update-comparison: %s: %s\n", chart, note.c_str());
+            PrintScore(tables, drift.c_str(), chart, method, result);
+        }
+    }
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -98,6 +144,11 @@ int main(int argc, char** argv)
                 ok = PrintRow(dir, tables, drift, kind, chart, UpdateMethod::Precise) && ok;
             }
             ok = PrintRow(dir, tables, drift, tvx::kCustomChart, "custom", UpdateMethod::Custom) && ok;
+            tvx::PressModel drifted;
+            const tvx::PressModel euro = tvx::LoadStandardPress(tvx::PressStandard::Fogra39);
+            if (!tvx::DriftPress(euro, drift == "drift" ? tvx::CyanMagentaDrift() : tvx::YellowBlackDrift(), drifted))
+                return 1;
+            ok = PrintMeasuredChartRows(dir, tables, drift, drifted) && ok;
         }
         ok = PrintNoDriftRows(dir, tables) && ok;
     }

@@ -3,6 +3,7 @@
 #include "common/Fault.h"
 #include "common/FileUtil.h"
 #include "updater/app/ChartCheck.h"
+#include "updater/app/MeasuredChartUpdate.h"
 #include "updater/app/MessageTable.h"
 #include "updater/app/Opening.h"
 #include "updater/app/StatusD.h"
@@ -117,11 +118,13 @@ void TMainForm::BuildMenu()
                   MakeMenuItem("PrintChart1", "Print chart...", [this] { PrintChart1Click(); }), ui::MenuSeparator(),
                   MakeMenuItem(
                       "Exit1", "Quit", [this] { Exit1Click(); }, "Ctrl+Q")}),
-        MakeMenu("Preference1", "Preference",
-                 {MakeMenuItem("K10", "Custom Chart", [this] { K10Click(); }),
-                  MakeMenuItem("N351", "35 Colors Chart", [this] { N351Click(); }),
-                  MakeMenuItem("N501", "140 Colors Chart", [this] { N501Click(); }), ui::MenuSeparator(),
-                  MakeMenuItem("PreciseUpdate1", "Precise Update", [this] { PreciseUpdate1Click(); })}),
+        MakeMenu(
+            "Preference1", "Preference",
+            {MakeMenuItem("K10", "Custom Chart", [this] { K10Click(); }),
+             MakeMenuItem("N351", "35 Colors Chart", [this] { N351Click(); }),
+             MakeMenuItem("N501", "140 Colors Chart", [this] { N501Click(); }),
+             MakeMenuItem("MeasuredChart1", "Measured Chart...", [this] { MeasuredChart1Click(); }),
+             ui::MenuSeparator(), MakeMenuItem("PreciseUpdate1", "Precise Update", [this] { PreciseUpdate1Click(); })}),
         MakeMenu("Help1", "Help", {MakeMenuItem("K3", "About KAVLO Tonivex", [this] { K3Click(); })}),
     };
 }
@@ -159,7 +162,7 @@ void TMainForm::FormCreate()
 
 void TMainForm::ApplyChartKind()
 {
-    for (const char* item : {"K10", "N351", "N501"}) FindMenuItem(item)->checked = false;
+    for (const char* item : {"K10", "N351", "N501", "MeasuredChart1"}) FindMenuItem(item)->checked = false;
     switch (preferences.chartKind) {
         case kCustomChart:
             CheckChart("K10", kCustomChart);
@@ -169,6 +172,9 @@ void TMainForm::ApplyChartKind()
             break;
         case kChart140:
             CheckChart("N501", kChart140);
+            break;
+        case kMeasuredChart:
+            CheckChart("MeasuredChart1", kMeasuredChart);
             break;
         default:
             (*this)["ComboBox2"].itemIndex = -1;
@@ -315,6 +321,9 @@ void TMainForm::ComboBox2Change()
         case kChart140:
             N501Click();
             break;
+        case kMeasuredChart:
+            SelectMeasuredChart();
+            break;
         default:
             break;
     }
@@ -329,7 +338,7 @@ void TMainForm::K10Click()
 
 void TMainForm::N351Click()
 {
-    for (const char* item : {"K10", "N501"}) FindMenuItem(item)->checked = false;
+    for (const char* item : {"K10", "N501", "MeasuredChart1"}) FindMenuItem(item)->checked = false;
     CheckChart("N351", kChart35);
     preferences.chartKind = kChart35;
     preferences.levelCount = 6;
@@ -337,10 +346,45 @@ void TMainForm::N351Click()
 
 void TMainForm::N501Click()
 {
-    for (const char* item : {"K10", "N351"}) FindMenuItem(item)->checked = false;
+    for (const char* item : {"K10", "N351", "MeasuredChart1"}) FindMenuItem(item)->checked = false;
     CheckChart("N501", kChart140);
     preferences.chartKind = kChart140;
     preferences.levelCount = 6;
+}
+
+// "Measured Chart...": a chart measured elsewhere, then its reference (the
+// same chart on the reference press); without one the base profile's own
+// prediction stands in. The selector offers the chart from then on.
+void TMainForm::MeasuredChart1Click()
+{
+    ui::FileDialogSpec spec;
+    spec.title = "Load Measured Chart";
+    spec.filter = "*.ti3|*.ti3|*.txt|*.txt";
+    std::string path;
+    if (!toolkit.RunOpenDialog(spec, path)) return;
+    std::string message;
+    std::string note;
+    if (!LoadMeasuredChart(path, session, message, note)) {
+        toolkit.ShowMessage(message);
+        return;
+    }
+    if (!note.empty()) toolkit.ShowMessage(note);
+    (*this)["Label2"].caption = BaseName(path);
+    std::vector<std::string>& charts = (*this)["ComboBox2"].items;
+    if (charts.size() == std::size_t{kMeasuredChart}) charts.push_back(kTextMeasuredChart);
+    SelectMeasuredChart();
+
+    spec.title = kTextChartReferenceTitle;
+    std::string reference;
+    if (toolkit.RunOpenDialog(spec, reference) && !LoadChartReference(reference, session, message))
+        toolkit.ShowMessage(message);
+}
+
+void TMainForm::SelectMeasuredChart()
+{
+    for (const char* item : {"K10", "N351", "N501"}) FindMenuItem(item)->checked = false;
+    CheckChart("MeasuredChart1", kMeasuredChart);
+    preferences.chartKind = kMeasuredChart;
 }
 
 // The check mark is the setting: updates from the 35- and 140-colour

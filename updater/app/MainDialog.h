@@ -49,6 +49,7 @@ public:
     void K10Click();
     void N351Click();
     void N501Click();
+    void MeasuredChart1Click();
     void PreciseUpdate1Click();
     void K3Click();
     void Exit1Click();
@@ -71,6 +72,7 @@ private:
     void BuildMenu();
     void ApplyChartKind();
     void CheckChart(const char* itemName, int kind);
+    void SelectMeasuredChart();
     void SelectBaseProfile();
     void ShowSplash(int seconds);
 

@@ -11,6 +11,9 @@ namespace tvx {
 
 bool UsesPreciseUpdate(const Preferences& preferences)
 {
+    // A measured chart is updated the precise way only: its patches need
+    // not lie on the lattice the standard grid is taken at.
+    if (preferences.chartKind == kMeasuredChart) return true;
     return preferences.preciseUpdate == 1 && (preferences.chartKind == kChart35 || preferences.chartKind == kChart140);
 }
 

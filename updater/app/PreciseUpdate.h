@@ -14,7 +14,8 @@
 namespace tvx {
 
 // 1 when the update runs the precise way: chosen in the preferences and
-// made from a chart that yields a correction grid (35 or 140 colours).
+// made from a chart that yields a correction grid (35 or 140 colours), or
+// made from a measured chart, whatever the preferences say.
 bool UsesPreciseUpdate(const Preferences& preferences);
 
 // Engine and rewrite of the precise update. `baseProfile` is open for

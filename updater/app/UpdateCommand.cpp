@@ -6,6 +6,7 @@
 
 #include "common/FilePtr.h"
 #include "common/FileUtil.h"
+#include "updater/app/MeasuredChartUpdate.h"
 #include "updater/app/MessageTable.h"
 #include "updater/app/PreciseUpdate.h"
 #include "updater/engine/Corrections.h"
@@ -59,7 +60,11 @@ UpdateOutcome RunUpdateCommand(UpdateState& state, UpdateHost& host)
     const int slot =
         preferences.baseProfile >= 0 && preferences.baseProfile < kBaseProfileSlots ? preferences.baseProfile : 0;
 
-    if (!ReadReferenceSet(state, slot, host)) return UpdateOutcome::Failed;
+    // A measured chart brings its own reference, or takes the base
+    // profile's prediction; the slot's reference file is of another chart.
+    const bool referenced = preferences.chartKind == kMeasuredChart ? PrepareChartReference(state, slot, host)
+                                                                    : ReadReferenceSet(state, slot, host);
+    if (!referenced) return UpdateOutcome::Failed;
     if (state.referenceSet->kind != state.newSet->kind || state.referenceSet->kind == -1) {
         host.ShowMessage(kTextNoMeasurements);
         return UpdateOutcome::Failed;

@@ -42,6 +42,9 @@ struct UpdateState {
     const BaseProfileTable* baseProfiles;
     std::uint8_t* curveBuffer;  // 2048 bytes
     ColorTriple* gridBuffer;    // 14641 entries
+    // The measured chart's own reference; null or empty: the base
+    // profile's prediction stands in (MeasuredChartUpdate.h).
+    const MeasurementSet* chartReference = nullptr;
 };
 
 enum class UpdateOutcome { Updated, Failed, Cancelled };

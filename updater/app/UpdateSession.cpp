@@ -19,6 +19,7 @@ int StartUpdateSession(UpdateSession& session, const std::string& workDir, Prefe
     preferences.channels = 4;
     session.referenceSet.kind = -1;
     session.newSet.kind = -1;
+    session.chartReference.kind = -1;
     SetDefaultBaseProfiles(session.baseProfiles, session.baseProfileNames);
     return ReadBaseProfileList(workDir, session.baseProfiles, session.baseProfileNames);
 }
@@ -36,8 +37,10 @@ bool AllocateWorkBuffers(UpdateSession& session)
 
 UpdateState SessionUpdateState(UpdateSession& session)
 {
-    return UpdateState{session.workDir,       &session.referenceSet,     &session.newSet,         &session.preferences,
-                       &session.baseProfiles, session.curveBuffer.get(), session.gridBuffer.get()};
+    UpdateState state{session.workDir,       &session.referenceSet,     &session.newSet,         &session.preferences,
+                      &session.baseProfiles, session.curveBuffer.get(), session.gridBuffer.get()};
+    state.chartReference = &session.chartReference;
+    return state;
 }
 
 }  // namespace tvx

@@ -19,6 +19,7 @@ struct UpdateSession {
     std::string workDir;
     MeasurementSet referenceSet;
     MeasurementSet newSet;
+    MeasurementSet chartReference;  // a measured chart's own reference, when loaded
     Preferences preferences;
     BaseProfileTable baseProfiles;
     std::vector<std::string> baseProfileNames;  // what the base profile selector lists

@@ -216,13 +216,12 @@ int PercentValueToByte(double percent)
     return static_cast<int>(std::lround(percent * 2.55));
 }
 
-int ReadCgatsMeasurements(std::string_view text, const ChartLayout& layout, const char* chartName, MeasurementSet& set,
-                          std::string& message)
+int ReadCgatsPatches(std::string_view text, std::vector<CgatsPatch>& patches, std::string& message)
 {
     message = kFormatError;
+    patches.clear();
     // LittleCMS asserts on an empty buffer rather than failing.
     if (text.empty() || text.size() > kMaxCgatsBytes || !CountsFit(text)) return 0;
-    if (layout.count < 1 || layout.count > kMaxPatches) return 0;
     // LittleCMS takes a writable buffer; a copy keeps the caller's text intact.
     std::string copy(text);
     It8Ptr it8(cmsIT8LoadFromMem(nullptr, copy.data(), static_cast<cmsUInt32Number>(copy.size())), &cmsIT8Free);
@@ -245,8 +244,6 @@ int ReadCgatsMeasurements(std::string_view text, const ChartLayout& layout, cons
     const double sets = cmsIT8GetPropertyDbl(it8.get(), "NUMBER_OF_SETS");
     if (!(sets >= 1 && sets <= double(kMaxCells))) return 0;
 
-    std::vector<double> sums(static_cast<std::size_t>(layout.count) * 3, 0.0);
-    std::vector<int> hits(static_cast<std::size_t>(layout.count), 0);
     for (int row = 0; row < static_cast<int>(sets); ++row) {
         int bytes[4];
         for (int ink = 0; ink < 4; ++ink) {
@@ -263,10 +260,31 @@ int ReadCgatsMeasurements(std::string_view text, const ChartLayout& layout, cons
                 LabToXyz(ColorTriple{{float(color[0]), float(color[1]), float(color[2])}}, D50White100);
             for (int i = 0; i < 3; ++i) color[i] = xyz.v[i];
         }
+        // Device values outside 0..100 % are no patch of any chart.
+        if (bytes[0] < 0 || bytes[1] < 0 || bytes[2] < 0 || bytes[3] < 0) continue;
+        CgatsPatch patch{};
+        for (int ink = 0; ink < 4; ++ink) patch.cmyk[ink] = static_cast<std::uint8_t>(bytes[ink]);
+        for (int i = 0; i < 3; ++i) patch.xyz[i] = color[i];
+        patches.push_back(patch);
+    }
+    message.clear();
+    return 1;
+}
+
+int ReadCgatsMeasurements(std::string_view text, const ChartLayout& layout, const char* chartName, MeasurementSet& set,
+                          std::string& message)
+{
+    message = kFormatError;
+    if (layout.count < 1 || layout.count > kMaxPatches) return 0;
+    std::vector<CgatsPatch> patches;
+    if (!ReadCgatsPatches(text, patches, message)) return 0;
+
+    std::vector<double> sums(static_cast<std::size_t>(layout.count) * 3, 0.0);
+    std::vector<int> hits(static_cast<std::size_t>(layout.count), 0);
+    for (const CgatsPatch& patch : patches) {
         for (int e = 0; e < layout.count; ++e) {
-            const std::uint8_t* want = layout.elements[e].cmyk;
-            if (want[0] != bytes[0] || want[1] != bytes[1] || want[2] != bytes[2] || want[3] != bytes[3]) continue;
-            for (int i = 0; i < 3; ++i) sums[std::size_t(e) * 3 + i] += color[i];
+            if (std::memcmp(layout.elements[e].cmyk, patch.cmyk, 4) != 0) continue;
+            for (int i = 0; i < 3; ++i) sums[std::size_t(e) * 3 + i] += patch.xyz[i];
             ++hits[e];
         }
     }
@@ -286,7 +304,10 @@ int ReadCgatsMeasurements(std::string_view text, const ChartLayout& layout, cons
         for (int i = 0; i < 3; ++i) {
             double& mean = sums[std::size_t(e) * 3 + i];
             mean = mean / hits[e] * (unitScale ? 100.0 : 1.0);
-            if (!(std::fabs(mean) <= kMaxXyz)) return 0;
+            if (!(std::fabs(mean) <= kMaxXyz)) {
+                message = kFormatError;
+                return 0;
+            }
         }
     }
     if (!(sums[1] >= kUnitScaleLimit)) {
@@ -302,18 +323,23 @@ int ReadCgatsMeasurements(std::string_view text, const ChartLayout& layout, cons
     return 1;
 }
 
-CgatsLoad LoadCgatsMeasurementFile(const std::string& path, const Preferences& preferences, MeasurementSet& set,
-                                   std::string& message)
+bool ReadCgatsFileText(const std::string& path, std::string& text)
 {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenRegularFile(path, "rb"), &std::fclose);
-    if (!file) return CgatsLoad::NotCgats;
-    std::string text;
+    if (!file) return false;
     char buffer[65536];
     std::size_t got = 0;
     while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0 && text.size() <= kMaxCgatsBytes) {
         text.append(buffer, got);
     }
-    if (!IsCgatsText(text)) return CgatsLoad::NotCgats;
+    return IsCgatsText(text);
+}
+
+CgatsLoad LoadCgatsMeasurementFile(const std::string& path, const Preferences& preferences, MeasurementSet& set,
+                                   std::string& message)
+{
+    std::string text;
+    if (!ReadCgatsFileText(path, text)) return CgatsLoad::NotCgats;
     ChartLayout layout;
     if (ChartLayoutForKind(preferences.chartKind, preferences, layout) != 1) {
         message = kFormatError;

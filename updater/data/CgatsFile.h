@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "updater/data/ChartLayouts.h"
 #include "updater/data/MeasurementSet.h"
@@ -30,6 +31,23 @@ const char* ChartName(int chartKind);
 // PercentToByte (10 % is 25, as on the chart), any other value to the
 // nearest byte (our own files write byte × 100 / 255). -1 outside 0..100.
 int PercentValueToByte(double percent);
+
+// One row of a CGATS table: its device values as bytes (see
+// PercentValueToByte) and its XYZ as the file gives them, Lab brought to
+// XYZ under D50 but not yet scaled to white Y = 100.
+struct CgatsPatch {
+    std::uint8_t cmyk[4];
+    double xyz[3];
+};
+
+// Reads every row of the first table with CMYK and XYZ (else Lab) columns,
+// in file order; rows with device values outside 0..100 % are left out.
+// 1, or 0 with the user's message.
+int ReadCgatsPatches(std::string_view text, std::vector<CgatsPatch>& patches, std::string& message);
+
+// Reads the file at `path` (a regular file, up to kMaxCgatsBytes) into
+// `text`: true when it opened and is CGATS.
+bool ReadCgatsFileText(const std::string& path, std::string& text);
 
 // Reads CGATS text into `set`, matched to `layout`: every element of the
 // chart takes the average XYZ of the file's patches with its device values

@@ -9,7 +9,10 @@
 
 namespace tvx {
 
-enum ChartKind : std::int32_t { kCustomChart = 0, kChart35 = 1, kChart140 = 2 };
+// The measured chart is any chart measured elsewhere and loaded from a
+// file; it is never read back from the preference file, as the set it
+// needs is not kept there.
+enum ChartKind : std::int32_t { kCustomChart = 0, kChart35 = 1, kChart140 = 2, kMeasuredChart = 3 };
 
 struct Preferences {
     std::int32_t channels = 4;

@@ -10,6 +10,7 @@
 #include "common/Fault.h"
 #include "common/FileUtil.h"
 #include "updater/engine/GridRebuild.h"
+#include "updater/engine/LatticeGather.h"
 #include "updater/engine/Sampling.h"
 #include "updater/engine/ToneCurves.h"
 
@@ -128,8 +129,10 @@ int ComputeLatticeGrid(const MeasurementSet& normalisedNew, const std::function<
 }
 
 // The precise grid: the prediction at each patch's own device values.
+// A measured chart's patches may lie between nodes and several near one
+// node; they are gathered onto the nodes first.
 int ComputePatchGrid(const MeasurementSet& normalisedNew, const PatchSampler& sampler, const std::uint8_t* curves,
-                     ColorTriple* gridBuffer)
+                     ColorTriple* gridBuffer, bool gather)
 {
     WorkGrids grids;
     if (!grids.Obtain()) return kEngineNoMemory;
@@ -145,6 +148,11 @@ int ComputePatchGrid(const MeasurementSet& normalisedNew, const PatchSampler& sa
             return cmyk[0] == 0 && cmyk[1] == 0 && cmyk[2] == 0 && cmyk[3] == 0 ? D50White100 : predicted[p];
         },
         difference);
+    if (gather) {
+        static thread_local MeasurementSet gathered;
+        GatherOnLattice(difference, gathered);
+        difference = gathered;
+    }
     SpreadOverLattice(difference, grids, gridBuffer);
     return kEngineOk;
 }
@@ -258,8 +266,9 @@ int ComputeCorrectionsPrecise(const MeasurementSet& referenceSet, const Measurem
     std::uint8_t curves[kCurveBufferSize] = {};
     std::uint8_t stageCurves[kCurveBufferSize] = {};
     ComputeToneCurves(sets.reference, sets.current, channels, curves, stageCurves);
-    if (UsesGrid(options)) {
-        const int result = ComputePatchGrid(sets.current, sampler, stageCurves, gridBuffer);
+    const bool measuredChart = options.chartKind == kMeasuredChart;
+    if (UsesGrid(options) || measuredChart) {
+        const int result = ComputePatchGrid(sets.current, sampler, stageCurves, gridBuffer, measuredChart);
         if (result != kEngineOk) return result;
     }
     // Two sets of `channels` curves, as ComputeToneCurves writes them.

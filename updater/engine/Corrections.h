@@ -50,6 +50,8 @@ using PatchSampler = std::function<int(const std::uint8_t* curves, const Measure
 // - The prediction is taken at each patch's own device values, not at the
 //   lattice node at or below them as for the standard grid: the residual
 //   is small, and the offset between the two would outweigh it.
+// - A measured chart (chartKind 3) makes a grid too, from its patches
+//   gathered onto the lattice nodes (GatherOnLattice).
 // Results, checks and untouched buffers on failure as for
 // ComputeCorrections; chartKind 0 makes no grid, as there.
 [[nodiscard]] int ComputeCorrectionsPrecise(const MeasurementSet& referenceSet, const MeasurementSet& newSet,

@@ -121,7 +121,7 @@ void TVariableChartDlg::Button1Click()
     }
 
     ui::Form& main = mainWindow.MainForm();
-    for (const char* item : {"K10", "N351", "N501"}) {
+    for (const char* item : {"K10", "N351", "N501", "MeasuredChart1"}) {
         if (ui::MenuItem* menuItem = main.FindMenuItem(item)) menuItem->checked = std::string(item) == "K10";
     }
     Preferences& preferences = mainWindow.Prefs();
@@ -142,7 +142,7 @@ void TVariableChartDlg::FormClose()
     ui::Form& main = mainWindow.MainForm();
     main.enabled = true;
     const int kind = mainWindow.Prefs().chartKind;
-    if (kind >= kCustomChart && kind <= kChart140) main["ComboBox2"].itemIndex = kind;
+    if (kind >= kCustomChart && kind <= kMeasuredChart) main["ComboBox2"].itemIndex = kind;
 }
 
 }  // namespace tvx

@@ -713,5 +713,67 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const std::string&) { return std::string(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// "Measured Chart...": a chart measured elsewhere and its reference. The
+// selector offers the chart once loaded, and the update is the precise one:
+// the 140-colour file with the base profile's reference file gives the
+// precise update of the 140-colour chart, byte for byte.
+TEST_F(MainFormTest, MeasuredChartIsOfferedOnceLoadedAndUpdatesWithItsReference)
+{
+    StartInDemoFolder();
+    const auto undated = [](const std::string& path) {
+        std::vector<std::uint8_t> bytes = testing::FileBytes(path);
+        if (bytes.size() >= 36) std::fill(bytes.begin() + 24, bytes.begin() + 36, 0);
+        return bytes;
+    };
+    fs::create_directories(Path("precise"));
+    fs::create_directories(Path("measured"));
+    form->N501Click();
+    form->PreciseUpdate1Click();
+    Load(Path("drift-140.txt"));
+    toolkit.fileAnswers.push_back(Path("precise/Updated.icm"));
+    form->Button3Click();
+    form->PreciseUpdate1Click();
+    ASSERT_TRUE(toolkit.messages.empty()) << toolkit.messages.front().text;
+    ASSERT_TRUE(ui::UserClick(*curveView, (*curveView)["Button1"]));
+    ASSERT_EQ((*form)["ComboBox2"].items.size(), 3u);
+
+    // A chart short of single-ink steps is refused and offers nothing.
+    WriteText(Path("short.txt"), "#\t3\r\n0 0 0 0 95 96 80\r\n255 0 0 0 15 20 50\r\n0 255 0 0 40 20 30\r\n");
+    toolkit.fileAnswers.push_back(Path("short.txt"));
+    ASSERT_TRUE(ui::UserMenuClick(*form, *form->FindMenuItem("MeasuredChart1")));
+    ASSERT_EQ(toolkit.messages.size(), 1u);
+    EXPECT_EQ(toolkit.messages[0].text.rfind("Error: The measured chart needs at least 3 steps", 0), 0u);
+    EXPECT_EQ((*form)["ComboBox2"].items.size(), 3u);
+    EXPECT_EQ(form->Prefs().chartKind, kChart140);
+    toolkit.messages.clear();
+
+    toolkit.fileAnswers.push_back(Path("drift-140.txt"));
+    toolkit.fileAnswers.push_back(Path("Profile folder/EURO.cal"));
+    ASSERT_TRUE(ui::UserMenuClick(*form, *form->FindMenuItem("MeasuredChart1")));
+    ASSERT_TRUE(toolkit.messages.empty()) << toolkit.messages.front().text;
+    EXPECT_EQ(toolkit.dialogs.back().spec.title, "Load Chart Reference (Cancel: the base profile's prediction)");
+    EXPECT_EQ((*form)["ComboBox2"].items,
+              (Texts{"Custom Chart", "35 Colors Chart", "140 Colors Chart", "Measured Chart"}));
+    EXPECT_EQ((*form)["ComboBox2"].itemIndex, 3);
+    EXPECT_TRUE(Checked("MeasuredChart1"));
+    EXPECT_FALSE(Checked("N501"));
+    EXPECT_EQ(form->Prefs().chartKind, kMeasuredChart);
+    EXPECT_EQ(Label2(), "drift-140.txt");
+    toolkit.fileAnswers.push_back(Path("measured/Updated.icm"));
+    form->Button3Click();
+    ASSERT_TRUE(toolkit.messages.empty()) << toolkit.messages.front().text;
+    ASSERT_TRUE(curveView->visible);
+    ASSERT_TRUE(ui::UserClick(*curveView, (*curveView)["Button1"]));
+    EXPECT_EQ(undated(Path("measured/Updated.icm")), undated(Path("precise/Updated.icm")));
+
+    // The selector moves between the charts as before, and back.
+    ASSERT_TRUE(ui::UserSelect(*form, (*form)["ComboBox2"], 1));
+    EXPECT_TRUE(Checked("N351"));
+    EXPECT_FALSE(Checked("MeasuredChart1"));
+    ASSERT_TRUE(ui::UserSelect(*form, (*form)["ComboBox2"], 3));
+    EXPECT_TRUE(Checked("MeasuredChart1"));
+    EXPECT_EQ(form->Prefs().chartKind, kMeasuredChart);
+}
+
 }  // namespace
 }  // namespace tvx

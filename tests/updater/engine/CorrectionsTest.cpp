@@ -261,6 +261,22 @@ TEST_F(CorrectionsTest, FewerChannelsUseTheFirstCurveSlots)
 namespace tvx {
 namespace {
 
+// A sampler whose profile is 2 units of L* lighter than measured at every
+// patch.
+PatchSampler LighterSampler()
+{
+    return [](const std::uint8_t*, const MeasurementSet& patches, ColorTriple* xyz) {
+        for (int p = 0; p < patches.count; ++p) {
+            ColorTriple lab =
+                XyzToLab(ColorTriple{{patches.xyz[p][0], patches.xyz[p][1], patches.xyz[p][2]}}, D50White100);
+            lab[0] += 2.0f;
+            const ColorTriple unit = LabToXyz(lab, D50White);
+            xyz[p] = ColorTriple{{unit[0] * 100.0f, unit[1] * 100.0f, unit[2] * 100.0f}};
+        }
+        return 0;
+    };
+}
+
 // The precise driver hands the sampler the new set's own patches and curves
 // finished without the usual pull of the top towards 253, and builds the
 // grid from the sampler's prediction at each patch.
@@ -297,16 +313,7 @@ TEST_F(CorrectionsTest, PreciseDriverMeasuresWhatTheSampledProfileLeavesAtThePat
     // A profile 2 units of L* too light at every patch but the paper: the
     // grid carries that residual at the patches' nodes.
     ResetBuffers();
-    const PatchSampler lighter = [&](const std::uint8_t*, const MeasurementSet& patches, ColorTriple* xyz) {
-        for (int p = 0; p < patches.count; ++p) {
-            ColorTriple lab =
-                XyzToLab(ColorTriple{{patches.xyz[p][0], patches.xyz[p][1], patches.xyz[p][2]}}, D50White100);
-            lab[0] += 2.0f;
-            const ColorTriple unit = LabToXyz(lab, D50White);
-            xyz[p] = ColorTriple{{unit[0] * 100.0f, unit[1] * 100.0f, unit[2] * 100.0f}};
-        }
-        return 0;
-    };
+    const PatchSampler lighter = LighterSampler();
     ASSERT_EQ(ComputeCorrectionsPrecise(same, same, lighter, curves, grid.data(), mediaWhite, OptionsOf(preferences)),
               kEngineOk);
     EXPECT_EQ(grid[0][0], 0.0f) << "the paper is the white by definition";
@@ -349,6 +356,45 @@ TEST_F(CorrectionsTest, PreciseDriverFailuresAndTheCustomChart)
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(CurvesUntouched());
     EXPECT_TRUE(GridUntouched());
+}
+
+// A measured chart takes the precise way with its patches gathered onto the
+// lattice: on the nodes it is the 140-colour chart; off them the residual
+// still reaches the nodes nearest the patches, the solids included.
+TEST_F(CorrectionsTest, MeasuredChartGathersItsPatchesWhereverTheyLie)
+{
+    const PatchSampler lighter = LighterSampler();
+    const MeasurementSet reference = testing::ChartSet(kChart140, 0.0);
+    const MeasurementSet current = testing::ChartSet(kChart140, 0.1);
+    preferences.chartKind = kChart140;
+    ASSERT_EQ(
+        ComputeCorrectionsPrecise(reference, current, lighter, curves, grid.data(), mediaWhite, OptionsOf(preferences)),
+        kEngineOk);
+    const std::vector<std::uint8_t> chartCurves(curves, curves + kCurveBufferSize);
+    const std::vector<ColorTriple> chartGrid = grid;
+
+    ResetBuffers();
+    preferences.chartKind = kMeasuredChart;
+    ASSERT_EQ(
+        ComputeCorrectionsPrecise(reference, current, lighter, curves, grid.data(), mediaWhite, OptionsOf(preferences)),
+        kEngineOk);
+    EXPECT_EQ(std::vector<std::uint8_t>(curves, curves + kCurveBufferSize), chartCurves);
+    EXPECT_EQ(std::memcmp(grid.data(), chartGrid.data(), sizeof(ColorTriple) * kGridSize), 0);
+
+    // Every ink value 7 below its node: the solids at 248. Taken at the
+    // node below, node 10 of each ink would only be extrapolated.
+    MeasurementSet shifted = current;
+    for (int p = 0; p < shifted.count; ++p) {
+        for (std::uint8_t& v : shifted.cmyk[p]) v = v == 0 ? 0 : std::uint8_t(v - 7);
+    }
+    ResetBuffers();
+    ASSERT_EQ(
+        ComputeCorrectionsPrecise(shifted, shifted, lighter, curves, grid.data(), mediaWhite, OptionsOf(preferences)),
+        kEngineOk);
+    EXPECT_EQ(grid[0][0], 0.0f);
+    for (const LatticeNode& n : {LatticeNode{10, 0, 0, 0}, LatticeNode{0, 10, 10, 0}, LatticeNode{0, 0, 0, 10}}) {
+        EXPECT_NEAR(grid[GridIndex(n[0], n[1], n[2], n[3])][0], 2.0f, 1e-3f) << n[0] << n[1] << n[2] << n[3];
+    }
 }
 
 }  // namespace

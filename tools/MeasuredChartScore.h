@@ -1,0 +1,41 @@
+// Updates of the demo folder from measured charts (charts measured
+// elsewhere: the 140-colour chart, a media wedge, an IT8.7/4 set), printed
+// by the drifted demo press and scored on its held-out patches.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/press/PatchSampler.h"
+#include "tools/press/PressModel.h"
+#include "updater/app/Verify.h"
+
+namespace tvx {
+
+// 71 patches as a media wedge holds them: the paper, each ink in 10 %
+// steps, two- and three-colour overprints, grey balance and black
+// overprints.
+std::vector<CmykBytes> MediaWedgeValues();
+
+// The device values of a press characterisation file (FOGRA39L.ti3: the
+// IT8.7/4 set), in file order; empty when the file is missing or unusable.
+std::vector<CmykBytes> CharacterisationValues(const std::string& pressDataPath);
+
+// The device values of the 140-colour chart.
+std::vector<CmykBytes> Chart140Values();
+
+// How the measured chart's reference is had.
+enum class ChartReference { ReferencePress, BaseProfile };
+
+const char* ReferenceName(ChartReference reference);
+
+// Updates the demo folder's base profile (slot 0) from `values` printed by
+// `drifted`, with the same values printed by `referencePress` as the
+// reference or the base profile's prediction, and scores the profile on
+// `heldOut`. `note` receives what the chart reader left out. False with
+// the messages in `error` when the update fails.
+bool ScoreMeasuredChart(const std::string& demoDir, const std::vector<CmykBytes>& values, const PressModel& drifted,
+                        const PressModel& referencePress, ChartReference reference, const std::string& outputName,
+                        const MeasurementSet& heldOut, VerifyResult& result, std::string& note, std::string& error);
+
+}  // namespace tvx
