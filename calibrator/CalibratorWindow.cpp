@@ -121,12 +121,12 @@ void TCalibratorWindow::SwitchPrinter(PrinterGroup target)
 
 bool TCalibratorWindow::ChooseSavePath(const std::string& defaultExt, const std::string& filter, std::string& path)
 {
-    ui::FileDialogSpec spec;
-    spec.title = "Save file as:";
-    spec.fileName = "mestable";
-    spec.defaultExt = defaultExt;
-    spec.filter = filter;
-    return toolkit.RunSaveDialog(spec, path) && !path.empty();
+    ui::FileDialogOptions chooser;
+    chooser.title = "Save file as:";
+    chooser.fileName = "mestable";
+    chooser.defaultExt = defaultExt;
+    chooser.filter = filter;
+    return toolkit.RunSaveDialog(chooser, path) && !path.empty();
 }
 
 void TCalibratorWindow::FinishSave(int written)

@@ -55,8 +55,8 @@ public:
         std::fprintf(stderr, "mirelta: %s\n", text.c_str());
     }
     bool AskOkCancel(const std::string&) override { return true; }
-    bool RunOpenDialog(const ui::FileDialogSpec&, std::string&) override { return false; }
-    bool RunSaveDialog(const ui::FileDialogSpec&, std::string&) override { return false; }
+    bool RunOpenDialog(const ui::FileDialogOptions&, std::string&) override { return false; }
+    bool RunSaveDialog(const ui::FileDialogOptions&, std::string&) override { return false; }
     void ProcessMessages() override { real.ProcessMessages(); }
     void WaitSeconds(int) override {}
     void Beep() override {}

@@ -230,7 +230,7 @@ bool UserResize(Form& form, int clientWidth, int clientHeight);
 enum class MessageIcon { None, Error, Warning, Information };
 enum class Cursor { Default, Hourglass };
 
-struct FileDialogSpec {
+struct FileDialogOptions {
     std::string title;
     std::string fileName;
     std::string defaultExt;
@@ -247,8 +247,8 @@ public:
     virtual ~Toolkit() = default;
     virtual void ShowMessage(const std::string& text, MessageIcon icon = MessageIcon::None) = 0;  // empty title, OK
     virtual bool AskOkCancel(const std::string& text) = 0;                                        // true on OK
-    virtual bool RunOpenDialog(const FileDialogSpec& spec, std::string& chosenPath) = 0;
-    virtual bool RunSaveDialog(const FileDialogSpec& spec, std::string& chosenPath) = 0;
+    virtual bool RunOpenDialog(const FileDialogOptions& chooser, std::string& chosenPath) = 0;
+    virtual bool RunSaveDialog(const FileDialogOptions& chooser, std::string& chosenPath) = 0;
     virtual void ProcessMessages() = 0;
     virtual void WaitSeconds(int seconds) = 0;
     virtual void Beep() = 0;

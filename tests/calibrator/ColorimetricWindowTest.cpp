@@ -227,12 +227,12 @@ TEST_F(ColorimetricWindowTest, SavesTheMeasurementTable)
     for (int n = 2; n <= 28; ++n) Measure(Main(), ReadingNumber(n));
     Save(Main());
     ASSERT_EQ(toolkit.dialogs.size(), 1u);
-    const ui::FileDialogSpec& spec = toolkit.dialogs[0].spec;
+    const ui::FileDialogOptions& chooser = toolkit.dialogs[0].chooser;
     EXPECT_TRUE(toolkit.dialogs[0].save);
-    EXPECT_EQ(spec.title, "Save file as:");
-    EXPECT_EQ(spec.fileName, "mestable");
-    EXPECT_EQ(spec.defaultExt, "dat");
-    EXPECT_EQ(spec.filter, "*.*|*.*");
+    EXPECT_EQ(chooser.title, "Save file as:");
+    EXPECT_EQ(chooser.fileName, "mestable");
+    EXPECT_EQ(chooser.defaultExt, "dat");
+    EXPECT_EQ(chooser.filter, "*.*|*.*");
     EXPECT_EQ(Main().saved, 1);
     EXPECT_TRUE(toolkit.MessageTexts().empty());
 

@@ -135,9 +135,9 @@ TEST_F(Meas3DialogTest, DensityFileOfPatchSet0)
     MeasurePositions(0, 83);
     const auto lines = SavedLines();
     ASSERT_EQ(toolkit.dialogs.size(), 1u);
-    EXPECT_EQ(toolkit.dialogs[0].spec.defaultExt, "cm1");
-    EXPECT_EQ(toolkit.dialogs[0].spec.filter, "*.cm1|*.cm1");
-    EXPECT_EQ(toolkit.dialogs[0].spec.fileName, "mestable");
+    EXPECT_EQ(toolkit.dialogs[0].chooser.defaultExt, "cm1");
+    EXPECT_EQ(toolkit.dialogs[0].chooser.filter, "*.cm1|*.cm1");
+    EXPECT_EQ(toolkit.dialogs[0].chooser.fileName, "mestable");
     EXPECT_EQ(Dlg().saved, 1);
     ASSERT_EQ(lines.size(), 25u);
     EXPECT_EQ(lines[0], "#!EFI 3\r");

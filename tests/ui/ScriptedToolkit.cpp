@@ -55,19 +55,19 @@ bool ScriptedToolkit::AskOkCancel(const std::string& text)
     return answer;
 }
 
-bool ScriptedToolkit::RunOpenDialog(const FileDialogSpec& spec, std::string& chosenPath)
+bool ScriptedToolkit::RunOpenDialog(const FileDialogOptions& chooser, std::string& chosenPath)
 {
-    dialogs.push_back({false, spec});
+    dialogs.push_back({false, chooser});
     if (!NextFileAnswer(fileAnswers, chosenPath)) return false;
-    NextFilterAnswer(filterAnswers, spec.chosenFilter);
+    NextFilterAnswer(filterAnswers, chooser.chosenFilter);
     return true;
 }
 
-bool ScriptedToolkit::RunSaveDialog(const FileDialogSpec& spec, std::string& chosenPath)
+bool ScriptedToolkit::RunSaveDialog(const FileDialogOptions& chooser, std::string& chosenPath)
 {
-    dialogs.push_back({true, spec});
+    dialogs.push_back({true, chooser});
     if (!NextFileAnswer(fileAnswers, chosenPath)) return false;
-    NextFilterAnswer(filterAnswers, spec.chosenFilter);
+    NextFilterAnswer(filterAnswers, chooser.chosenFilter);
     return true;
 }
 

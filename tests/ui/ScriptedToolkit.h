@@ -19,7 +19,7 @@ public:
     };
     struct DialogCall {
         bool save;
-        FileDialogSpec spec;
+        FileDialogOptions chooser;
     };
 
     // Queued answers, consumed front first. An empty queue answers Cancel.
@@ -42,8 +42,8 @@ public:
 
     void ShowMessage(const std::string& text, MessageIcon icon = MessageIcon::None) override;
     bool AskOkCancel(const std::string& text) override;
-    bool RunOpenDialog(const FileDialogSpec& spec, std::string& chosenPath) override;
-    bool RunSaveDialog(const FileDialogSpec& spec, std::string& chosenPath) override;
+    bool RunOpenDialog(const FileDialogOptions& chooser, std::string& chosenPath) override;
+    bool RunSaveDialog(const FileDialogOptions& chooser, std::string& chosenPath) override;
     void ProcessMessages() override { ++processMessagesCalls; }
     void WaitSeconds(int seconds) override { waits.push_back(seconds); }
     void Beep() override { ++beeps; }

@@ -7,7 +7,7 @@
 
 namespace {
 
-using ui::FileDialogSpec;
+using ui::FileDialogOptions;
 using ui::MessageIcon;
 using ui::ScriptedToolkit;
 
@@ -16,8 +16,8 @@ TEST(ScriptedToolkitTest, FileChoosersTakeQueuedAnswersAndRecordWhatWasAsked)
     ScriptedToolkit toolkit;
     toolkit.fileAnswers = {"/data/a.txt", "", "/data/b.txt"};
     ui::Toolkit& tk = toolkit;
-    const FileDialogSpec load{"Load Measurement File", "", "", "*.txt|*.txt", false};
-    const FileDialogSpec save{"Save file as:", "MeasurementData", "txt", "*.txt|*.txt", true};
+    const FileDialogOptions load{"Load Measurement File", "", "", "*.txt|*.txt", false};
+    const FileDialogOptions save{"Save file as:", "MeasurementData", "txt", "*.txt|*.txt", true};
 
     std::string path = "unchanged";
     EXPECT_TRUE(tk.RunOpenDialog(load, path));
@@ -32,11 +32,11 @@ TEST(ScriptedToolkitTest, FileChoosersTakeQueuedAnswersAndRecordWhatWasAsked)
 
     ASSERT_EQ(toolkit.dialogs.size(), 4u);
     EXPECT_FALSE(toolkit.dialogs[0].save);
-    EXPECT_EQ(toolkit.dialogs[0].spec.title, "Load Measurement File");
+    EXPECT_EQ(toolkit.dialogs[0].chooser.title, "Load Measurement File");
     EXPECT_TRUE(toolkit.dialogs[1].save);
-    EXPECT_EQ(toolkit.dialogs[1].spec.fileName, "MeasurementData");
-    EXPECT_EQ(toolkit.dialogs[1].spec.defaultExt, "txt");
-    EXPECT_TRUE(toolkit.dialogs[1].spec.overwritePrompt);
+    EXPECT_EQ(toolkit.dialogs[1].chooser.fileName, "MeasurementData");
+    EXPECT_EQ(toolkit.dialogs[1].chooser.defaultExt, "txt");
+    EXPECT_TRUE(toolkit.dialogs[1].chooser.overwritePrompt);
 }
 
 // An accepted chooser reports the queued filter, else the first; a
@@ -48,7 +48,7 @@ TEST(ScriptedToolkitTest, AcceptedChoosersReportTheQueuedFilter)
     toolkit.filterAnswers = {1};
     ui::Toolkit& tk = toolkit;
     int filter = -1;
-    FileDialogSpec save{"Save file as:", "MeasurementData", "txt", "*.txt|*.txt|CGATS|*.ti3", true};
+    FileDialogOptions save{"Save file as:", "MeasurementData", "txt", "*.txt|*.txt|CGATS|*.ti3", true};
     save.chosenFilter = &filter;
     std::string path;
 

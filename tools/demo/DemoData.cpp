@@ -49,10 +49,10 @@ constexpr NamedPress kPresses[] = {{"EURO", PressStandard::Fogra39, kChart140},
 int WriteBasePress(const std::string& profileFolder, const NamedPress& press, const PressModel& model,
                    const DemoOptions& options, std::string& error)
 {
-    DemoProfileSpec spec;
-    spec.description = std::string(press.name) + " demo press, model of " + model.name;
-    spec.lut16 = options.lut16;
-    const std::vector<std::uint8_t> profile = BuildDemoProfile(model, spec);
+    DemoProfileOptions profileOptions;
+    profileOptions.description = std::string(press.name) + " demo press, model of " + model.name;
+    profileOptions.lut16 = options.lut16;
+    const std::vector<std::uint8_t> profile = BuildDemoProfile(model, profileOptions);
     if (profile.empty() || !CheckProfileWithLittleCms(profile)) {
         error = std::string("the ") + press.name + " profile could not be built or does not open in LittleCMS";
         return 0;

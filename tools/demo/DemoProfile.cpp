@@ -102,13 +102,14 @@ int AddTagBytes(ProfileImage& image, const char (&signature)[5], const std::vect
 
 }  // namespace
 
-std::vector<std::uint8_t> BuildDemoProfile(const PressModel& model, const DemoProfileSpec& spec)
+std::vector<std::uint8_t> BuildDemoProfile(const PressModel& model, const DemoProfileOptions& profileOptions)
 {
-    const LutTables forwardTables = ForwardTables(model, spec.lut16);
-    const std::vector<std::uint8_t> forward = spec.lut16 ? BuildLut16Tag(forwardTables) : BuildLut8Tag(forwardTables);
+    const LutTables forwardTables = ForwardTables(model, profileOptions.lut16);
+    const std::vector<std::uint8_t> forward =
+        profileOptions.lut16 ? BuildLut16Tag(forwardTables) : BuildLut8Tag(forwardTables);
     const std::vector<std::uint8_t> inverse = BuildLut16Tag(InverseTables(model));
     std::vector<std::uint8_t> description;
-    description.resize(BuildDescriptionTag(description, spec.description));
+    description.resize(BuildDescriptionTag(description, profileOptions.description));
     const PressXyz& paper = model.primaries[0];
     // Version 2 convention: the media white in absolute XYZ (white Y = 1),
     // while the colour tables are relative to it.

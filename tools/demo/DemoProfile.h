@@ -15,13 +15,13 @@ namespace tvx {
 // to be computed in about a second.
 inline constexpr int kInverseGridPoints = 17;
 
-struct DemoProfileSpec {
+struct DemoProfileOptions {
     std::string description;  // the "desc" text
     bool lut16 = false;       // A2B tables as lut16 instead of lut8
 };
 
 // The profile's bytes, or empty when a table could not be built.
-std::vector<std::uint8_t> BuildDemoProfile(const PressModel& model, const DemoProfileSpec& spec);
+std::vector<std::uint8_t> BuildDemoProfile(const PressModel& model, const DemoProfileOptions& profileOptions);
 
 // 1 when LittleCMS opens the bytes as a CMYK output profile with a Lab PCS
 // and builds transforms through both directions of its tables; else 0.

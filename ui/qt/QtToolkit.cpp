@@ -54,39 +54,39 @@ bool QtToolkit::AskOkCancel(const std::string& text)
     return RunModal(box) == QMessageBox::Ok;
 }
 
-bool QtToolkit::RunOpenDialog(const FileDialogSpec& spec, std::string& chosenPath)
+bool QtToolkit::RunOpenDialog(const FileDialogOptions& chooser, std::string& chosenPath)
 {
-    return RunFileDialog(spec, false, chosenPath);
+    return RunFileDialog(chooser, false, chosenPath);
 }
 
-bool QtToolkit::RunSaveDialog(const FileDialogSpec& spec, std::string& chosenPath)
+bool QtToolkit::RunSaveDialog(const FileDialogOptions& chooser, std::string& chosenPath)
 {
-    return RunFileDialog(spec, true, chosenPath);
+    return RunFileDialog(chooser, true, chosenPath);
 }
 
-bool QtToolkit::RunFileDialog(const FileDialogSpec& spec, bool save, std::string& chosenPath)
+bool QtToolkit::RunFileDialog(const FileDialogOptions& chooser, bool save, std::string& chosenPath)
 {
     syncWindows();
-    QFileDialog dialog(ActiveWindow(), QString::fromStdString(spec.title));
+    QFileDialog dialog(ActiveWindow(), QString::fromStdString(chooser.title));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     QStringList filters;
-    for (const std::string& filter : QtNameFilters(spec.filter)) filters << QString::fromStdString(filter);
+    for (const std::string& filter : QtNameFilters(chooser.filter)) filters << QString::fromStdString(filter);
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
-    if (!spec.defaultExt.empty()) dialog.setDefaultSuffix(QString::fromStdString(spec.defaultExt));
+    if (!chooser.defaultExt.empty()) dialog.setDefaultSuffix(QString::fromStdString(chooser.defaultExt));
     // As the system choosers do: a name typed without an extension takes
     // the chosen filter's, so "Chart" under a TIFF filter becomes Chart.tif.
-    if (!spec.defaultExt.empty()) {
+    if (!chooser.defaultExt.empty()) {
         QObject::connect(&dialog, &QFileDialog::filterSelected, [&](const QString& chosen) {
-            const std::string suffix = FilterSuffix(spec.filter, int(filters.indexOf(chosen)));
+            const std::string suffix = FilterSuffix(chooser.filter, int(filters.indexOf(chosen)));
             if (!suffix.empty()) dialog.setDefaultSuffix(QString::fromStdString(suffix));
         });
     }
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.overwritePrompt);
-    if (!spec.fileName.empty()) dialog.selectFile(QString::fromStdString(spec.fileName));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !chooser.overwritePrompt);
+    if (!chooser.fileName.empty()) dialog.selectFile(QString::fromStdString(chooser.fileName));
     if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     chosenPath = QFile::encodeName(QDir::toNativeSeparators(dialog.selectedFiles().first())).toStdString();
-    if (spec.chosenFilter) *spec.chosenFilter = std::max(0, int(filters.indexOf(dialog.selectedNameFilter())));
+    if (chooser.chosenFilter) *chooser.chosenFilter = std::max(0, int(filters.indexOf(dialog.selectedNameFilter())));
     return true;
 }
 

@@ -19,8 +19,8 @@ public:
 
     void ShowMessage(const std::string& text, MessageIcon icon = MessageIcon::None) override;
     bool AskOkCancel(const std::string& text) override;
-    bool RunOpenDialog(const FileDialogSpec& spec, std::string& chosenPath) override;
-    bool RunSaveDialog(const FileDialogSpec& spec, std::string& chosenPath) override;
+    bool RunOpenDialog(const FileDialogOptions& chooser, std::string& chosenPath) override;
+    bool RunSaveDialog(const FileDialogOptions& chooser, std::string& chosenPath) override;
     void ProcessMessages() override;
     void WaitSeconds(int seconds) override;
     void Beep() override;
@@ -35,7 +35,7 @@ public:
     void ClearTerminateRequest() { terminateRequested = false; }
 
 private:
-    bool RunFileDialog(const FileDialogSpec& spec, bool save, std::string& chosenPath);
+    bool RunFileDialog(const FileDialogOptions& chooser, bool save, std::string& chosenPath);
 
     std::function<void()> syncWindows;
     int RunModal(QDialog& dialog);

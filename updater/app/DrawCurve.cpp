@@ -167,13 +167,13 @@ void TDrawCurveDlg::Button1Click() { Close(); }
 void TDrawCurveDlg::Button2Click()
 {
     if (!curveBuffer) return;
-    const ui::FileDialogSpec spec{.title = "Save file as:",
-                                  .fileName = "ToneCurves",
-                                  .defaultExt = "csv",
-                                  .filter = "*.csv|*.csv",
-                                  .overwritePrompt = true};
+    const ui::FileDialogOptions chooser{.title = "Save file as:",
+                                        .fileName = "ToneCurves",
+                                        .defaultExt = "csv",
+                                        .filter = "*.csv|*.csv",
+                                        .overwritePrompt = true};
     std::string path;
-    if (!toolkit.RunSaveDialog(spec, path)) return;
+    if (!toolkit.RunSaveDialog(chooser, path)) return;
     if (SaveCurvesCsv(path, curveBuffer) != 1) toolkit.ShowMessage(SaveFailureMessage(kTextCanNotRead));
 }
 

@@ -37,13 +37,13 @@ public:
 
     bool ChooseOutputFile(std::string& path) override
     {
-        ui::FileDialogSpec spec;
-        spec.title = "Save file as:";
-        spec.fileName = "UpdatedProfile";
-        spec.defaultExt = "icm";
-        spec.filter = "*.icm|*.icm";
-        spec.overwritePrompt = true;
-        return toolkit.RunSaveDialog(spec, path);
+        ui::FileDialogOptions chooser;
+        chooser.title = "Save file as:";
+        chooser.fileName = "UpdatedProfile";
+        chooser.defaultExt = "icm";
+        chooser.filter = "*.icm|*.icm";
+        chooser.overwritePrompt = true;
+        return toolkit.RunSaveDialog(chooser, path);
     }
 
     // The computation blocks the thread, so the status window is painted
@@ -242,11 +242,11 @@ void TMainForm::Button7Click()
 // it was.
 void TMainForm::K7Click()
 {
-    ui::FileDialogSpec spec;
-    spec.title = "Load Measurement File";
-    spec.filter = "*.txt|*.txt|*.ti3|*.ti3";
+    ui::FileDialogOptions chooser;
+    chooser.title = "Load Measurement File";
+    chooser.filter = "*.txt|*.txt|*.ti3|*.ti3";
     std::string path;
-    if (!toolkit.RunOpenDialog(spec, path)) return;
+    if (!toolkit.RunOpenDialog(chooser, path)) return;
     if (LoadCgatsIntoNewSet(path)) return;
 
     const LoadResult loaded = LoadMeasurementFile(path, preferences.colorMode, session.newSet);
@@ -294,16 +294,16 @@ void TMainForm::K8Click()
 // target for ArgyllCMS, as the chosen filter and the name's extension ask.
 void TMainForm::PrintChart1Click()
 {
-    ui::FileDialogSpec spec;
-    spec.title = "Print chart";
-    spec.fileName = "Chart";
-    spec.defaultExt = "pdf";
-    spec.filter = kChartFileFilter;
-    spec.overwritePrompt = true;
+    ui::FileDialogOptions chooser;
+    chooser.title = "Print chart";
+    chooser.fileName = "Chart";
+    chooser.defaultExt = "pdf";
+    chooser.filter = kChartFileFilter;
+    chooser.overwritePrompt = true;
     int filter = 0;
-    spec.chosenFilter = &filter;
+    chooser.chosenFilter = &filter;
     std::string path;
-    if (!toolkit.RunSaveDialog(spec, path)) return;
+    if (!toolkit.RunSaveDialog(chooser, path)) return;
     if (!WriteChartFile(path, filter, preferences.chartKind, preferences)) toolkit.ShowMessage(kTextCanNotRead);
 }
 
@@ -357,11 +357,11 @@ void TMainForm::N501Click()
 // prediction stands in. The selector offers the chart from then on.
 void TMainForm::MeasuredChart1Click()
 {
-    ui::FileDialogSpec spec;
-    spec.title = "Load Measured Chart";
-    spec.filter = "*.ti3|*.ti3|*.txt|*.txt";
+    ui::FileDialogOptions chooser;
+    chooser.title = "Load Measured Chart";
+    chooser.filter = "*.ti3|*.ti3|*.txt|*.txt";
     std::string path;
-    if (!toolkit.RunOpenDialog(spec, path)) return;
+    if (!toolkit.RunOpenDialog(chooser, path)) return;
     std::string message;
     std::string note;
     if (!LoadMeasuredChart(path, session, message, note)) {
@@ -374,9 +374,9 @@ void TMainForm::MeasuredChart1Click()
     if (charts.size() == std::size_t{kMeasuredChart}) charts.push_back(kTextMeasuredChart);
     SelectMeasuredChart();
 
-    spec.title = kTextChartReferenceTitle;
+    chooser.title = kTextChartReferenceTitle;
     std::string reference;
-    if (toolkit.RunOpenDialog(spec, reference) && !LoadChartReference(reference, session, message))
+    if (toolkit.RunOpenDialog(chooser, reference) && !LoadChartReference(reference, session, message))
         toolkit.ShowMessage(message);
 }
 

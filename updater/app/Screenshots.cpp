@@ -101,12 +101,12 @@ bool ScreenshotToolkit::AskOkCancel(const std::string& text)
     return false;
 }
 
-bool ScreenshotToolkit::RunOpenDialog(const ui::FileDialogSpec&, std::string& chosenPath)
+bool ScreenshotToolkit::RunOpenDialog(const ui::FileDialogOptions&, std::string& chosenPath)
 {
     return NextAnswer(chosenPath);
 }
 
-bool ScreenshotToolkit::RunSaveDialog(const ui::FileDialogSpec&, std::string& chosenPath)
+bool ScreenshotToolkit::RunSaveDialog(const ui::FileDialogOptions&, std::string& chosenPath)
 {
     return NextAnswer(chosenPath);
 }

@@ -24,8 +24,8 @@ public:
 
     void ShowMessage(const std::string& text, ui::MessageIcon icon = ui::MessageIcon::None) override;
     bool AskOkCancel(const std::string& text) override;
-    bool RunOpenDialog(const ui::FileDialogSpec& spec, std::string& chosenPath) override;
-    bool RunSaveDialog(const ui::FileDialogSpec& spec, std::string& chosenPath) override;
+    bool RunOpenDialog(const ui::FileDialogOptions& chooser, std::string& chosenPath) override;
+    bool RunSaveDialog(const ui::FileDialogOptions& chooser, std::string& chosenPath) override;
     void ProcessMessages() override { base.ProcessMessages(); }
     void WaitSeconds(int) override {}
     void Beep() override {}

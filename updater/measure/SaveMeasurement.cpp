@@ -19,15 +19,15 @@ constexpr int kCgatsFilter = 1;
 SaveOutcome SaveMeasurementSetAs(ui::Toolkit& toolkit, const MeasurementSet& set, bool overwritePrompt,
                                  std::string& path)
 {
-    ui::FileDialogSpec spec;
-    spec.title = "Save file as:";
-    spec.fileName = "MeasurementData";
-    spec.defaultExt = "txt";
-    spec.filter = kSaveFilter;
-    spec.overwritePrompt = overwritePrompt;
+    ui::FileDialogOptions chooser;
+    chooser.title = "Save file as:";
+    chooser.fileName = "MeasurementData";
+    chooser.defaultExt = "txt";
+    chooser.filter = kSaveFilter;
+    chooser.overwritePrompt = overwritePrompt;
     int filter = 0;
-    spec.chosenFilter = &filter;
-    if (!toolkit.RunSaveDialog(spec, path)) return SaveOutcome::Cancelled;
+    chooser.chosenFilter = &filter;
+    if (!toolkit.RunSaveDialog(chooser, path)) return SaveOutcome::Cancelled;
     const bool cgats = filter == kCgatsFilter || LowerExtension(path) == "ti3";
     int (*write)(std::FILE*, const MeasurementSet&) = cgats ? &WriteCgatsMeasurementSet : &WriteMeasurementSet;
     if (SaveFileAtomically(path, [&set, write](std::FILE* file) { return write(file, set); }) != 1) {

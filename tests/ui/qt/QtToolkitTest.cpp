@@ -71,7 +71,7 @@ TEST(QtToolkitTest, QuestionsAnswerTrueOnlyForOk)
     }
 }
 
-TEST(QtToolkitTest, FileChoosersAreSetUpFromTheSpecAndReturnTheChosenPath)
+TEST(QtToolkitTest, FileChoosersAreSetUpAsAskedAndReturnTheChosenPath)
 {
     const auto dir = std::filesystem::temp_directory_path() / "ui_qt_dialog";
     std::filesystem::create_directories(dir);
@@ -142,11 +142,11 @@ TEST(QtToolkitTest, TheChosenFilterIsReportedAndGivesTheExtension)
         dialog.selectFile(QString::fromStdString((dir / "readings").string()));
         QMetaObject::invokeMethod(&dialog, "accept");
     });
-    ui::FileDialogSpec spec{"Save file as:", "MeasurementData", "txt", "*.txt|*.txt|CGATS|*.ti3;*.txt", false};
+    ui::FileDialogOptions chooser{"Save file as:", "MeasurementData", "txt", "*.txt|*.txt|CGATS|*.ti3;*.txt", false};
     int filter = -1;
-    spec.chosenFilter = &filter;
+    chooser.chosenFilter = &filter;
     std::string path;
-    ASSERT_TRUE(Tk().RunSaveDialog(spec, path));
+    ASSERT_TRUE(Tk().RunSaveDialog(chooser, path));
     EXPECT_EQ(suffix, "ti3");
     EXPECT_EQ(filter, 1);
     EXPECT_EQ(std::filesystem::path(path), dir / "readings.ti3");

@@ -343,8 +343,8 @@ TEST_F(DrawCurveTest, SaveCurvesWritesBothSetsAndReportsAFailure)
     ASSERT_TRUE(ui::UserClick(view, view["Button2"]));
     ASSERT_EQ(toolkit.dialogs.size(), 1u);
     EXPECT_TRUE(toolkit.dialogs[0].save);
-    EXPECT_EQ(toolkit.dialogs[0].spec.defaultExt, "csv");
-    EXPECT_TRUE(toolkit.dialogs[0].spec.overwritePrompt);
+    EXPECT_EQ(toolkit.dialogs[0].chooser.defaultExt, "csv");
+    EXPECT_TRUE(toolkit.dialogs[0].chooser.overwritePrompt);
     std::ifstream in(dir / "curves.csv", std::ios::binary);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);

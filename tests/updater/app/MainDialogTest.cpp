@@ -230,7 +230,7 @@ TEST_F(MainFormTest, LoadAndSaveRoundTripShowsTheFileName)
     EXPECT_EQ(Label2(), "drift-35.txt");
     EXPECT_EQ(form->NewSet().kind, 0);
     EXPECT_EQ(form->NewSet().count, 35);
-    const ui::FileDialogSpec& open = toolkit.dialogs.at(0).spec;
+    const ui::FileDialogOptions& open = toolkit.dialogs.at(0).chooser;
     EXPECT_EQ(open.title, "Load Measurement File");
     EXPECT_EQ(open.filter, "*.txt|*.txt|*.ti3|*.ti3");
 
@@ -239,7 +239,7 @@ TEST_F(MainFormTest, LoadAndSaveRoundTripShowsTheFileName)
     ASSERT_TRUE(toolkit.messages.empty());
     EXPECT_EQ(Label2(), "copy.txt");
     EXPECT_EQ(testing::FileText(Path("copy.txt")), testing::FileText(Path(testing::kDriftFile)));
-    const ui::FileDialogSpec& save = toolkit.dialogs.at(1).spec;
+    const ui::FileDialogOptions& save = toolkit.dialogs.at(1).chooser;
     EXPECT_TRUE(toolkit.dialogs.at(1).save);
     EXPECT_EQ(save.title, "Save file as:");
     EXPECT_EQ(save.fileName, "MeasurementData");
@@ -345,7 +345,7 @@ TEST_F(MainFormTest, PrintChartWritesTheSelectedChartAsAsked)
     print("target.ti1", 4);
     ASSERT_TRUE(toolkit.messages.empty());
     EXPECT_TRUE(toolkit.dialogs.at(0).save);
-    EXPECT_EQ(toolkit.dialogs.at(0).spec.filter,
+    EXPECT_EQ(toolkit.dialogs.at(0).chooser.filter,
               "PDF, A4|*.pdf|PDF, Letter|*.pdf|TIFF, A4|*.tif|TIFF, Letter|*.tif|ArgyllCMS target|*.ti1");
     const std::string pdf = testing::FileText(Path("chart.pdf"));
     EXPECT_EQ(0u, pdf.rfind("%PDF-", 0));
@@ -599,7 +599,7 @@ TEST_F(MainFormTest, UpdateFromLoadedDemoFileEndsInTheToneCurveView)
     ASSERT_TRUE(ui::UserClick(*form, (*form)["Button1"]));
 
     EXPECT_TRUE(toolkit.messages.empty()) << toolkit.messages.front().text;
-    const ui::FileDialogSpec& save = toolkit.dialogs.back().spec;
+    const ui::FileDialogOptions& save = toolkit.dialogs.back().chooser;
     EXPECT_EQ(save.fileName, "UpdatedProfile");
     EXPECT_EQ(save.defaultExt, "icm");
     EXPECT_EQ(save.filter, "*.icm|*.icm");
@@ -751,7 +751,7 @@ TEST_F(MainFormTest, MeasuredChartIsOfferedOnceLoadedAndUpdatesWithItsReference)
     toolkit.fileAnswers.push_back(Path("Profile folder/EURO.cal"));
     ASSERT_TRUE(ui::UserMenuClick(*form, *form->FindMenuItem("MeasuredChart1")));
     ASSERT_TRUE(toolkit.messages.empty()) << toolkit.messages.front().text;
-    EXPECT_EQ(toolkit.dialogs.back().spec.title, "Load Chart Reference (Cancel: the base profile's prediction)");
+    EXPECT_EQ(toolkit.dialogs.back().chooser.title, "Load Chart Reference (Cancel: the base profile's prediction)");
     EXPECT_EQ((*form)["ComboBox2"].items,
               (Texts{"Custom Chart", "35 Colors Chart", "140 Colors Chart", "Measured Chart"}));
     EXPECT_EQ((*form)["ComboBox2"].itemIndex, 3);

@@ -442,13 +442,13 @@ TEST_F(MeasureWindowTest, SaveFileThenDoneShowsTheSavedName)
     ASSERT_TRUE(ui::UserClick(window->form, window->form["Button4"]));
 
     ASSERT_EQ(toolkit.dialogs.size(), 1u);
-    const ui::FileDialogSpec& spec = toolkit.dialogs[0].spec;
+    const ui::FileDialogOptions& chooser = toolkit.dialogs[0].chooser;
     EXPECT_TRUE(toolkit.dialogs[0].save);
-    EXPECT_EQ(spec.title, "Save file as:");
-    EXPECT_EQ(spec.fileName, "MeasurementData");
-    EXPECT_EQ(spec.defaultExt, "txt");
-    EXPECT_EQ(spec.filter, "*.txt|*.txt|CGATS (ArgyllCMS .ti3)|*.ti3;*.txt");
-    EXPECT_FALSE(spec.overwritePrompt);
+    EXPECT_EQ(chooser.title, "Save file as:");
+    EXPECT_EQ(chooser.fileName, "MeasurementData");
+    EXPECT_EQ(chooser.defaultExt, "txt");
+    EXPECT_EQ(chooser.filter, "*.txt|*.txt|CGATS (ArgyllCMS .ti3)|*.ti3;*.txt");
+    EXPECT_FALSE(chooser.overwritePrompt);
     EXPECT_EQ(window->saved, 1);
     EXPECT_EQ(window->savedName, "press-a.txt");
     EXPECT_TRUE(window->form.visible);
