@@ -49,11 +49,7 @@ bool ReadAveragedMeasurements(const Options& options, MeasurementSet& set, const
         return false;
     }
     for (const PatchDisagreement& d : disagreements) {
-        const std::uint8_t* cmyk = set.cmyk[d.patch];
-        std::fprintf(stderr,
-                     "tonivex-cli: patch %d (C M Y K %d %d %d %d) differs between the files: %s lies %.2f dE00 from "
-                     "the median\n",
-                     d.patch + 1, cmyk[0], cmyk[1], cmyk[2], cmyk[3], paths[std::size_t(d.file)].c_str(), d.deltaE00);
+        std::fprintf(stderr, "tonivex-cli: %s\n", DescribeDisagreement(d, set, paths[std::size_t(d.file)]).c_str());
     }
     return true;
 }

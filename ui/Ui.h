@@ -239,6 +239,9 @@ struct FileDialogOptions {
     // When set, receives the index (from 0) of the filter pair the user had
     // chosen on accepting; untouched on Cancel.
     int* chosenFilter = nullptr;
+    // When set (open choosers only), the user may choose several files: the
+    // first is the chosen path, the others land here in order.
+    std::vector<std::string>* morePaths = nullptr;
 };
 
 // Everything modal or system-side that the handlers need.

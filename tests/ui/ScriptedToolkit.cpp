@@ -60,6 +60,13 @@ bool ScriptedToolkit::RunOpenDialog(const FileDialogOptions& chooser, std::strin
     dialogs.push_back({false, chooser});
     if (!NextFileAnswer(fileAnswers, chosenPath)) return false;
     NextFilterAnswer(filterAnswers, chooser.chosenFilter);
+    if (chooser.morePaths != nullptr) {
+        chooser.morePaths->clear();
+        if (!moreFileAnswers.empty()) {
+            *chooser.morePaths = moreFileAnswers.front();
+            moreFileAnswers.pop_front();
+        }
+    }
     return true;
 }
 

@@ -28,6 +28,9 @@ public:
     // The filter chosen with each accepted file answer that reports one; an
     // empty queue answers the first filter, as a chooser left alone does.
     std::deque<int> filterAnswers;
+    // The further files of an open chooser that allows several, one entry
+    // per such chooser; none when empty.
+    std::deque<std::vector<std::string>> moreFileAnswers;
 
     std::vector<Message> messages;
     std::vector<DialogCall> dialogs;

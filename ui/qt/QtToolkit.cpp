@@ -69,7 +69,8 @@ bool QtToolkit::RunFileDialog(const FileDialogOptions& chooser, bool save, std::
     syncWindows();
     QFileDialog dialog(ActiveWindow(), QString::fromStdString(chooser.title));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    const bool several = !save && chooser.morePaths != nullptr;
+    dialog.setFileMode(save ? QFileDialog::AnyFile : several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     QStringList filters;
     for (const std::string& filter : QtNameFilters(chooser.filter)) filters << QString::fromStdString(filter);
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
@@ -85,7 +86,15 @@ bool QtToolkit::RunFileDialog(const FileDialogOptions& chooser, bool save, std::
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !chooser.overwritePrompt);
     if (!chooser.fileName.empty()) dialog.selectFile(QString::fromStdString(chooser.fileName));
     if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    chosenPath = QFile::encodeName(QDir::toNativeSeparators(dialog.selectedFiles().first())).toStdString();
+    const auto native = [](const QString& file) {
+        return QFile::encodeName(QDir::toNativeSeparators(file)).toStdString();
+    };
+    const QStringList files = dialog.selectedFiles();
+    chosenPath = native(files.first());
+    if (several) {
+        chooser.morePaths->clear();
+        for (qsizetype i = 1; i < files.size(); ++i) chooser.morePaths->push_back(native(files[i]));
+    }
     if (chooser.chosenFilter) *chooser.chosenFilter = std::max(0, int(filters.indexOf(dialog.selectedNameFilter())));
     return true;
 }

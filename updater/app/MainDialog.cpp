@@ -1,5 +1,8 @@
 #include "updater/app/MainDialog.h"
 
+#include <memory>
+#include <vector>
+
 #include "common/Fault.h"
 #include "common/FileUtil.h"
 #include "updater/app/ChartCheck.h"
@@ -10,6 +13,7 @@
 #include "updater/app/UpdateCommand.h"
 #include "updater/app/UpdateReport.h"
 #include "updater/data/CgatsFile.h"
+#include "updater/data/SetAverage.h"
 #include "updater/measure/ChartPrint.h"
 #include "updater/measure/SaveMeasurement.h"
 
@@ -245,8 +249,15 @@ void TMainForm::K7Click()
     ui::FileDialogOptions chooser;
     chooser.title = "Load Measurement File";
     chooser.filter = "*.txt|*.txt|*.ti3|*.ti3";
+    std::vector<std::string> paths;
+    chooser.morePaths = &paths;
     std::string path;
     if (!toolkit.RunOpenDialog(chooser, path)) return;
+    if (!paths.empty()) {
+        paths.insert(paths.begin(), path);
+        LoadAveragedIntoNewSet(paths);
+        return;
+    }
     if (LoadCgatsIntoNewSet(path)) return;
 
     const LoadResult loaded = LoadMeasurementFile(path, preferences.colorMode, session.newSet);
@@ -273,6 +284,44 @@ bool TMainForm::LoadCgatsIntoNewSet(const std::string& path)
     session.newSet.kind = preferences.colorMode;
     (*this)["Label2"].caption = BaseName(path);
     return true;
+}
+
+// Several readings of the chart, averaged patch by patch. newSet changes
+// only when every file reads and all hold the same patches; the patches the
+// files disagree on are named, and the mean is kept.
+void TMainForm::LoadAveragedIntoNewSet(const std::vector<std::string>& paths)
+{
+    std::vector<std::unique_ptr<MeasurementSet>> sets;
+    std::vector<const MeasurementSet*> views;
+    std::string message;
+    for (const std::string& path : paths) {
+        sets.push_back(std::make_unique<MeasurementSet>());
+        CgatsLoad cgats = LoadCgatsMeasurementFile(path, preferences, *sets.back(), message);
+        if (cgats == CgatsLoad::NotCgats) {
+            const LoadResult loaded = LoadMeasurementFile(path, preferences.colorMode, *sets.back());
+            if (loaded != LoadResult::Ok) message = LoadFailureText(loaded);
+            cgats = loaded == LoadResult::Ok ? CgatsLoad::Loaded : CgatsLoad::Failed;
+        }
+        if (cgats == CgatsLoad::Failed) {
+            toolkit.ShowMessage(message + "\n" + path);
+            return;
+        }
+        views.push_back(sets.back().get());
+    }
+    auto mean = std::make_unique<MeasurementSet>();
+    std::vector<PatchDisagreement> disagreements;
+    if (!AverageMeasurementSets(views, *mean, disagreements, message)) {
+        toolkit.ShowMessage(message);
+        return;
+    }
+    session.newSet = *mean;
+    session.newSet.kind = preferences.colorMode;
+    (*this)["Label2"].caption = BaseName(paths[0]) + " (+" + std::to_string(paths.size() - 1) + ")";
+    if (disagreements.empty()) return;
+    std::string report = kTextFilesDisagree;
+    for (const PatchDisagreement& d : disagreements)
+        report += "\n" + DescribeDisagreement(d, *mean, BaseName(paths[std::size_t(d.file)]));
+    toolkit.ShowMessage(report, ui::MessageIcon::Warning);
 }
 
 // Saves newSet as a measurement file. The file is replaced only when it was

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ui/Ui.h"
 #include "updater/app/UpdateSession.h"
@@ -68,6 +69,7 @@ private:
     // A CGATS file is read for the selected chart into newSet, or its
     // failure shown; false for any other file.
     bool LoadCgatsIntoNewSet(const std::string& path);
+    void LoadAveragedIntoNewSet(const std::vector<std::string>& paths);
     void BuildWindow();
     void BuildMenu();
     void ApplyChartKind();

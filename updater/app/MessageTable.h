@@ -28,6 +28,9 @@ inline constexpr const char* kTextNoMeasurements =
 // Followed by the stored path and the rest of the sentence.
 inline constexpr const char* kTextProfileFolder = "Error:Profile folder is not placed in correct position. Or, ";
 inline constexpr const char* kTextFileIncorrect = " file is incorrect.";
+inline constexpr const char* kTextFilesDisagree =
+    "The measurement files were averaged, but they differ on some patches (a misplaced reading or "
+    "another sheet?):";
 
 // What a failed "Load Measurement File" shows; empty for LoadResult::Ok.
 const char* LoadFailureText(LoadResult result);

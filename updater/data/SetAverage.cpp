@@ -3,6 +3,7 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -111,6 +112,16 @@ bool AverageMeasurementSets(const std::vector<const MeasurementSet*>& sets, Meas
     std::memcpy(&mean, result.get(), sizeof mean);
     message.clear();
     return true;
+}
+
+std::string DescribeDisagreement(const PatchDisagreement& disagreement, const MeasurementSet& mean,
+                                 const std::string& file)
+{
+    char difference[32];
+    std::snprintf(difference, sizeof difference, "%.2f", disagreement.deltaE00);
+    return "patch " + std::to_string(disagreement.patch + 1) + " (C M Y K " +
+           DeviceValues(mean.cmyk[disagreement.patch]) + ") differs between the files: " + file + " lies " +
+           difference + " dE00 from the median";
 }
 
 }  // namespace tvx

@@ -30,4 +30,9 @@ struct PatchDisagreement {
 bool AverageMeasurementSets(const std::vector<const MeasurementSet*>& sets, MeasurementSet& mean,
                             std::vector<PatchDisagreement>& disagreements, std::string& message);
 
+// "patch 16 (C M Y K 0 0 255 0) differs between the files: <file> lies
+// 3.20 dE00 from the median", `file` naming the file of disagreement.file.
+std::string DescribeDisagreement(const PatchDisagreement& disagreement, const MeasurementSet& mean,
+                                 const std::string& file);
+
 }  // namespace tvx

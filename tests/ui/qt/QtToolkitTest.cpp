@@ -127,6 +127,32 @@ TEST(QtToolkitTest, FileChoosersAreSetUpAsAskedAndReturnTheChosenPath)
     std::filesystem::remove_all(dir);
 }
 
+// An open chooser that allows several files returns the first as the path
+// and the others in order.
+TEST(QtToolkitTest, AnOpenChooserForSeveralFilesReturnsThemAll)
+{
+    const auto dir = std::filesystem::temp_directory_path() / "ui_qt_several";
+    std::filesystem::create_directories(dir);
+    for (const char* name : {"a.txt", "b.txt"}) std::ofstream(dir / name) << "#\n";
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    WhenModal<QFileDialog>([&](QFileDialog& dialog) {
+        mode = dialog.fileMode();
+        dialog.setDirectory(QString::fromStdString(dir.string()));
+        dialog.selectFile("\"a.txt\" \"b.txt\"");
+        QMetaObject::invokeMethod(&dialog, "accept");
+    });
+    ui::FileDialogOptions chooser{"Load Measurement File", "", "", "*.txt|*.txt", false};
+    std::vector<std::string> more{"stale"};
+    chooser.morePaths = &more;
+    std::string path;
+    ASSERT_TRUE(Tk().RunOpenDialog(chooser, path));
+    EXPECT_EQ(mode, QFileDialog::ExistingFiles);
+    EXPECT_EQ(std::filesystem::path(path), dir / "a.txt");
+    ASSERT_EQ(more.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(more[0]), dir / "b.txt");
+    std::filesystem::remove_all(dir);
+}
+
 // A filter chosen in the chooser is reported, and a name typed without an
 // extension takes that filter's.
 TEST(QtToolkitTest, TheChosenFilterIsReportedAndGivesTheExtension)

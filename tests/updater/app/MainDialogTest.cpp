@@ -629,6 +629,57 @@ TEST_F(MainFormTest, UpdateFromLoadedDemoFileEndsInTheToneCurveView)
 
 // Each demo file is told apart by its chart; a file of another chart than
 // the selected one is asked about before the update, and the user decides.
+// Several files chosen at once are readings of one chart: their mean is the
+// new set, and a patch one file read far off is named.
+TEST_F(MainFormTest, SeveralFilesLoadAsTheirMeanAndTheirDisagreementsAreNamed)
+{
+    StartInDemoFolder();
+    form->N351Click();
+    auto off = std::make_unique<MeasurementSet>();
+    ASSERT_EQ(LoadMeasurementFile(Path("drift-35.txt"), 0, *off), LoadResult::Ok);
+    const float yellowX = off->xyz[15][0];
+    ASSERT_EQ(std::memcmp(off->cmyk[15], "\0\0\xff\0", 4), 0);
+    off->xyz[15][0] *= 1.3f;
+    ASSERT_EQ(1, SaveFileAtomically(Path("off.txt"), [&](std::FILE* f) { return WriteMeasurementSet(f, *off); }));
+
+    toolkit.fileAnswers.push_back(Path("drift-35.txt"));
+    toolkit.moreFileAnswers.push_back({Path("drift-35.txt"), Path("off.txt")});
+    form->K7Click();
+    EXPECT_EQ(Label2(), "drift-35.txt (+2)");
+    EXPECT_EQ(form->NewSet().count, 35);
+    EXPECT_NEAR(form->NewSet().xyz[15][0], yellowX * 3.3f / 3, 1e-3);
+    EXPECT_EQ(form->NewSet().xyz[3][1], off->xyz[3][1]);
+    ASSERT_EQ(toolkit.messages.size(), 1u);
+    EXPECT_EQ(
+        toolkit.messages[0].text.rfind(
+            std::string(kTextFilesDisagree) + "\npatch 16 (C M Y K 0 0 255 0) differs between the files: off.txt lies ",
+            0),
+        0u)
+        << toolkit.messages[0].text;
+
+    // Files that are not readings of one chart, or one that does not read,
+    // leave the set as it was.
+    const MeasurementSet before = form->NewSet();
+    std::ofstream(Path("junk.txt")) << "junk";
+    const struct {
+        std::string more;
+        std::string message;
+    } refused[] = {
+        {Path("drift-140.txt"),
+         "Error: The measurement files hold different patches: file 2 has 140 patches, file 1 has 35."},
+        {Path("junk.txt"), std::string(kTextFileFormat) + "\n" + Path("junk.txt")},
+    };
+    for (const auto& c : refused) {
+        toolkit.messages.clear();
+        toolkit.fileAnswers.push_back(Path("drift-35.txt"));
+        toolkit.moreFileAnswers.push_back({c.more});
+        form->K7Click();
+        EXPECT_EQ(toolkit.MessageTexts(), Texts{c.message});
+        EXPECT_EQ(std::memcmp(&form->NewSet(), &before, sizeof before), 0);
+        EXPECT_EQ(Label2(), "drift-35.txt (+2)");
+    }
+}
+
 TEST_F(MainFormTest, SetOfAnotherChartIsAskedAboutBeforeTheUpdate)
 {
     StartInDemoFolder();
