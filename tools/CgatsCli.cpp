@@ -49,7 +49,7 @@ bool ReadAveragedMeasurements(const Options& options, MeasurementSet& set, const
         return false;
     }
     for (const PatchDisagreement& d : disagreements) {
-        std::fprintf(stderr, "tonivex-cli: %s\n", DescribeDisagreement(d, set, paths[std::size_t(d.file)]).c_str());
+        std::fprintf(stderr, "tonivex-cli: %s\n", DescribeDisagreement(d, set, paths).c_str());
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "updater/app/MainDialog.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -318,9 +319,16 @@ void TMainForm::LoadAveragedIntoNewSet(const std::vector<std::string>& paths)
     session.newSet.kind = preferences.colorMode;
     (*this)["Label2"].caption = BaseName(paths[0]) + " (+" + std::to_string(paths.size() - 1) + ")";
     if (disagreements.empty()) return;
+    std::vector<std::string> names;
+    for (const std::string& path : paths) names.push_back(BaseName(path));
+    // A box taller than the screen helps nobody: the worst are enough.
+    constexpr std::size_t kListed = 8;
+    std::sort(disagreements.begin(), disagreements.end(),
+              [](const PatchDisagreement& a, const PatchDisagreement& b) { return a.deltaE00 > b.deltaE00; });
     std::string report = kTextFilesDisagree;
-    for (const PatchDisagreement& d : disagreements)
-        report += "\n" + DescribeDisagreement(d, *mean, BaseName(paths[std::size_t(d.file)]));
+    for (std::size_t i = 0; i < disagreements.size() && i < kListed; ++i)
+        report += "\n" + DescribeDisagreement(disagreements[i], *mean, names);
+    if (disagreements.size() > kListed) report += "\nand " + std::to_string(disagreements.size() - kListed) + " more.";
     toolkit.ShowMessage(report, ui::MessageIcon::Warning);
 }
 

@@ -99,6 +99,17 @@ bool AverageMeasurementSets(const std::vector<const MeasurementSet*>& sets, Meas
             median[i] = values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
         }
         const cmsCIELab medianLab = LabOf(median, white);
+        // Of two readings neither is the odd one out: their own difference
+        // tells, against twice the limit each may lie from their median.
+        if (sets.size() == 2) {
+            const float* a = sets[0]->xyz[partners[0][p]];
+            const float* b = sets[1]->xyz[partners[1][p]];
+            const double xyzA[3] = {a[0], a[1], a[2]}, xyzB[3] = {b[0], b[1], b[2]};
+            cmsCIELab labA = LabOf(xyzA, white), labB = LabOf(xyzB, white);
+            const double difference = cmsCIE2000DeltaE(&labA, &labB, 1.0, 1.0, 1.0);
+            if (difference > 2 * kDisagreementDe00) disagreements.push_back({p, -1, difference});
+            continue;
+        }
         PatchDisagreement worst{p, 0, 0.0};
         for (std::size_t f = 0; f < sets.size(); ++f) {
             const float* reading = sets[f]->xyz[partners[f][p]];
@@ -115,13 +126,16 @@ bool AverageMeasurementSets(const std::vector<const MeasurementSet*>& sets, Meas
 }
 
 std::string DescribeDisagreement(const PatchDisagreement& disagreement, const MeasurementSet& mean,
-                                 const std::string& file)
+                                 const std::vector<std::string>& files)
 {
     char difference[32];
     std::snprintf(difference, sizeof difference, "%.2f", disagreement.deltaE00);
-    return "patch " + std::to_string(disagreement.patch + 1) + " (C M Y K " +
-           DeviceValues(mean.cmyk[disagreement.patch]) + ") differs between the files: " + file + " lies " +
-           difference + " dE00 from the median";
+    const std::string patch =
+        "patch " + std::to_string(disagreement.patch + 1) + " (C M Y K " + DeviceValues(mean.cmyk[disagreement.patch]);
+    if (disagreement.file < 0 || disagreement.file >= static_cast<int>(files.size()))
+        return patch + ") differs between the two files by " + difference + " dE00";
+    return patch + ") differs between the files: " + files[std::size_t(disagreement.file)] + " lies " + difference +
+           " dE00 from the median";
 }
 
 }  // namespace tvx

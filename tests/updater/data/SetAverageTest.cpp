@@ -56,6 +56,18 @@ TEST(SetAverage, AveragesPatchesMatchedByDeviceValuesAndNamesTheOnesFilesDisagre
     EXPECT_EQ(disagreements[0].patch, 3);
     EXPECT_EQ(disagreements[0].file, 2);
     EXPECT_GT(disagreements[0].deltaE00, kDisagreementDe00);
+    EXPECT_EQ(DescribeDisagreement(disagreements[0], *mean, {"a.txt", "b.txt", "c.ti3"})
+                  .rfind("patch 4 (C M Y K 0 0 255 0) differs between the files: c.ti3 lies ", 0),
+              0u);
+
+    // Of two files neither is the odd one out; their own difference counts.
+    ASSERT_TRUE(AverageMeasurementSets({first.get(), third.get()}, *mean, disagreements, message));
+    ASSERT_EQ(disagreements.size(), 1u);
+    EXPECT_EQ(disagreements[0].patch, 3);
+    EXPECT_EQ(disagreements[0].file, -1);
+    EXPECT_EQ(DescribeDisagreement(disagreements[0], *mean, {"a.txt", "c.ti3"})
+                  .rfind("patch 4 (C M Y K 0 0 255 0) differs between the two files by ", 0),
+              0u);
 }
 
 TEST(SetAverage, FilesOfDifferentPatchesLeaveTheMeanAlone)
