@@ -15,6 +15,7 @@
 #include "EngineFixtures.h"
 #include "common/FileUtil.h"
 #include "tests/TestFiles.h"
+#include "tests/tools/CliFolderTest.h"
 #include "updater/data/ChartLayouts.h"
 
 namespace tvx {
@@ -22,27 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CgatsCliTest : public ::testing::Test {
+class CgatsCliTest : public testing::CliFolderTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        dir = new fs::path(testing::MakeTempFolder("cgats-cli"));
-        ASSERT_EQ(0, Run("demo-data '" + (*dir / "demo").string() + "'"));
-    }
-    static void TearDownTestSuite()
-    {
-        fs::remove_all(*dir);
-        delete dir;
-    }
-    // tonivex-cli with `arguments`, its standard error kept in err.txt.
-    static int Run(const std::string& arguments)
-    {
-        const std::string command =
-            std::string(TONIVEX_CLI) + " " + arguments + " 2>'" + (*dir / "err.txt").string() + "'";
-        return std::system(command.c_str());
-    }
-    static std::string Demo(const std::string& name) { return "'" + (*dir / "demo" / name).string() + "'"; }
-    static std::string At(const std::string& name) { return "'" + (*dir / name).string() + "'"; }
+    static void SetUpTestSuite() { MakeDemoFolder("cgats-cli"); }
     // The update's profile with its creation date blanked.
     static std::vector<std::uint8_t> Update(const std::string& measurements, const std::string& folder)
     {
@@ -51,15 +34,12 @@ protected:
         const fs::path output = *dir / folder / "Updated.icm";
         EXPECT_EQ(0, Run("update --workdir " + Demo("") + " --chart 35 --measurements " + measurements + " --output '" +
                          output.string() + "'"))
-            << testing::FileText(*dir / "err.txt");
+            << Error();
         std::vector<std::uint8_t> bytes = testing::FileBytes(output);
         if (bytes.size() >= 36) std::fill(bytes.begin() + 24, bytes.begin() + 36, 0);
         return bytes;
     }
-    static fs::path* dir;
 };
-
-fs::path* CgatsCliTest::dir = nullptr;
 
 TEST_F(CgatsCliTest, ConvertGoesToCgatsAndBackUnchangedForEveryChart)
 {
@@ -84,11 +64,10 @@ TEST_F(CgatsCliTest, ConvertGoesToCgatsAndBackUnchangedForEveryChart)
 TEST_F(CgatsCliTest, CgatsFileThatIsNotMeasurementsFailsWithItsReason)
 {
     ASSERT_EQ(0, Run("chart 35 --ti1 " + At("target.ti1")));
-    EXPECT_EQ(1, Run("convert " + At("target.ti1") + " " + At("none.txt")) >> 8);
-    EXPECT_EQ("Error: File format. The CGATS file is a chart target (CTI1), not measurements.\n",
-              testing::FileText(*dir / "err.txt"));
+    EXPECT_EQ(1, Run("convert " + At("target.ti1") + " " + At("none.txt")));
+    EXPECT_EQ("Error: File format. The CGATS file is a chart target (CTI1), not measurements.\n", Error());
     EXPECT_FALSE(fs::exists(*dir / "none.txt"));
-    EXPECT_EQ(1, Run("convert " + At("target.ti1") + " " + At("none.txt") + " --chart 36") >> 8);
+    EXPECT_EQ(1, Run("convert " + At("target.ti1") + " " + At("none.txt") + " --chart 36"));
 }
 
 // The chart printed and read with ArgyllCMS (fakeread standing in for an
@@ -101,7 +80,7 @@ TEST_F(CgatsCliTest, SeveralMeasurementFilesAreAveragedAndTheirDisagreementsName
     ASSERT_EQ(0, Run("convert " + Demo("drift-35.txt") + " " + At("again.ti3")));
     const std::vector<std::uint8_t> once = Update(Demo("drift-35.txt"), "once");
     EXPECT_TRUE(once == Update(Demo("drift-35.txt") + " --measurements " + At("again.ti3"), "twice"));
-    EXPECT_EQ(testing::FileText(*dir / "err.txt"), "");
+    EXPECT_EQ(Error(), "");
 
     // A third file whose yellow solid (patch 16) was read off the patch.
     std::string text = testing::FileText(*dir / "again.ti3");
@@ -110,7 +89,7 @@ TEST_F(CgatsCliTest, SeveralMeasurementFilesAreAveragedAndTheirDisagreementsName
     text.insert(text.find(yellow) + yellow.size(), "1");  // X 69.17 becomes 169.17
     std::ofstream(*dir / "off.ti3", std::ios::binary) << text;
     Update(Demo("drift-35.txt") + " --measurements " + At("again.ti3") + " --measurements " + At("off.ti3"), "off");
-    const std::string warnings = testing::FileText(*dir / "err.txt");
+    const std::string warnings = Error();
     EXPECT_EQ(warnings.rfind("tonivex-cli: patch 16 (C M Y K 0 0 255 0) differs between the files: " +
                                  (*dir / "off.ti3").string() + " lies ",
                              0),
@@ -121,8 +100,7 @@ TEST_F(CgatsCliTest, SeveralMeasurementFilesAreAveragedAndTheirDisagreementsName
     // Files of different charts are refused, naming the difference.
     EXPECT_NE(0, Run("verify --profile " + Demo("Profile folder/EURO") + " --measurements " + Demo("drift-35.txt") +
                      " --measurements " + Demo("drift-140.txt")));
-    EXPECT_EQ(testing::FileText(*dir / "err.txt"),
-              "Error: The measurement files hold different patches: file 2 has 140 patches, file 1 has 35.\n");
+    EXPECT_EQ(Error(), "Error: The measurement files hold different patches: file 2 has 140 patches, file 1 has 35.\n");
 }
 
 TEST_F(CgatsCliTest, ChartThroughArgyllPrinttargAndFakereadUpdatesLikeOurOwnFile)

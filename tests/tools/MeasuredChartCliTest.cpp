@@ -11,6 +11,7 @@
 
 #include "EngineFixtures.h"
 #include "tests/TestFiles.h"
+#include "tests/tools/CliFolderTest.h"
 #include "tools/MeasuredChartScore.h"
 #include "tools/ScoreUpdate.h"
 #include "tools/press/PressDefaults.h"
@@ -21,29 +22,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class MeasuredChartCliTest : public ::testing::Test {
+class MeasuredChartCliTest : public testing::CliFolderTest {
 protected:
     static void SetUpTestSuite()
     {
-        dir = new fs::path(testing::MakeTempFolder("measured-chart-cli"));
-        ASSERT_EQ(0, Run("demo-data " + At("demo")));
+        MakeDemoFolder("measured-chart-cli");
         ASSERT_EQ(0, Run("convert " + Demo("drift-140.txt") + " " + At("drift-140.ti3")));
     }
-    static void TearDownTestSuite()
-    {
-        fs::remove_all(*dir);
-        delete dir;
-    }
-    // tonivex-cli with `arguments`; its exit status, standard error in err.txt.
-    static int Run(const std::string& arguments)
-    {
-        const std::string command =
-            std::string(TONIVEX_CLI) + " " + arguments + " 2>'" + (*dir / "err.txt").string() + "'";
-        return std::system(command.c_str()) >> 8;
-    }
-    static std::string Error() { return testing::FileText(*dir / "err.txt"); }
-    static std::string Demo(const std::string& name) { return "'" + (*dir / "demo" / name).string() + "'"; }
-    static std::string At(const std::string& name) { return "'" + (*dir / name).string() + "'"; }
     // update --workdir demo with `arguments`, into folder/Updated.icm (one
     // name for all runs: the name becomes the description); the profile
     // with its date blanked, empty when none was written.
@@ -61,10 +46,7 @@ protected:
     {
         std::ofstream(*dir / name, std::ios::binary) << text;
     }
-    static fs::path* dir;
 };
-
-fs::path* MeasuredChartCliTest::dir = nullptr;
 
 // The 140-colour chart as a measured chart, against the reference file of
 // the base profile (the same chart on the reference press), is the precise
