@@ -81,7 +81,9 @@ TEST_F(TonivexProgramTest, TheMeasureButtonOpensTheSelectedChartsOwnWindow)
         ASSERT_TRUE(ui::UserClick(program->main, program->main["Button7"]));
         EXPECT_TRUE(chart.window->visible);
         for (const auto& other : charts) {
-            if (other.window != chart.window) EXPECT_FALSE(other.window->visible);
+            if (other.window != chart.window) {
+                EXPECT_FALSE(other.window->visible);
+            }
         }
         chart.window->Hide();
         program->main.enabled = true;
