@@ -144,7 +144,6 @@ int SampleLattice(const PatchSampler& sampler, const std::uint8_t* curves, Color
         }
         if (sampler(curves, nodes, nodePredicted + first) != 0) return kEngineSamplingFailed;
     }
-    nodePredicted[0] = D50White100;
     return kEngineOk;
 }
 
