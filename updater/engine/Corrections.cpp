@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "color/ColorConv.h"
 #include "color/Lattice.h"
@@ -11,6 +12,7 @@
 #include "common/FileUtil.h"
 #include "updater/engine/GridRebuild.h"
 #include "updater/engine/LatticeGather.h"
+#include "updater/engine/ResidualModel.h"
 #include "updater/engine/Sampling.h"
 #include "updater/engine/ToneCurves.h"
 
@@ -128,9 +130,28 @@ int ComputeLatticeGrid(const MeasurementSet& normalisedNew, const std::function<
     return kEngineOk;
 }
 
+// The prediction at every lattice node, a set's worth of nodes at a time.
+int SampleLattice(const PatchSampler& sampler, const std::uint8_t* curves, ColorTriple* nodePredicted)
+{
+    static thread_local MeasurementSet nodes;
+    for (int first = 0; first < kGridSize; first += kMaxPatches) {
+        nodes.count = std::min(kMaxPatches, kGridSize - first);
+        for (int i = 0; i < nodes.count; ++i) {
+            int rest = first + i;  // C fastest, as GridIndex counts
+            for (int ink = 0; ink < 4; ++ink, rest /= kLatticeNodes) {
+                nodes.cmyk[i][ink] = static_cast<std::uint8_t>(NodeValue(rest % kLatticeNodes));
+            }
+        }
+        if (sampler(curves, nodes, nodePredicted + first) != 0) return kEngineSamplingFailed;
+    }
+    return kEngineOk;
+}
+
 // The precise grid: the prediction at each patch's own device values.
 // A measured chart's patches may lie between nodes and several near one
-// node; they are gathered onto the nodes first.
+// node; they are gathered onto the nodes first. A sparse one has its grid
+// far from its patches taken from a model of the residual
+// (FadeToResidualModel), which needs the prediction at every node.
 int ComputePatchGrid(const MeasurementSet& normalisedNew, const PatchSampler& sampler, const std::uint8_t* curves,
                      ColorTriple* gridBuffer, bool gather)
 {
@@ -148,12 +169,25 @@ int ComputePatchGrid(const MeasurementSet& normalisedNew, const PatchSampler& sa
             return cmyk[0] == 0 && cmyk[1] == 0 && cmyk[2] == 0 && cmyk[3] == 0 ? D50White100 : predicted[p];
         },
         difference);
+    std::vector<std::uint8_t> distances;
+    std::vector<ColorTriple> chartPredicted;
+    std::vector<ColorTriple> nodePredicted;
     if (gather) {
         static thread_local MeasurementSet gathered;
         GatherOnLattice(difference, gathered);
         difference = gathered;
+        distances = PatchDistances(difference, difference.count);
+        if (SparseChart(distances)) {
+            // Taken before the rebuild: it reuses the predictions' room, and
+            // a failed sampling must leave gridBuffer untouched.
+            chartPredicted.assign(predicted, predicted + normalisedNew.count);
+            nodePredicted.resize(kGridSize);
+            if (SampleLattice(sampler, curves, nodePredicted.data()) != kEngineOk) return kEngineSamplingFailed;
+        }
     }
     SpreadOverLattice(difference, grids, gridBuffer);
+    if (!nodePredicted.empty())
+        FadeToResidualModel(normalisedNew, chartPredicted.data(), nodePredicted.data(), distances, gridBuffer);
     return kEngineOk;
 }
 

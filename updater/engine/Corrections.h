@@ -51,7 +51,10 @@ using PatchSampler = std::function<int(const std::uint8_t* curves, const Measure
 //   lattice node at or below them as for the standard grid: the residual
 //   is small, and the offset between the two would outweigh it.
 // - A measured chart (chartKind 3) makes a grid too, from its patches
-//   gathered onto the lattice nodes (GatherOnLattice).
+//   gathered onto the lattice nodes (GatherOnLattice); a sparse one
+//   (SparseChart) takes its grid far from its patches from a model of the
+//   residual (FadeToResidualModel), for which the sampler is also given
+//   every lattice node, a set's worth at a time, before the grid is written.
 // Results, checks and untouched buffers on failure as for
 // ComputeCorrections; chartKind 0 makes no grid, as there.
 [[nodiscard]] int ComputeCorrectionsPrecise(const MeasurementSet& referenceSet, const MeasurementSet& newSet,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "common/Fault.h"
 #include "updater/engine/Corrections.h"
 #include "updater/engine/GridRebuild.h"
+#include "updater/engine/ResidualModel.h"
 #include "updater/engine/Sampling.h"
 
 namespace tvx {
@@ -394,6 +396,57 @@ TEST_F(CorrectionsTest, MeasuredChartGathersItsPatchesWhereverTheyLie)
     EXPECT_EQ(grid[0][0], 0.0f);
     for (const LatticeNode& n : {LatticeNode{10, 0, 0, 0}, LatticeNode{0, 10, 10, 0}, LatticeNode{0, 0, 0, 10}}) {
         EXPECT_NEAR(grid[GridIndex(n[0], n[1], n[2], n[3])][0], 2.0f, 1e-3f) << n[0] << n[1] << n[2] << n[3];
+    }
+}
+
+}  // namespace
+}  // namespace tvx
+
+namespace tvx {
+namespace {
+
+// A sparse measured chart (the 35-colour chart's patches) has the base
+// profile sampled at every lattice node as well, before the grid is
+// written: a sampling that fails there leaves both buffers untouched.
+TEST_F(CorrectionsTest, SparseMeasuredChartSamplesTheLatticeBeforeTheGrid)
+{
+    const MeasurementSet reference = testing::ChartSet(kChart35, 0.0);
+    const MeasurementSet current = testing::ChartSet(kChart35, 0.1);
+    ASSERT_TRUE(SparseChart(PatchDistances(current, current.count)));
+    preferences.chartKind = kMeasuredChart;
+    std::vector<std::array<std::uint8_t, 4>> seen;
+    int calls = 0;
+    int failAt = 0;
+    const PatchSampler lighter = LighterSampler();
+    const PatchSampler recording = [&](const std::uint8_t* given, const MeasurementSet& patches, ColorTriple* xyz) {
+        if (++calls == failAt) return -1;
+        if (calls > 1) {
+            for (int p = 0; p < patches.count; ++p)
+                seen.push_back({patches.cmyk[p][0], patches.cmyk[p][1], patches.cmyk[p][2], patches.cmyk[p][3]});
+        }
+        return lighter(given, patches, xyz);
+    };
+    ASSERT_EQ(ComputeCorrectionsPrecise(reference, current, recording, curves, grid.data(), mediaWhite,
+                                        OptionsOf(preferences)),
+              kEngineOk);
+    ASSERT_EQ(seen.size(), static_cast<std::size_t>(kGridSize));
+    for (const LatticeNode& n : {LatticeNode{0, 0, 0, 0}, LatticeNode{3, 0, 7, 1}, LatticeNode{10, 10, 10, 10}}) {
+        const std::array<std::uint8_t, 4> expected{std::uint8_t(NodeValue(n[0])), std::uint8_t(NodeValue(n[1])),
+                                                   std::uint8_t(NodeValue(n[2])), std::uint8_t(NodeValue(n[3]))};
+        EXPECT_EQ(seen[static_cast<std::size_t>(GridIndex(n[0], n[1], n[2], n[3]))], expected);
+    }
+    EXPECT_EQ(grid[0][0], 0.0f);
+
+    for (const int failing : {2, calls}) {
+        ResetBuffers();
+        calls = 0;
+        failAt = failing;
+        EXPECT_EQ(ComputeCorrectionsPrecise(reference, current, recording, curves, grid.data(), mediaWhite,
+                                            OptionsOf(preferences)),
+                  kEngineSamplingFailed)
+            << failing;
+        EXPECT_TRUE(GridUntouched());
+        EXPECT_TRUE(CurvesUntouched());
     }
 }
 
