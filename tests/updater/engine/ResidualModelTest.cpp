@@ -153,7 +153,9 @@ TEST(ResidualModelTest, FarNodesTakeTheResidualEachInkAddsInLogRatio)
     for (const auto& n : nodes) {
         SCOPED_TRACE(testing::Message() << n.c << " " << n.m << " " << n.y << " " << n.k);
         const int distance = distances[static_cast<std::size_t>(GridIndex(n.c, n.m, n.y, n.k))];
-        if (n.c == 2 && n.m == 2) EXPECT_EQ(distance, 2) << "the node halfway";
+        if (n.c == 2 && n.m == 2) {
+            EXPECT_EQ(distance, 2) << "the node halfway";
+        }
         const double share = distance >= 3 ? 1.0 : distance == 2 ? 0.5 : 0.0;
         const ColorTriple truth = TrueResidual(drift, n.c, n.m, n.y, n.k);
         const ColorTriple& got = f.grid[static_cast<std::size_t>(GridIndex(n.c, n.m, n.y, n.k))];
