@@ -108,7 +108,7 @@ bool PrepareChartReference(UpdateState& state, int slot, UpdateHost& host)
     }
     const std::string profilePath = ResolvePath(state.workDir, state.baseProfiles->profilePath[slot]);
     if (!PredictChartReference(profilePath, state.workDir, chart, reference)) {
-        host.ShowMessage(kTextProfileFolder + profilePath + kTextCanNotRead);
+        host.ShowMessage(kTextProfileFolder + ("\n" + profilePath + "\n") + kTextCanNotRead);
         return false;
     }
     reference.kind = chart.kind;
