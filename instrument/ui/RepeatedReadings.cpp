@@ -43,7 +43,7 @@ double ReadingDeltaE00(const ColorTriple& a, const ColorTriple& b)
 void PatchReadings::Start(int count)
 {
     readings.clear();
-    wanted = std::max(count, 1);
+    wanted = needed = std::max(count, 1);
     flagged = -1;
     flaggedDistance = 0.0;
 }
@@ -57,13 +57,25 @@ void PatchReadings::Add(const ColorTriple& xyz)
     flagged = -1;
     flaggedDistance = 0.0;
     const ColorTriple median = Median(readings);
+    int farthest = -1;
+    double farthestDistance = 0.0;
     for (std::size_t r = 0; r < readings.size(); ++r) {
         const double distance = ReadingDeltaE00(readings[r], median);
-        if (distance > kReadingOutlierDe00 && distance >= flaggedDistance) {
-            flagged = int(r);
-            flaggedDistance = distance;
+        if (distance > kReadingOutlierDe00 && distance >= farthestDistance) {
+            farthest = int(r);
+            farthestDistance = distance;
         }
     }
+    if (farthest < 0) return;
+    // Two readings that disagree lie equally far from their median: which
+    // one is off only a third can tell, and flagging either could keep the
+    // good one being replaced for ever.
+    if (readings.size() < 3) {
+        needed = std::max(needed, 3);
+        return;
+    }
+    flagged = farthest;
+    flaggedDistance = farthestDistance;
 }
 
 ColorTriple PatchReadings::Mean() const
@@ -84,8 +96,10 @@ std::string PatchReadings::Status() const
     if (flagged >= 0)
         std::snprintf(text, sizeof text, "Reading %d is %.1f dE00 from the others: measure again to replace it.",
                       flagged + 1, flaggedDistance);
+    else if (needed > wanted)
+        std::snprintf(text, sizeof text, "Readings 1 and 2 disagree: reading 3 decides.");
     else
-        std::snprintf(text, sizeof text, "Reading %d of %d", Taken() + 1, wanted);
+        std::snprintf(text, sizeof text, "Reading %d of %d", Taken() + 1, needed);
     return text;
 }
 

@@ -21,10 +21,11 @@ public:
     // mean one).
     void Start(int wanted);
     // Adds a reading, or puts it in the place of the flagged one, and
-    // judges every reading against the median of them all.
+    // judges every reading against the median of them all once there are
+    // three; two that disagree ask for a third.
     void Add(const ColorTriple& xyz);
 
-    bool Complete() const { return flagged < 0 && int(readings.size()) >= wanted; }
+    bool Complete() const { return flagged < 0 && int(readings.size()) >= needed; }
     int Taken() const { return int(readings.size()); }
     int Wanted() const { return wanted; }
     // The reading (0-based) beyond kReadingOutlierDe00 from the median,
@@ -35,12 +36,14 @@ public:
     ColorTriple Mean() const;
 
     // The window's status line while the patch is not complete: "Reading 2
-    // of 3", or which reading is far off and what the next press does.
+    // of 3", that two readings disagree, or which reading is far off and
+    // what the next press does.
     std::string Status() const;
 
 private:
     std::vector<ColorTriple> readings;
     int wanted = 1;
+    int needed = 1;  // wanted, or 3 once two readings disagreed
     int flagged = -1;
     double flaggedDistance = 0.0;
 };

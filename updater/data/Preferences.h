@@ -43,18 +43,19 @@ struct Preferences {
 void SetDefaultPreferences(Preferences& preferences);
 
 // Reads "Tonvxset.ini" from workDir: 1 when the file opened, else 0.
-// calibrationPending is 0xFF unless the file opened. Lines 1 to 16 are read
+// calibrationPending is 0xFF unless the file opened. Lines 1 to 18 are read
 // (CR LF or LF); line 4 overrides line 3; line 16 is preciseUpdate, which
-// older files, written with 15 lines, do not hold; a missing or non-numeric
-// value leaves its field and all later ones as they were; lines 17 and 18
-// are readingsPerPatch and paperReadings, present only when one of them is
-// not 1; later lines are ignored. Values that would make later code index past its tables
-// fall back to their defaults: chartKind outside 0..2, levelCount or
-// levelCounts[0] outside 2..6, serialPort outside 1..4, curveSet outside
-// 0..1, preciseUpdate outside 0..1, readingsPerPatch or paperReadings
-// outside 1..kMaxReadingsPerPatch, and a custom levels row that does not rise strictly from 0 to 100
-// over levelCounts[0] entries (then both the row and levelCounts[0]).
-// baseProfile is left to the main window, which knows the list.
+// older files, written with 15 lines, do not hold; lines 17 and 18 are
+// readingsPerPatch and paperReadings, present only when one of them is not
+// 1; a missing or non-numeric value leaves its field and all later ones as
+// they were; later lines are ignored. Values that would make later code
+// index past its tables fall back to their defaults: chartKind outside
+// 0..2, levelCount or levelCounts[0] outside 2..6, serialPort outside 1..4,
+// curveSet outside 0..1, preciseUpdate outside 0..1, readingsPerPatch or
+// paperReadings outside 1..kMaxReadingsPerPatch, and a custom levels row
+// that does not rise strictly from 0 to 100 over levelCounts[0] entries
+// (then both the row and levelCounts[0]). baseProfile is left to the main
+// window, which knows the list.
 int ReadPreferenceFile(Preferences& preferences, const std::string& workDir);
 
 // Writes "Tonvxset.ini" into workDir through the atomic save (16 lines,

@@ -402,7 +402,7 @@ void ChartMeasureWindow::ShowPreview(std::span<const ColorTriple> readings)
     instrumentOpen = 1;
     form.visible = true;
     PreparePatches();
-    for (const ColorTriple& xyz : readings) RecordReading(xyz);
+    for (const ColorTriple& xyz : readings) StorePatch(xyz);
 }
 
 }  // namespace tvx

@@ -76,7 +76,8 @@ public:
 
     // Shows the window part-way through a run without touching the
     // instrument: patches set up, then `readings` recorded in measuring
-    // order. For screenshots and demonstrations only.
+    // order, one per patch whatever the reading counts. For screenshots and
+    // demonstrations only.
     void ShowPreview(std::span<const ColorTriple> readings);
 
     ui::Timer& Timer1() { return *timer1; }

@@ -884,6 +884,31 @@ TEST_F(RepeatedReadingsTest, PaperTakesItsOwnReadings)
                  100.0f);
 }
 
+// Two paper readings that disagree cannot tell which one is off: a third
+// decides, then the far one is flagged and taken again.
+TEST_F(RepeatedReadingsTest, DisagreeingPairAsksForAThird)
+{
+    main.preferences.paperReadings = 2;
+    auto window = Make<TCM1000MeasureDlg6>(kCustomChart);
+    window->form.Show();
+    ASSERT_TRUE(ui::UserMouseDown(window->form, *window->shapes[kPaperPosition], ui::MouseButton::Left, 3, 3));
+    const ui::Control& status = window->form["StatusLabel"];
+    const ColorTriple paper{{0.80f, 0.83f, 0.69f}}, paperAgain{{0.802f, 0.831f, 0.692f}};
+    const ColorTriple offPaper{{0.60f, 0.6225f, 0.5175f}};  // a quarter darker: on the ink beside it
+
+    PressWith(*window, offPaper);
+    PressWith(*window, paper);
+    EXPECT_EQ(window->currentPatch, kPaperPosition);
+    EXPECT_EQ(status.caption, "Readings 1 and 2 disagree: reading 3 decides.");
+    PressWith(*window, paperAgain);
+    EXPECT_EQ(window->currentPatch, kPaperPosition);
+    EXPECT_EQ(status.caption.rfind("Reading 1 is ", 0), 0u) << status.caption;
+    EXPECT_EQ(status.fontColor, ui::clRed);
+    PressWith(*window, paper);
+    EXPECT_NE(window->currentPatch, kPaperPosition);
+    ExpectTriple(window->patchXYZ[kPaperPosition], MeanOf({paper, paper, paperAgain}));
+}
+
 // With one reading per patch and paper the file saved holds each press's
 // reading as it came, byte for byte what the chart's set makes of them.
 TEST_F(RepeatedReadingsTest, OneReadingSavesTheReadingsThemselves)
