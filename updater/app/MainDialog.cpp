@@ -129,7 +129,8 @@ void TMainForm::BuildMenu()
              MakeMenuItem("N351", "35 Colors Chart", [this] { N351Click(); }),
              MakeMenuItem("N501", "140 Colors Chart", [this] { N501Click(); }),
              MakeMenuItem("MeasuredChart1", "Measured Chart...", [this] { MeasuredChart1Click(); }),
-             ui::MenuSeparator(), MakeMenuItem("PreciseUpdate1", "Precise Update", [this] { PreciseUpdate1Click(); })}),
+             ui::MenuSeparator(), MakeMenuItem("PreciseUpdate1", "Precise Update", [this] { PreciseUpdate1Click(); }),
+             MakeMenuItem("Readings1", "Readings per Patch...", [this] { Readings1Click(); })}),
         MakeMenu("Help1", "Help", {MakeMenuItem("K3", "About KAVLO Tonivex", [this] { K3Click(); })}),
     };
 }
@@ -451,6 +452,11 @@ void TMainForm::PreciseUpdate1Click()
     ui::MenuItem* item = FindMenuItem("PreciseUpdate1");
     item->checked = !item->checked;
     preferences.preciseUpdate = item->checked ? 1 : 0;
+}
+
+void TMainForm::Readings1Click()
+{
+    if (windows.readings) windows.readings->Show();
 }
 
 void TMainForm::K3Click() { ShowSplash(3); }

@@ -25,6 +25,7 @@ struct MainFormWindows {
     TUpdateReportDlg* report = nullptr;
     ui::Form* measure[3] = {};  // by chart kind: custom, 35-colour, 140-colour
     ui::Form* customChart = nullptr;
+    ui::Form* readings = nullptr;  // readings per patch
 };
 
 class TMainForm : public ui::Form, public MainWindowLink {
@@ -52,6 +53,7 @@ public:
     void N501Click();
     void MeasuredChart1Click();
     void PreciseUpdate1Click();
+    void Readings1Click();
     void K3Click();
     void Exit1Click();
 

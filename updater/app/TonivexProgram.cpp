@@ -9,7 +9,8 @@ TonivexProgram::TonivexProgram(ui::Toolkit& toolkit)
       drawCurve(toolkit, main, main.CurveBuffer(), main.Prefs()),
       variableChart(toolkit, main),
       measure35(toolkit, main, calDlg),
-      measure140(toolkit, main, calDlg)
+      measure140(toolkit, main, calDlg),
+      readings(toolkit, main)
 {
     MainFormWindows windows;
     windows.status = &status;
@@ -19,6 +20,7 @@ TonivexProgram::TonivexProgram(ui::Toolkit& toolkit)
     windows.measure[kChart35] = &measure35.form;
     windows.measure[kChart140] = &measure140.form;
     windows.customChart = &variableChart.form;
+    windows.readings = &readings.form;
     main.SetWindows(windows);
 }
 

@@ -12,6 +12,7 @@
 #include "updater/measure/CM1000Measure140.h"
 #include "updater/measure/CM1000Measure35.h"
 #include "updater/measure/CM1000Measure6.h"
+#include "updater/measure/ReadingsDialog.h"
 #include "updater/measure/VariableChart.h"
 
 namespace tvx {
@@ -29,6 +30,7 @@ struct TonivexProgram {
     TCM1000MeasureDlg35 measure35;
     TCM1000MeasureDlg140 measure140;
     TUpdateReportDlg report;
+    TReadingsDlg readings;
 };
 
 }  // namespace tvx

@@ -18,7 +18,9 @@ constexpr const char* kPreferenceFileName = "Tonvxset.ini";
 constexpr const char* kProfileFolder = "Profile folder";
 // The 16th line, preciseUpdate, came later: the first 15 keep their order
 // so that older readers, which stop after 15 values, read the file as before.
-constexpr int kPreferenceLines = 16;
+// Lines 17 and 18, the reading counts, are written only when one of them is
+// not 1, so the file of a user who never asked for more keeps its 16 lines.
+constexpr int kPreferenceLines = 18;
 constexpr int kCustomLevelEntries = 6;  // lines 10 to 15
 
 // White space as the C locale knows it; CR of CR LF lines is one of them.
@@ -86,6 +88,12 @@ void StoreLine(Preferences& p, int line, std::int32_t value)
         case 15:
             p.preciseUpdate = value;
             break;
+        case 16:
+            p.readingsPerPatch = value;
+            break;
+        case 17:
+            p.paperReadings = value;
+            break;
         default:
             p.levels[0][line - 9] = static_cast<std::uint8_t>(value);
             break;
@@ -114,6 +122,8 @@ void ReplaceOutOfRange(Preferences& p)
     if (!InRange(p.curveSet, 0, 1)) p.curveSet = defaults.curveSet;
     if (!InRange(p.preciseUpdate, 0, 1)) p.preciseUpdate = defaults.preciseUpdate;
     if (!InRange(p.serialPort, 1, 4)) p.serialPort = defaults.serialPort;
+    if (!InRange(p.readingsPerPatch, 1, kMaxReadingsPerPatch)) p.readingsPerPatch = defaults.readingsPerPatch;
+    if (!InRange(p.paperReadings, 1, kMaxReadingsPerPatch)) p.paperReadings = defaults.paperReadings;
     if (!InRange(p.levelCounts[0], 2, 6) || !CustomLevelsValid(p)) {
         p.levelCounts[0] = defaults.levelCounts[0];
         std::copy(std::begin(defaults.levels[0]), std::end(defaults.levels[0]), std::begin(p.levels[0]));
@@ -138,6 +148,10 @@ std::string PreferenceText(const Preferences& p)
     // the same byte.
     for (int i = 0; i < kCustomLevelEntries; ++i) AppendLine(text, static_cast<std::int8_t>(p.levels[0][i]));
     AppendLine(text, p.preciseUpdate);
+    if (p.readingsPerPatch != 1 || p.paperReadings != 1) {
+        AppendLine(text, p.readingsPerPatch);
+        AppendLine(text, p.paperReadings);
+    }
     return text;
 }
 

@@ -14,6 +14,9 @@ namespace tvx {
 // needs is not kept there.
 enum ChartKind : std::int32_t { kCustomChart = 0, kChart35 = 1, kChart140 = 2, kMeasuredChart = 3 };
 
+// Readings of a patch a user may ask for; more only tires the hand.
+inline constexpr std::int32_t kMaxReadingsPerPatch = 9;
+
 struct Preferences {
     std::int32_t channels = 4;
     std::int32_t colorMode = 0;
@@ -31,25 +34,33 @@ struct Preferences {
     // 1: updates from the 35- and 140-colour charts apply the tone curves to
     // the A2B input tables and correct the grids by what remains.
     std::int32_t preciseUpdate = 0;
+    // Readings the measuring windows take of each patch, and of the paper,
+    // before storing their mean and moving on.
+    std::int32_t readingsPerPatch = 1;
+    std::int32_t paperReadings = 1;
 };
 
 void SetDefaultPreferences(Preferences& preferences);
 
 // Reads "Tonvxset.ini" from workDir: 1 when the file opened, else 0.
-// calibrationPending is 0xFF unless the file opened. Lines 1 to 16 are read
+// calibrationPending is 0xFF unless the file opened. Lines 1 to 18 are read
 // (CR LF or LF); line 4 overrides line 3; line 16 is preciseUpdate, which
-// older files, written with 15 lines, do not hold; a missing or non-numeric
-// value leaves its field and all later ones as they were; lines after the
-// 16th are ignored. Values that would make later code index past its tables
-// fall back to their defaults: chartKind outside 0..2, levelCount or
-// levelCounts[0] outside 2..6, serialPort outside 1..4, curveSet outside
-// 0..1, preciseUpdate outside 0..1, and a custom levels row that does not rise strictly from 0 to 100
-// over levelCounts[0] entries (then both the row and levelCounts[0]).
-// baseProfile is left to the main window, which knows the list.
+// older files, written with 15 lines, do not hold; lines 17 and 18 are
+// readingsPerPatch and paperReadings, present only when one of them is not
+// 1; a missing or non-numeric value leaves its field and all later ones as
+// they were; later lines are ignored. Values that would make later code
+// index past its tables fall back to their defaults: chartKind outside
+// 0..2, levelCount or levelCounts[0] outside 2..6, serialPort outside 1..4,
+// curveSet outside 0..1, preciseUpdate outside 0..1, readingsPerPatch or
+// paperReadings outside 1..kMaxReadingsPerPatch, and a custom levels row
+// that does not rise strictly from 0 to 100 over levelCounts[0] entries
+// (then both the row and levelCounts[0]). baseProfile is left to the main
+// window, which knows the list.
 int ReadPreferenceFile(Preferences& preferences, const std::string& workDir);
 
 // Writes "Tonvxset.ini" into workDir through the atomic save (16 lines,
-// CR LF; a reader of the 15-line file ignores the last): 1 or 0.
+// CR LF; a reader of the 15-line file ignores the last), with the two
+// reading counts as lines 17 and 18 only when one of them is not 1: 1 or 0.
 int WritePreferenceFile(const Preferences& preferences, const std::string& workDir);
 
 inline constexpr int kBaseProfileSlots = 25;

@@ -192,6 +192,7 @@ void ChartMeasureWindow::PreparePatches()
     MarkCurrent(true);
     ShowCount();
     ShowProblem({});
+    StartPatchReadings();
     const int mode = Prefs().colorMode;
     if (mode >= 0 && mode < int(kRowCaptions.size())) {
         for (int row = 0; row < 4; ++row) form["Label" + std::to_string(row + 1)].caption = kRowCaptions[mode][row];
@@ -238,7 +239,23 @@ void ChartMeasureWindow::ShowCount()
     countLabel->caption = std::to_string(patchCount - remaining) + " of " + std::to_string(patchCount) + " measured";
 }
 
-void ChartMeasureWindow::ShowProblem(const std::string& problem) { statusLabel->caption = problem; }
+void ChartMeasureWindow::ShowProblem(const std::string& problem)
+{
+    statusLabel->caption = problem;
+    statusLabel->fontColor = ui::clRed;
+}
+
+// With one reading per patch the status line stays as it always was: empty
+// until the instrument has a problem.
+void ChartMeasureWindow::StartPatchReadings()
+{
+    const Preferences& preferences = Prefs();
+    currentReadings.Start(currentPatch == kPaperPosition ? preferences.paperReadings : preferences.readingsPerPatch);
+    if (currentReadings.Wanted() > 1) {
+        statusLabel->caption = currentReadings.Status();
+        statusLabel->fontColor = ui::clBlack;
+    }
+}
 
 void ChartMeasureWindow::Timer1Timer()
 {
@@ -258,6 +275,22 @@ void ChartMeasureWindow::Timer1Timer()
 
 void ChartMeasureWindow::RecordReading(const ColorTriple& xyz)
 {
+    if (currentReadings.Wanted() <= 1) {
+        StorePatch(xyz);
+        return;
+    }
+    currentReadings.Add(xyz);
+    if (currentReadings.Complete()) {
+        StorePatch(currentReadings.Mean());
+        return;
+    }
+    // The far reading is named in red; the next press takes its place.
+    statusLabel->caption = currentReadings.Status();
+    statusLabel->fontColor = currentReadings.Flagged() >= 0 ? ui::clRed : ui::clBlack;
+}
+
+void ChartMeasureWindow::StorePatch(const ColorTriple& xyz)
+{
     patchXYZ[currentPatch] = xyz;
     const DisplayColor color = PatchDisplayColor(xyz);
     if (unmeasured[currentPatch] != 0) {
@@ -272,13 +305,17 @@ void ChartMeasureWindow::RecordReading(const ColorTriple& xyz)
     MarkCurrent(true);
     ShowCount();
     ShowProblem({});
+    StartPatchReadings();
 }
 
+// Readings of the patch left behind are dropped: they may be part of a
+// patch the user meant to skip or found misplaced.
 void ChartMeasureWindow::ShapeMouseDown(const ui::Control& shape)
 {
     MarkCurrent(false);
     currentPatch = shape.tag;
     MarkCurrent(true);
+    StartPatchReadings();
 }
 
 void ChartMeasureWindow::Button1Click() { ShowCalibration(); }
@@ -365,7 +402,7 @@ void ChartMeasureWindow::ShowPreview(std::span<const ColorTriple> readings)
     instrumentOpen = 1;
     form.visible = true;
     PreparePatches();
-    for (const ColorTriple& xyz : readings) RecordReading(xyz);
+    for (const ColorTriple& xyz : readings) StorePatch(xyz);
 }
 
 }  // namespace tvx

@@ -10,6 +10,7 @@
 
 #include "color/ColorTriple.h"
 #include "instrument/ui/CalDialog.h"
+#include "instrument/ui/RepeatedReadings.h"
 #include "ui/Ui.h"
 #include "updater/data/MeasurementSet.h"
 #include "updater/measure/MainWindowLink.h"
@@ -48,7 +49,8 @@ public:
     std::int32_t currentPatch = 0;
     std::int32_t remaining = 0;            // enabled patches without a reading
     std::vector<std::int32_t> unmeasured;  // nonzero until read since showing
-    std::vector<ColorTriple> patchXYZ;     // last reading per position, white Y = 1
+    std::vector<ColorTriple> patchXYZ;     // last reading (or mean of readings) per position, white Y = 1
+    PatchReadings currentReadings;         // of the current patch, when it takes more than one
     MeasurementSet savedSet;
     std::string savedName;  // at most kSavedNameLimit bytes
     std::uint8_t saved = 0;
@@ -66,13 +68,16 @@ public:
     void FormClose();
     void FormPaint();
 
-    // Stores a reading at the current patch, paints it and moves on: what a
-    // press of the instrument's button does once the measurement succeeded.
+    // What a press of the instrument's button does once the measurement
+    // succeeded: with one reading per patch, stores it at the current patch,
+    // paints it and moves on; with more, collects the reading and does so
+    // with their mean once the patch has all of them and none lies far off.
     void RecordReading(const ColorTriple& xyz);
 
     // Shows the window part-way through a run without touching the
     // instrument: patches set up, then `readings` recorded in measuring
-    // order. For screenshots and demonstrations only.
+    // order, one per patch whatever the reading counts. For screenshots and
+    // demonstrations only.
     void ShowPreview(std::span<const ColorTriple> readings);
 
     ui::Timer& Timer1() { return *timer1; }
@@ -105,6 +110,8 @@ private:
     void MarkCurrent(bool current);
     void ShowCount();
     void ShowProblem(const std::string& problem);
+    void StartPatchReadings();
+    void StorePatch(const ColorTriple& xyz);
     bool ReadyToStore();
     void ShowCalibration();
 

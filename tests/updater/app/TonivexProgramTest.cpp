@@ -56,7 +56,7 @@ TEST_F(TonivexProgramTest, StartsWithOnlyTheMainWindowShown)
     const std::size_t before = ui::LiveForms().size();
     Start();
     const std::vector<ui::Form*> created(ui::LiveForms().begin() + before, ui::LiveForms().end());
-    ASSERT_EQ(created.size(), 10u) << "the splash is gone";
+    ASSERT_EQ(created.size(), 11u) << "the splash is gone";
     EXPECT_EQ(created.front(), &program->main);
     for (ui::Form* form : created) EXPECT_EQ(form->visible, form == &program->main) << form->name;
     EXPECT_TRUE(toolkit.messages.empty());
@@ -89,6 +89,23 @@ TEST_F(TonivexProgramTest, TheMeasureButtonOpensTheSelectedChartsOwnWindow)
         program->main.enabled = true;
     }
     EXPECT_TRUE(toolkit.messages.empty()) << toolkit.messages.front().text;
+}
+
+// The counts chosen under Preference reach the measuring windows.
+TEST_F(TonivexProgramTest, ReadingsPerPatchReachTheMeasuringWindow)
+{
+    Start();
+    Choose("N351");
+    Choose("Readings1");
+    ui::Form& dialog = program->readings.form;
+    ASSERT_TRUE(dialog.visible);
+    EXPECT_FALSE(program->main.enabled);
+    ASSERT_TRUE(ui::UserEdit(dialog, dialog["Edit1"], "2"));
+    ASSERT_TRUE(ui::UserClick(dialog, dialog["Button1"]));
+    EXPECT_TRUE(program->main.enabled);
+    ASSERT_TRUE(ui::UserClick(program->main, program->main["Button7"]));
+    ASSERT_TRUE(program->measure35.form.visible);
+    EXPECT_EQ(program->measure35.form["StatusLabel"].caption, "Reading 1 of 2");
 }
 
 TEST_F(TonivexProgramTest, AnUpdateShowsTheProgramsCurveViewAndReport)

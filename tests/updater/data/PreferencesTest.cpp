@@ -60,6 +60,8 @@ void ExpectSameStoredFields(const Preferences& a, const Preferences& b)
     EXPECT_EQ(a.levelCounts[0], b.levelCounts[0]);
     EXPECT_EQ(0, std::memcmp(a.levels[0], b.levels[0], sizeof a.levels[0]));
     EXPECT_EQ(a.preciseUpdate, b.preciseUpdate);
+    EXPECT_EQ(a.readingsPerPatch, b.readingsPerPatch);
+    EXPECT_EQ(a.paperReadings, b.paperReadings);
 }
 
 std::string Lines(const std::vector<const char*>& values, const char* end = "\r\n")
@@ -128,6 +130,35 @@ TEST_F(WorkFolder, WrittenFileHasSixteenCrLfLinesAndReadsBack)
     ASSERT_EQ(ReadPreferenceFile(read, Dir()), 1);
     EXPECT_EQ(read.calibrationPending, 0);
     ExpectSameStoredFields(read, written);
+}
+
+// The reading counts take two more lines only while one of them is not 1:
+// a user who never asks for more keeps the 16-line file, byte for byte, and
+// going back to 1 and 1 brings it back.
+TEST_F(WorkFolder, ReadingCountsAddTwoLinesOnlyWhenNotOne)
+{
+    const std::string sixteenLines =
+        Lines({"6", "0", "1", "1", "4", "1", "1", "0", "6", "0", "10", "20", "40", "70", "100", "0"});
+    ASSERT_EQ(WritePreferenceFile(Defaults(), Dir()), 1);
+    EXPECT_EQ(Read("Tonvxset.ini"), sixteenLines);
+
+    struct Case {
+        int perPatch, paper;
+        const char* extra;
+    };
+    for (const Case& c : {Case{3, 1, "3\r\n1\r\n"}, Case{1, 5, "1\r\n5\r\n"}, Case{9, 9, "9\r\n9\r\n"}}) {
+        SCOPED_TRACE(c.extra);
+        Preferences written = Defaults();
+        written.readingsPerPatch = c.perPatch;
+        written.paperReadings = c.paper;
+        ASSERT_EQ(WritePreferenceFile(written, Dir()), 1);
+        EXPECT_EQ(Read("Tonvxset.ini"), sixteenLines + c.extra);
+        Preferences read = Defaults();
+        ASSERT_EQ(ReadPreferenceFile(read, Dir()), 1);
+        ExpectSameStoredFields(read, written);
+    }
+    ASSERT_EQ(WritePreferenceFile(Defaults(), Dir()), 1);
+    EXPECT_EQ(Read("Tonvxset.ini"), sixteenLines);
 }
 
 TEST_F(WorkFolder, FailedWriteKeepsThePreviousFile)
@@ -213,6 +244,19 @@ INSTANTIATE_TEST_SUITE_P(
                                    AsValid(p);
                                    p.preciseUpdate = 1;
                                }},
+                      ReadCase{"ReadingCounts", Lines(kValid) + "0\r\n3\r\n4\r\n",
+                               [](Preferences& p) {
+                                   AsValid(p);
+                                   p.readingsPerPatch = 3;
+                                   p.paperReadings = 4;
+                               }},
+                      ReadCase{"ReadingsWithoutPaperLineKeepOnePaperReading", Lines(kValid) + "0\r\n2\r\n",
+                               [](Preferences& p) {
+                                   AsValid(p);
+                                   p.readingsPerPatch = 2;
+                               }},
+                      ReadCase{"ReadingCountsOutOfRangeFallBackToOne", Lines(kValid) + "0\r\n0\r\n10\r\n",
+                               AsValid},
                       ReadCase{"Line4OverridesLine3", ValidWith(4, "2"),
                                [](Preferences& p) {
                                    AsValid(p);

@@ -13,6 +13,7 @@
 #include "common/Fault.h"
 #include "common/FileUtil.h"
 #include "instrument/Driver.h"
+#include "tests/TestFiles.h"
 #include "tests/ui/ScriptedToolkit.h"
 #include "updater/data/CgatsFile.h"
 #include "updater/data/ChartLayouts.h"
@@ -741,6 +742,198 @@ TEST_F(MeasureWindowTest, PaperPatchOfTheLargeChartIsLabelled)
     EXPECT_LE(label.left + label.width, window->form.clientWidth);
     EXPECT_GE(label.top, paper.top);
     EXPECT_LE(label.top + label.height, paper.top + paper.height);
+}
+
+// Several readings per patch: a grey near the paper's lightness, a reading
+// that repeats it within a tenth of a dE00, and one 10 % brighter, about
+// 2.5 dE00 away.
+constexpr ColorTriple kGrey{{0.40f, 0.41f, 0.34f}};
+constexpr ColorTriple kGreyAgain{{0.401f, 0.4112f, 0.3408f}};
+constexpr ColorTriple kGreyOff{{0.44f, 0.451f, 0.374f}};
+
+class RepeatedReadingsTest : public MeasureWindowTest {
+protected:
+    void PressWith(ChartMeasureWindow& window, const ColorTriple& xyz)
+    {
+        instrument->pendingPresses = 1;
+        instrument->readings.push_back({xyz[0], xyz[1], xyz[2]});
+        window.Timer1().Tick();
+    }
+    // Component by component, as the window stores it.
+    static ColorTriple MeanOf(std::initializer_list<ColorTriple> readings)
+    {
+        ColorTriple mean{};
+        for (int i = 0; i < 3; ++i) {
+            double sum = 0.0;
+            for (const ColorTriple& r : readings) sum += r[i];
+            mean[i] = float(sum / double(readings.size()));
+        }
+        return mean;
+    }
+    static void ExpectTriple(const ColorTriple& actual, const ColorTriple& expected, float scale = 1.0f)
+    {
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], scale * expected[i], 1e-4f * scale) << i;
+    }
+};
+
+// The window stays on a patch for all its readings, counts them in the
+// status line, and stores their mean when the last one is in; the Done set
+// and the count line see only whole patches.
+TEST_F(RepeatedReadingsTest, ThreeReadingsAreAveragedBeforeMovingOn)
+{
+    main.preferences.readingsPerPatch = 3;
+    auto window = Make<TCM1000MeasureDlg35>(kChart35);
+    window->form.Show();
+    const ui::Control& status = window->form["StatusLabel"];
+    EXPECT_EQ(status.caption, "Reading 1 of 3");
+    EXPECT_EQ(status.fontColor, ui::clBlack);
+
+    PressWith(*window, kGrey);
+    EXPECT_EQ(status.caption, "Reading 2 of 3");
+    EXPECT_EQ(window->currentPatch, 0);
+    EXPECT_TRUE(window->shapes[0]->hatched);
+    EXPECT_EQ(window->form["CountLabel"].caption, "0 of 35 measured");
+    PressWith(*window, kGreyAgain);
+    EXPECT_EQ(status.caption, "Reading 3 of 3");
+    PressWith(*window, kGrey);
+    EXPECT_EQ(window->currentPatch, 1);
+    EXPECT_FALSE(window->shapes[0]->hatched);
+    EXPECT_EQ(window->form["CountLabel"].caption, "1 of 35 measured");
+    EXPECT_EQ(status.caption, "Reading 1 of 3");
+    ExpectTriple(window->patchXYZ[0], MeanOf({kGrey, kGreyAgain, kGrey}));
+
+    // Clicking another patch drops the readings taken so far.
+    PressWith(*window, kGreyOff);
+    ASSERT_TRUE(ui::UserMouseDown(window->form, *window->shapes[5], ui::MouseButton::Left, 3, 3));
+    EXPECT_EQ(status.caption, "Reading 1 of 3");
+    for (const ColorTriple& reading : {kGrey, kGrey, kGreyAgain}) PressWith(*window, reading);
+    ExpectTriple(window->patchXYZ[5], MeanOf({kGrey, kGrey, kGreyAgain}));
+    EXPECT_TRUE(window->shapes[1]->hatched);
+
+    while (window->remaining > 0) PressWith(*window, kGrey);
+    ASSERT_TRUE(ui::UserClick(window->form, window->form["Button3"]));
+    ASSERT_EQ(main.newSet.count, 35);
+    // Element 6 is position 5, which the run round the chart did not read again.
+    ExpectTriple(ColorTriple{{main.newSet.xyz[6][0], main.newSet.xyz[6][1], main.newSet.xyz[6][2]}},
+                 MeanOf({kGrey, kGrey, kGreyAgain}), 100.0f);
+}
+
+// A reading far from the median of the patch's readings is named in red and
+// keeps the window on the patch; the next press takes its place.
+TEST_F(RepeatedReadingsTest, FarReadingIsFlaggedAndTakenAgain)
+{
+    main.preferences.readingsPerPatch = 3;
+    auto window = Make<TCM1000MeasureDlg140>(kChart140);
+    window->form.Show();
+    const ui::Control& status = window->form["StatusLabel"];
+
+    PressWith(*window, kGrey);
+    PressWith(*window, kGreyOff);  // two readings have no majority yet
+    EXPECT_EQ(status.caption, "Reading 3 of 3");
+    PressWith(*window, kGreyAgain);
+    EXPECT_EQ(window->currentPatch, 0);
+    EXPECT_EQ(status.caption.rfind("Reading 2 is ", 0), 0u) << status.caption;
+    EXPECT_NE(status.caption.find("dE00 from the others"), std::string::npos) << status.caption;
+    EXPECT_EQ(status.fontColor, ui::clRed);
+    EXPECT_EQ(window->remaining, 140);
+
+    // Off again: still flagged, still on the patch.
+    PressWith(*window, kGreyOff);
+    EXPECT_EQ(window->currentPatch, 0);
+    EXPECT_EQ(status.caption.rfind("Reading 2 is ", 0), 0u) << status.caption;
+
+    PressWith(*window, kGrey);
+    EXPECT_EQ(window->currentPatch, 1);
+    EXPECT_EQ(window->remaining, 139);
+    ExpectTriple(window->patchXYZ[0], MeanOf({kGrey, kGrey, kGreyAgain}));
+    EXPECT_EQ(status.caption, "Reading 1 of 3");
+    EXPECT_EQ(status.fontColor, ui::clBlack);
+}
+
+// The paper takes its own number of readings; the patches around it take
+// one each and leave the status line as it always was. The file saved holds
+// the paper's mean.
+TEST_F(RepeatedReadingsTest, PaperTakesItsOwnReadings)
+{
+    main.preferences.paperReadings = 2;
+    auto window = Make<TCM1000MeasureDlg35>(kChart35);
+    window->form.Show();
+    const ui::Control& status = window->form["StatusLabel"];
+    EXPECT_EQ(status.caption, "");
+    while (window->currentPatch != kPaperPosition) Press(*window);
+    EXPECT_EQ(status.caption, "Reading 1 of 2");
+    const ColorTriple paper{{0.80f, 0.83f, 0.69f}}, paperAgain{{0.802f, 0.831f, 0.692f}};
+    PressWith(*window, paper);
+    EXPECT_EQ(window->currentPatch, kPaperPosition);
+    EXPECT_EQ(status.caption, "Reading 2 of 2");
+    PressWith(*window, paperAgain);
+    EXPECT_EQ(window->currentPatch, kPaperPosition + 1);
+    EXPECT_EQ(status.caption, "");
+    EXPECT_EQ(status.fontColor, ui::clRed);
+
+    MeasureAll(*window);
+    const fs::path path = folder / "paper-mean.txt";
+    toolkit.fileAnswers.push_back(path.string());
+    ASSERT_TRUE(ui::UserClick(window->form, window->form["Button4"]));
+    MeasurementSet written;
+    std::FILE* file = std::fopen(path.string().c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(ReadMeasurementSet(file, written), 1);
+    std::fclose(file);
+    ExpectTriple(ColorTriple{{written.xyz[0][0], written.xyz[0][1], written.xyz[0][2]}}, MeanOf({paper, paperAgain}),
+                 100.0f);
+}
+
+// Two paper readings that disagree cannot tell which one is off: a third
+// decides, then the far one is flagged and taken again.
+TEST_F(RepeatedReadingsTest, DisagreeingPairAsksForAThird)
+{
+    main.preferences.paperReadings = 2;
+    auto window = Make<TCM1000MeasureDlg6>(kCustomChart);
+    window->form.Show();
+    ASSERT_TRUE(ui::UserMouseDown(window->form, *window->shapes[kPaperPosition], ui::MouseButton::Left, 3, 3));
+    const ui::Control& status = window->form["StatusLabel"];
+    const ColorTriple paper{{0.80f, 0.83f, 0.69f}}, paperAgain{{0.802f, 0.831f, 0.692f}};
+    const ColorTriple offPaper{{0.60f, 0.6225f, 0.5175f}};  // a quarter darker: on the ink beside it
+
+    PressWith(*window, offPaper);
+    PressWith(*window, paper);
+    EXPECT_EQ(window->currentPatch, kPaperPosition);
+    EXPECT_EQ(status.caption, "Readings 1 and 2 disagree: reading 3 decides.");
+    PressWith(*window, paperAgain);
+    EXPECT_EQ(window->currentPatch, kPaperPosition);
+    EXPECT_EQ(status.caption.rfind("Reading 1 is ", 0), 0u) << status.caption;
+    EXPECT_EQ(status.fontColor, ui::clRed);
+    PressWith(*window, paper);
+    EXPECT_NE(window->currentPatch, kPaperPosition);
+    ExpectTriple(window->patchXYZ[kPaperPosition], MeanOf({paper, paper, paperAgain}));
+}
+
+// With one reading per patch and paper the file saved holds each press's
+// reading as it came, byte for byte what the chart's set makes of them.
+TEST_F(RepeatedReadingsTest, OneReadingSavesTheReadingsThemselves)
+{
+    auto window = Make<TCM1000MeasureDlg140>(kChart140);
+    window->form.Show();
+    MeasureAll(*window);
+    EXPECT_EQ(window->form["StatusLabel"].caption, "");
+    const fs::path path = folder / "single.txt";
+    toolkit.fileAnswers.push_back(path.string());
+    ASSERT_TRUE(ui::UserClick(window->form, window->form["Button4"]));
+
+    std::vector<ColorTriple> readings;
+    for (int p = 0; p < kChart140Count; ++p) {
+        const auto r = ReadingFor(p);
+        readings.push_back(ColorTriple{{r[0], r[1], r[2]}});
+    }
+    MeasurementSet expected;
+    ASSERT_EQ(StoreTableChart(expected, readings, kChart140Count, Chart140Table), 1);
+    const fs::path expectedPath = folder / "expected.txt";
+    std::FILE* file = std::fopen(expectedPath.string().c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(WriteMeasurementSet(file, expected), 1);
+    std::fclose(file);
+    EXPECT_EQ(testing::FileText(path), testing::FileText(expectedPath));
 }
 
 }  // namespace
