@@ -1,15 +1,14 @@
 // CGATS on the command line: measurement files of other tools read for a
 // chart, and `convert` between our own format and CGATS.
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/FileUtil.h"
 #include "tools/CliCommands.h"
+#include "updater/app/MeasurementFiles.h"
 #include "updater/app/MessageTable.h"
 #include "updater/data/CgatsFile.h"
-#include "updater/data/SetAverage.h"
 
 namespace tvx::cli {
 
@@ -32,19 +31,9 @@ bool ReadAveragedMeasurements(const Options& options, MeasurementSet& set, const
 {
     const std::vector<std::string> paths = options.GetAll("--measurements");
     if (paths.size() == 1) return ReadMeasurementsForChart(paths[0], set, preferences);
-    std::vector<std::unique_ptr<MeasurementSet>> sets;
-    std::vector<const MeasurementSet*> views;
-    for (const std::string& path : paths) {
-        sets.push_back(std::make_unique<MeasurementSet>());
-        if (!ReadMeasurementsForChart(path, *sets.back(), preferences)) {
-            std::fprintf(stderr, "%s\n", path.c_str());
-            return false;
-        }
-        views.push_back(sets.back().get());
-    }
     std::vector<PatchDisagreement> disagreements;
     std::string message;
-    if (!AverageMeasurementSets(views, set, disagreements, message)) {
+    if (!ReadAveragedMeasurementFiles(paths, preferences, set, disagreements, message)) {
         std::fprintf(stderr, "%s\n", message.c_str());
         return false;
     }

@@ -8,13 +8,13 @@
 #include "common/FileUtil.h"
 #include "updater/app/ChartCheck.h"
 #include "updater/app/MeasuredChartUpdate.h"
+#include "updater/app/MeasurementFiles.h"
 #include "updater/app/MessageTable.h"
 #include "updater/app/Opening.h"
 #include "updater/app/StatusD.h"
 #include "updater/app/UpdateCommand.h"
 #include "updater/app/UpdateReport.h"
 #include "updater/data/CgatsFile.h"
-#include "updater/data/SetAverage.h"
 #include "updater/measure/ChartPrint.h"
 #include "updater/measure/SaveMeasurement.h"
 
@@ -293,26 +293,10 @@ bool TMainForm::LoadCgatsIntoNewSet(const std::string& path)
 // files disagree on are named, and the mean is kept.
 void TMainForm::LoadAveragedIntoNewSet(const std::vector<std::string>& paths)
 {
-    std::vector<std::unique_ptr<MeasurementSet>> sets;
-    std::vector<const MeasurementSet*> views;
-    std::string message;
-    for (const std::string& path : paths) {
-        sets.push_back(std::make_unique<MeasurementSet>());
-        CgatsLoad cgats = LoadCgatsMeasurementFile(path, preferences, *sets.back(), message);
-        if (cgats == CgatsLoad::NotCgats) {
-            const LoadResult loaded = LoadMeasurementFile(path, preferences.colorMode, *sets.back());
-            if (loaded != LoadResult::Ok) message = LoadFailureText(loaded);
-            cgats = loaded == LoadResult::Ok ? CgatsLoad::Loaded : CgatsLoad::Failed;
-        }
-        if (cgats == CgatsLoad::Failed) {
-            toolkit.ShowMessage(message + "\n" + path);
-            return;
-        }
-        views.push_back(sets.back().get());
-    }
     auto mean = std::make_unique<MeasurementSet>();
     std::vector<PatchDisagreement> disagreements;
-    if (!AverageMeasurementSets(views, *mean, disagreements, message)) {
+    std::string message;
+    if (!ReadAveragedMeasurementFiles(paths, preferences, *mean, disagreements, message)) {
         toolkit.ShowMessage(message);
         return;
     }

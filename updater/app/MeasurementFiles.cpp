@@ -1,0 +1,40 @@
+#include "updater/app/MeasurementFiles.h"
+
+#include <memory>
+
+#include "updater/app/MessageTable.h"
+#include "updater/data/CgatsFile.h"
+
+namespace tvx {
+
+namespace {
+
+bool ReadForChart(const std::string& path, const Preferences& preferences, MeasurementSet& set, std::string& message)
+{
+    const CgatsLoad cgats = LoadCgatsMeasurementFile(path, preferences, set, message);
+    if (cgats != CgatsLoad::NotCgats) return cgats == CgatsLoad::Loaded;
+    const LoadResult loaded = LoadMeasurementFile(path, preferences.colorMode, set);
+    if (loaded != LoadResult::Ok) message = LoadFailureText(loaded);
+    return loaded == LoadResult::Ok;
+}
+
+}  // namespace
+
+bool ReadAveragedMeasurementFiles(const std::vector<std::string>& paths, const Preferences& preferences,
+                                  MeasurementSet& mean, std::vector<PatchDisagreement>& disagreements,
+                                  std::string& message)
+{
+    std::vector<std::unique_ptr<MeasurementSet>> sets;
+    std::vector<const MeasurementSet*> views;
+    for (const std::string& path : paths) {
+        sets.push_back(std::make_unique<MeasurementSet>());
+        if (!ReadForChart(path, preferences, *sets.back(), message)) {
+            message += "\n" + path;
+            return false;
+        }
+        views.push_back(sets.back().get());
+    }
+    return AverageMeasurementSets(views, mean, disagreements, message);
+}
+
+}  // namespace tvx

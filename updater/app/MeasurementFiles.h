@@ -1,0 +1,23 @@
+// Several measurement files of one chart, our own format or CGATS, read and
+// averaged: what "Load Measurement file" with several files and repeated
+// --measurements of tonivex-cli both do.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "updater/data/MeasurementSet.h"
+#include "updater/data/Preferences.h"
+#include "updater/data/SetAverage.h"
+
+namespace tvx {
+
+// Reads every file of `paths` for the chart of `preferences` and averages
+// them into `mean` (AverageMeasurementSets). False with `message`: a file's
+// own failure followed by its path on a line of its own, or why the files
+// cannot be averaged; `mean` is then unchanged.
+bool ReadAveragedMeasurementFiles(const std::vector<std::string>& paths, const Preferences& preferences,
+                                  MeasurementSet& mean, std::vector<PatchDisagreement>& disagreements,
+                                  std::string& message);
+
+}  // namespace tvx
