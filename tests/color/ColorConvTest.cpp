@@ -141,6 +141,37 @@ TEST(ColorConvTest, MatchRampsAgreesWithNearestRampEntry)
     EXPECT_GT(curve[64], 64);  // the darker state needs more of ramp A's ink
 }
 
+// The search that skips far entries must pick what the full scan picks on
+// ramps that are not smooth: readings out of order, repeats (ties go to the
+// lower ink value), a ramp against a reversed one, and a value that is not
+// finite.
+TEST(ColorConvTest, MatchRampsAgreesWithNearestRampEntryOnRoughRamps)
+{
+    std::uint32_t state = 12345;
+    const auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / 16777216.0f;
+    };
+    RampCurve smooth, noisy, repeats, reversed, broken;
+    FillRamp(smooth);
+    for (int i = 0; i < 256; ++i) {
+        const ColorTriple& s = smooth[i];
+        noisy[i] = ColorTriple{{s[0] * (0.9f + 0.2f * next()), s[1] * (0.9f + 0.2f * next()), s[2] * (0.9f + 0.2f * next())}};
+        repeats[i] = smooth[i / 8 * 8];
+        reversed[i] = smooth[255 - i];
+    }
+    std::copy(std::begin(noisy), std::end(noisy), std::begin(broken));
+    broken[40][1] = std::nanf("");
+    const RampCurve* const cases[][2] = {{&noisy, &smooth}, {&smooth, &noisy}, {&repeats, &noisy},
+                                         {&noisy, &repeats}, {&reversed, &noisy}, {&broken, &smooth},
+                                         {&smooth, &broken}};
+    for (const auto& c : cases) {
+        std::uint8_t curve[256];
+        MatchRamps(*c[0], *c[1], curve);
+        for (int i = 0; i < 256; ++i) ASSERT_EQ(curve[i], NearestRampEntry(*c[0], (*c[1])[i])) << (&c - cases) << " " << i;
+    }
+}
+
 TEST(ColorConvTest, DecodeLab8)
 {
     const ColorTriple white = DecodeLab8(255, 128, 128);
