@@ -31,9 +31,10 @@ struct Case {
 };
 
 constexpr Case kCases[] = {
-    {tvx::kChart140, "140", UpdateMethod::Standard, 1}, {tvx::kChart140, "140", UpdateMethod::Precise, 1},
-    {tvx::kChart140, "140", UpdateMethod::Precise, 3},  {tvx::kChart35, "35", UpdateMethod::Standard, 1},
-    {tvx::kChart35, "35", UpdateMethod::Precise, 1},    {tvx::kChart35, "35", UpdateMethod::Precise, 3},
+    {tvx::kChart140, "140", UpdateMethod::Standard, 1}, {tvx::kChart140, "140", UpdateMethod::Standard, 3},
+    {tvx::kChart140, "140", UpdateMethod::Precise, 1},  {tvx::kChart140, "140", UpdateMethod::Precise, 3},
+    {tvx::kChart35, "35", UpdateMethod::Standard, 1},   {tvx::kChart35, "35", UpdateMethod::Precise, 1},
+    {tvx::kChart35, "35", UpdateMethod::Precise, 3},
 };
 
 // A measured chart and how its reference is had. The reference stays
