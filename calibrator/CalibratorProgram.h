@@ -16,8 +16,8 @@ namespace tvx {
 class CalibratorProgram {
 public:
     // Creates the windows: TMainDlg first (its start-up searches the
-    // instrument's port), then TCalDlg, TOpeningDlg, TMeas2Dlg, TMeas3Dlg.
-    // Nothing is shown yet.
+    // instrument's port), then TCalDlg, TOpeningDlg, TMeas2Dlg, TMeas3Dlg,
+    // and the readings dialog. Nothing is shown yet.
     explicit CalibratorProgram(ui::Toolkit& toolkit);
     ~CalibratorProgram();
 
@@ -29,6 +29,7 @@ public:
     TOpeningDlg& openingDlg() { return *opening; }
     TMeas2Dlg& meas2Dlg() { return *meas2; }
     TMeas3Dlg& meas3Dlg() { return *meas3; }
+    TReadingsDlg& readingsDlg() { return *readings; }
 
 private:
     MireltaWindows windows;
@@ -37,6 +38,7 @@ private:
     std::unique_ptr<TOpeningDlg> opening;
     std::unique_ptr<TMeas2Dlg> meas2;
     std::unique_ptr<TMeas3Dlg> meas3;
+    std::unique_ptr<TReadingsDlg> readings;
 };
 
 }  // namespace tvx

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "calibrator/OpeningDialog.h"
+#include "calibrator/PortSetting.h"
 #include "common/FileUtil.h"
 #include "instrument/Instrument.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 constexpr int kButtonWidth = 89;
 constexpr int kButtonHeight = 25;
+constexpr int kReadingsMargin = 8;
 
 ui::MenuItem Item(const char* name, const char* caption, std::function<void()> onClick = {})
 {
@@ -52,6 +54,9 @@ void TCalibratorWindow::AddCommands(int left, int top, int spacing)
     Add(ui::ControlKind::Label, "CountLabel", left, top - 18, 120, 14);
     ui::Control& status = Add(ui::ControlKind::Label, "StatusLabel", left + 130, top - 18, 200, 14);
     status.fontColor = ui::clRed;
+    // Below them, the whole width for the longest: which reading is far off.
+    Add(ui::ControlKind::Label, "ReadingsLabel", kReadingsMargin, top + kButtonHeight + 2,
+        clientWidth - 2 * kReadingsMargin, 13);
     (*this)["Button1"].onClick = [this] { Button1Click(); };
     (*this)["Button2"].onClick = [this] { Button2Click(); };
     (*this)["Button3"].onClick = [this] { Button3Click(); };
@@ -77,9 +82,12 @@ void TCalibratorWindow::BuildMenu()
         printers.items.push_back(item);
     }
 
+    ui::MenuItem preference = Item("Preference1", "Preference");
+    preference.items.push_back(Item("Readings1", "Readings per Patch...", [this] { Readings1Click(); }));
+
     ui::MenuItem help = Item("Help1", "Help");
     help.items.push_back(Item("K4", "About KAVLO Mirelta", [this] { K4Click(); }));
-    menu = {file, printers, help};
+    menu = {file, printers, preference, help};
 }
 
 // The dialog enables this window and restarts its timer when it closes.
@@ -104,6 +112,61 @@ void TCalibratorWindow::K4Click()
     about.Show();
     toolkit.ProcessMessages();
     toolkit.WaitSeconds(3);
+}
+
+void TCalibratorWindow::Readings1Click()
+{
+    windows.readingsDlg->SetOwner(*this);
+    windows.readingsDlg->form.Show();
+}
+
+ReadingCounts TCalibratorWindow::Counts() { return {storedReadings, 1}; }
+
+// The count holds from the next reading on; the patch under way starts its
+// readings over, so its mean never mixes two counts.
+void TCalibratorWindow::KeepCounts(const ReadingCounts& counts)
+{
+    storedReadings = counts.perPatch;
+    if (WritePortSetting(windows.workingFolder) != 1)
+        toolkit.ShowMessage(SaveFailureMessage("Error: Can not open preference file."), ui::MessageIcon::Error);
+    StartPatchReadings();
+}
+
+// Like calibrating: no reading is taken behind the dialog.
+void TCalibratorWindow::Wait(bool waiting)
+{
+    enabled = !waiting;
+    timer1.enabled = !waiting;
+}
+
+void TCalibratorWindow::StartPatchReadings()
+{
+    currentReadings.Start(storedReadings, group == kGroupC ? kDensityReadings : kXyzReadings);
+    ShowReadingsStatus();
+}
+
+bool TCalibratorWindow::TakeReading(const Reading& reading, Reading& stored)
+{
+    if (currentReadings.Wanted() <= 1) {
+        stored = reading;
+        return true;
+    }
+    currentReadings.Add(reading);
+    if (currentReadings.Complete()) {
+        stored = currentReadings.Mean();
+        return true;
+    }
+    ShowReadingsStatus();
+    return false;
+}
+
+// Empty with one reading per patch, as the window always was; a far
+// reading in red.
+void TCalibratorWindow::ShowReadingsStatus()
+{
+    ui::Control& line = (*this)["ReadingsLabel"];
+    line.caption = currentReadings.Wanted() > 1 ? currentReadings.Status() : std::string();
+    line.fontColor = currentReadings.Flagged() >= 0 ? ui::clRed : ui::clBlack;
 }
 
 // The target window starts from scratch where this one stood; what this

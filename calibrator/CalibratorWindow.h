@@ -8,6 +8,8 @@
 #include <string>
 
 #include "instrument/ui/CalDialog.h"
+#include "instrument/ui/ReadingsDialog.h"
+#include "instrument/ui/RepeatedReadings.h"
 #include "ui/Ui.h"
 
 namespace tvx {
@@ -21,9 +23,11 @@ enum PrinterGroup { kGroupA = 0, kGroupB = 1, kGroupC = 2 };
 struct MireltaWindows {
     std::array<TCalibratorWindow*, 3> groups{};  // TMainDlg, TMeas2Dlg, TMeas3Dlg
     TCalDlg* calDlg = nullptr;
+    TReadingsDlg* readingsDlg = nullptr;
+    std::string workingFolder;  // the current folder at start-up, where "Mirelset.ini" lives
 };
 
-class TCalibratorWindow : public ui::Form, public CalOpener {
+class TCalibratorWindow : public ui::Form, public CalOpener, public ReadingsOwner {
 public:
     TCalibratorWindow(const std::string& formName, PrinterGroup group, ui::Toolkit& toolkit, MireltaWindows& windows);
 
@@ -32,6 +36,7 @@ public:
     void Button1Click();              // "Calibration"
     void Button3Click();              // "Done" and "Quit"
     void K4Click();                   // "About KAVLO Mirelta"
+    void Readings1Click();            // "Readings per Patch..."
     void VessraA1Click() { SwitchPrinter(kGroupA); }
     void VessraB1Click() { SwitchPrinter(kGroupB); }
     void VessraC1Click() { SwitchPrinter(kGroupC); }
@@ -41,12 +46,19 @@ public:
     void StartOpenerTimer() override { timer1.enabled = true; }
     void StopOpenerTimer() override { timer1.enabled = false; }
 
+    // The readings dialog: Mirelta's patches have no paper among them, so
+    // one count serves them all.
+    ReadingCounts Counts() override;
+    void KeepCounts(const ReadingCounts& counts) override;
+    void Wait(bool waiting) override;
+
     PrinterGroup Group() const { return group; }
     // The code the calibration dialog is given to find this window again.
     int CallerCode() const { return group + 1; }
 
     ui::Timer& timer1;
     std::uint8_t saved = 0;
+    PatchReadings currentReadings;  // of the current patch, when it takes more than one
 
 protected:
     // The three buttons in a row starting at (left, top), and the menu.
@@ -61,6 +73,13 @@ protected:
     // After a poll or a measurement: the instrument's problem, if it had
     // one, on the status line; a reading clears the line.
     void ReportInstrument(bool measured);
+    // Starts the current patch's readings over with the count in force.
+    void StartPatchReadings();
+    // Takes a reading of the current patch. True when the patch has all it
+    // needs; `stored` is then what to keep: the reading itself when one is
+    // all a patch takes, else the mean. Otherwise the readings line says
+    // what the next press is for.
+    bool TakeReading(const Reading& reading, Reading& stored);
 
     ui::Toolkit& toolkit;
     MireltaWindows& windows;
@@ -68,6 +87,7 @@ protected:
 private:
     void BuildMenu();
     void SwitchPrinter(PrinterGroup target);
+    void ShowReadingsStatus();
 
     PrinterGroup group;
 };

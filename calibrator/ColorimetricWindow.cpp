@@ -61,6 +61,7 @@ void TColorimetricWindow::StartMeasuring()
     remaining = patchCount;
     ShowCount(0, patchCount);
     (*this)["StatusLabel"].caption.clear();
+    StartPatchReadings();
     saved = 0;
     // Set-up failures show up as failed measurements later; nothing to tell now.
     SelectReflectionMode();
@@ -77,9 +78,11 @@ void TColorimetricWindow::Timer1Timer()
     toolkit.SetCursor(ui::Cursor::Hourglass);
     MeasurementRecord record{};
     const bool measured = MeasurePatch(record) == 1;
-    if (measured) {
+    ReportInstrument(measured);
+    Reading stored{};
+    if (measured && TakeReading({record.values[0], record.values[1], record.values[2], 0.0f}, stored)) {
         PatchXyz& xyz = patchXYZ[currentPatch];
-        xyz = {record.values[0], record.values[1], record.values[2]};
+        xyz = {stored[0], stored[1], stored[2]};
         const DisplayColor color = PatchDisplayColor(ColorTriple{{xyz[0], xyz[1], xyz[2]}});
         ui::Control& shape = *shapes[currentPatch];
         shape.brushColor = ui::RGBColor(color.r, color.g, color.b);
@@ -92,8 +95,8 @@ void TColorimetricWindow::Timer1Timer()
         currentPatch = (currentPatch + 1) % patchCount;
         ui::MarkCurrentShape(*shapes[currentPatch]);
         ShowCount(patchCount - remaining, patchCount);
+        StartPatchReadings();
     }
-    ReportInstrument(measured);
     toolkit.SetCursor(ui::Cursor::Default);
 }
 
@@ -102,6 +105,7 @@ void TColorimetricWindow::ShapeMouseDown(ui::Control& shape)
     ui::UnmarkShape(*shapes[currentPatch]);
     currentPatch = shape.tag;
     ui::MarkCurrentShape(*shapes[currentPatch]);
+    StartPatchReadings();
 }
 
 void TColorimetricWindow::Button2Click()

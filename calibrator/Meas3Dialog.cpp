@@ -99,6 +99,7 @@ void TMeas3Dlg::ResetDensitySet()
     currentPatch = 0;
     topRow = 0;
     CellOfPosition();
+    StartPatchReadings();
     saved = 0;
     toolkit.SetCursor(ui::Cursor::Default);
     ui::Control& scroll = (*this)["ScrollBar1"];
@@ -159,8 +160,10 @@ void TMeas3Dlg::Timer1Timer()
     toolkit.SetCursor(ui::Cursor::Hourglass);
     MeasurementRecord record{};
     const bool measured = MeasurePatch(record) == 1;
-    if (measured) {
-        patchDensity[currentPatch] = {record.values[0], record.values[1], record.values[2], record.values[3]};
+    ReportInstrument(measured);
+    Reading stored{};
+    if (measured && TakeReading({record.values[0], record.values[1], record.values[2], record.values[3]}, stored)) {
+        patchDensity[currentPatch] = stored;
         if (unmeasured[currentPatch]) {
             unmeasured[currentPatch] = 0;
             --remaining;
@@ -177,8 +180,8 @@ void TMeas3Dlg::Timer1Timer()
         }
         (*this)["ScrollBar1"].position = topRow;
         ShapeShow();
+        StartPatchReadings();
     }
-    ReportInstrument(measured);
     toolkit.SetCursor(ui::Cursor::Default);
 }
 
@@ -190,6 +193,7 @@ void TMeas3Dlg::ShapeMouseDown(ui::Control& shape)
     selectedCell = shape.tag;
     PositionOfCell(selectedCell);
     ShapeShow();
+    StartPatchReadings();
 }
 
 void TMeas3Dlg::ScrollBar1Change()

@@ -40,15 +40,15 @@ void TMainDlg::FormCreate()
         instrumentOpen = 0;
         timer1.enabled = false;
 
-        if (!toolkit.CurrentDirectory(workingFolder)) workingFolder = ".";
-        prefsFound = ReadPortSetting(workingFolder);
+        if (!toolkit.CurrentDirectory(windows.workingFolder)) windows.workingFolder = ".";
+        prefsFound = ReadPortSetting(windows.workingFolder);
         // A damaged or hand-edited setting must not send us to a port that
         // does not exist.
         if (storedPort < kFirstPort || storedPort > kLastPort) storedPort = kFirstPort;
         SearchPort();
         FindShapes();
     }
-    if (instrumentOpen == 1 && WritePortSetting(workingFolder) != 1)
+    if (instrumentOpen == 1 && WritePortSetting(windows.workingFolder) != 1)
         toolkit.ShowMessage(SaveFailureMessage("Error: Can not open preference file."), ui::MessageIcon::Error);
     caption = "KAVLO Mirelta";
 }

@@ -21,7 +21,6 @@ public:
 
     std::uint8_t instrumentOpen = 0;
     int prefsFound = 0;
-    std::string workingFolder;
 
 private:
     void SearchPort();

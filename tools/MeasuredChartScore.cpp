@@ -84,20 +84,29 @@ const char* ReferenceName(ChartReference reference)
     return reference == ChartReference::ReferencePress ? "any+ref" : "any+prof";
 }
 
+bool MakeMeasuredChart(const std::vector<CmykBytes>& values, const PressModel& drifted,
+                       const PressModel& referencePress, ChartReference reference, MeasurementSet& chart,
+                       MeasurementSet& chartReference, std::string& note, std::string& error)
+{
+    if (!BuildMeasuredChart(Printed(drifted, values), chart, error, note)) return false;
+    chart.kind = 0;
+    if (reference == ChartReference::BaseProfile) return true;
+    if (!MatchChartReference(Printed(referencePress, values), chart, chartReference, error)) return false;
+    chartReference.kind = 0;
+    return true;
+}
+
 bool ScoreMeasuredChart(const std::string& demoDir, const std::vector<CmykBytes>& values, const PressModel& drifted,
                         const PressModel& referencePress, ChartReference reference, const std::string& outputName,
                         const MeasurementSet& heldOut, VerifyResult& result, std::string& note, std::string& error)
 {
     auto chart = std::make_unique<MeasurementSet>();
     auto chartReference = std::make_unique<MeasurementSet>();
-    if (!BuildMeasuredChart(Printed(drifted, values), *chart, error, note)) return false;
-    chart->kind = 0;
-    if (reference == ChartReference::ReferencePress) {
-        if (!MatchChartReference(Printed(referencePress, values), *chart, *chartReference, error)) return false;
-        chartReference->kind = 0;
-    }
+    if (!MakeMeasuredChart(values, drifted, referencePress, reference, *chart, *chartReference, note, error))
+        return false;
     return UpdateAndScore(demoDir, *chart, kMeasuredChart, UpdateMethod::Precise, JoinPath(demoDir, outputName),
-                          heldOut, result, error, chartReference.get());
+                          heldOut, result, error,
+                          reference == ChartReference::ReferencePress ? chartReference.get() : nullptr);
 }
 
 }  // namespace tvx

@@ -29,11 +29,18 @@ enum class ChartReference { ReferencePress, BaseProfile };
 
 const char* ReferenceName(ChartReference reference);
 
-// Updates the demo folder's base profile (slot 0) from `values` printed by
-// `drifted`, with the same values printed by `referencePress` as the
-// reference or the base profile's prediction, and scores the profile on
-// `heldOut`. `note` receives what the chart reader left out. False with
-// the messages in `error` when the update fails.
+// The measured chart of `values` printed by `drifted`, and for
+// ReferencePress its reference: the same values printed by
+// `referencePress` (`chartReference` is left alone for BaseProfile).
+// `note` receives what the chart reader left out. False with the message
+// in `error` when the chart is refused.
+bool MakeMeasuredChart(const std::vector<CmykBytes>& values, const PressModel& drifted,
+                       const PressModel& referencePress, ChartReference reference, MeasurementSet& chart,
+                       MeasurementSet& chartReference, std::string& note, std::string& error);
+
+// Updates the demo folder's base profile (slot 0) from that chart, with
+// its reference or the base profile's prediction, and scores the profile
+// on `heldOut`. False with the messages in `error` when the update fails.
 bool ScoreMeasuredChart(const std::string& demoDir, const std::vector<CmykBytes>& values, const PressModel& drifted,
                         const PressModel& referencePress, ChartReference reference, const std::string& outputName,
                         const MeasurementSet& heldOut, VerifyResult& result, std::string& note, std::string& error);

@@ -1,6 +1,7 @@
 #include "ui/Ui.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
@@ -238,6 +239,16 @@ void UnmarkShape(Control& shape)
 {
     shape.penColor = clBlack;
     shape.penWidth = 1;
+}
+
+int FieldValue(const std::string& text)
+{
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (first != last && *first == '+') ++first;  // a leading plus reads like the number without it
+    int value = 0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    return (error == std::errc() && end == last) ? value : 0;
 }
 
 }  // namespace ui

@@ -211,6 +211,10 @@ enum class FormEvent { Closed, Destroyed };
 void MarkCurrentShape(Control& shape);
 void UnmarkShape(Control& shape);
 
+// An edit's text as a decimal integer: optional sign and digits filling the
+// whole text; 0 when it is not one (empty text included).
+int FieldValue(const std::string& text);
+
 void SetFormEventHook(std::function<void(Form&, FormEvent)> hook);
 
 // What a user's action does to the model: the control's state changes first,

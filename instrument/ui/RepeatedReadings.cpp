@@ -3,6 +3,7 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace tvx {
@@ -19,11 +20,11 @@ cmsCIELab LabOf(const ColorTriple& xyz)
 
 // The median of each component on its own: one reading far off cannot
 // pull it towards itself as it pulls the mean.
-ColorTriple Median(const std::vector<ColorTriple>& readings)
+Reading Median(const std::vector<Reading>& readings, int components)
 {
-    ColorTriple median{};
+    Reading median{};
     std::vector<float> values(readings.size());
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < components; ++i) {
         for (std::size_t r = 0; r < readings.size(); ++r) values[r] = readings[r][i];
         std::sort(values.begin(), values.end());
         const std::size_t half = values.size() / 2;
@@ -32,7 +33,22 @@ ColorTriple Median(const std::vector<ColorTriple>& readings)
     return median;
 }
 
+double XyzDistance(const Reading& a, const Reading& b)
+{
+    return ReadingDeltaE00(ColorTriple{{a[0], a[1], a[2]}}, ColorTriple{{b[0], b[1], b[2]}});
+}
+
+double DensityDistance(const Reading& a, const Reading& b)
+{
+    double largest = 0.0;
+    for (int i = 0; i < 4; ++i) largest = std::max(largest, std::fabs(double(a[i]) - double(b[i])));
+    return largest;
+}
+
 }  // namespace
+
+const ReadingScale kXyzReadings{3, XyzDistance, 1.5, 1, "dE00"};
+const ReadingScale kDensityReadings{4, DensityDistance, 0.05, 2, "D"};
 
 double ReadingDeltaE00(const ColorTriple& a, const ColorTriple& b)
 {
@@ -40,28 +56,29 @@ double ReadingDeltaE00(const ColorTriple& a, const ColorTriple& b)
     return cmsCIE2000DeltaE(&labA, &labB, 1.0, 1.0, 1.0);
 }
 
-void PatchReadings::Start(int count)
+void PatchReadings::Start(int count, const ReadingScale& kind)
 {
     readings.clear();
+    scale = &kind;
     wanted = needed = std::max(count, 1);
     flagged = -1;
     flaggedDistance = 0.0;
 }
 
-void PatchReadings::Add(const ColorTriple& xyz)
+void PatchReadings::Add(const Reading& reading)
 {
     if (flagged >= 0)
-        readings[flagged] = xyz;
+        readings[flagged] = reading;
     else
-        readings.push_back(xyz);
+        readings.push_back(reading);
     flagged = -1;
     flaggedDistance = 0.0;
-    const ColorTriple median = Median(readings);
+    const Reading median = Median(readings, scale->components);
     int farthest = -1;
     double farthestDistance = 0.0;
     for (std::size_t r = 0; r < readings.size(); ++r) {
-        const double distance = ReadingDeltaE00(readings[r], median);
-        if (distance > kReadingOutlierDe00 && distance >= farthestDistance) {
+        const double distance = scale->distance(readings[r], median);
+        if (distance > scale->outlier && distance >= farthestDistance) {
             farthest = int(r);
             farthestDistance = distance;
         }
@@ -78,24 +95,30 @@ void PatchReadings::Add(const ColorTriple& xyz)
     flaggedDistance = farthestDistance;
 }
 
-ColorTriple PatchReadings::Mean() const
+Reading PatchReadings::Mean() const
 {
-    ColorTriple mean{};
+    Reading mean{};
     if (readings.empty()) return mean;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < scale->components; ++i) {
         double sum = 0.0;
-        for (const ColorTriple& reading : readings) sum += reading[i];
+        for (const Reading& reading : readings) sum += reading[i];
         mean[i] = float(sum / double(readings.size()));
     }
     return mean;
+}
+
+ColorTriple PatchReadings::MeanXyz() const
+{
+    const Reading mean = Mean();
+    return ColorTriple{{mean[0], mean[1], mean[2]}};
 }
 
 std::string PatchReadings::Status() const
 {
     char text[120];
     if (flagged >= 0)
-        std::snprintf(text, sizeof text, "Reading %d is %.1f dE00 from the others: measure again to replace it.",
-                      flagged + 1, flaggedDistance);
+        std::snprintf(text, sizeof text, "Reading %d is %.*f %s from the others: measure again to replace it.",
+                      flagged + 1, scale->decimals, flaggedDistance, scale->unit);
     else if (needed > wanted)
         std::snprintf(text, sizeof text, "Readings 1 and 2 disagree: reading 3 decides.");
     else

@@ -311,5 +311,106 @@ TEST_F(ColorimetricWindowTest, PrinterMenuChecksTheCurrentGroup)
             EXPECT_EQ(windows[w]->FindMenuItem(items[g])->checked, w == g) << w << " " << items[g];
 }
 
+// "Preference > Readings per Patch..." sets one count for every patch (the
+// groups' patches have no paper among them), keeps it in the setting file
+// and holds the window while the dialog is up.
+TEST_F(ColorimetricWindowTest, ReadingsPerPatchAreSetFromTheMenuAndKept)
+{
+    SwitchTo(Main(), "VessraB1");
+    TMeas2Dlg& meas2 = program->meas2Dlg();
+    TReadingsDlg& dialog = program->readingsDlg();
+    ASSERT_TRUE(ui::UserMenuClick(meas2, *meas2.FindMenuItem("Readings1")));
+    ASSERT_TRUE(dialog.form.visible);
+    EXPECT_FALSE(meas2.enabled);
+    EXPECT_FALSE(meas2.timer1.enabled) << "no reading is taken behind the dialog";
+    EXPECT_EQ(dialog.form["Edit1"].text, "1");
+    EXPECT_EQ(dialog.form.Find("Edit2"), nullptr);
+
+    ASSERT_TRUE(ui::UserEdit(dialog.form, dialog.form["Edit1"], "3"));
+    ASSERT_TRUE(ui::UserClick(dialog.form, dialog.form["Button1"]));
+    EXPECT_TRUE(meas2.enabled);
+    EXPECT_TRUE(meas2.timer1.enabled);
+    EXPECT_EQ(ReadLines(folder / "Mirelset.ini"), (std::vector<std::string>{"1\r", "3\r"}));
+    EXPECT_EQ(meas2["ReadingsLabel"].caption, "Reading 1 of 3");
+
+    // Back to 1: the file is the one line it always was, the line empty.
+    ASSERT_TRUE(ui::UserMenuClick(meas2, *meas2.FindMenuItem("Readings1")));
+    ASSERT_TRUE(ui::UserEdit(dialog.form, dialog.form["Edit1"], "1"));
+    ASSERT_TRUE(ui::UserClick(dialog.form, dialog.form["Button1"]));
+    EXPECT_EQ(testing::FileText(folder / "Mirelset.ini"), "1\r\n");
+    EXPECT_EQ(meas2["ReadingsLabel"].caption, "");
+    EXPECT_TRUE(toolkit.MessageTexts().empty());
+}
+
+class RepeatedReadingsTest : public ColorimetricWindowTest {
+protected:
+    void SetUp() override
+    {
+        MireltaTest::SetUp();
+        WriteSetting("1\r\n3\r\n");
+        StartProgram();
+    }
+    const ui::Control& Line() { return Main()["ReadingsLabel"]; }
+};
+
+// The window stays on a patch for all its readings, counting them, and
+// stores their mean; the table saved holds the means.
+TEST_F(RepeatedReadingsTest, ThreeReadingsAreAveragedBeforeMovingOn)
+{
+    EXPECT_EQ(Line().caption, "Reading 1 of 3");
+    const std::vector<float> a = {0.40f, 0.42f, 0.35f}, b = {0.404f, 0.421f, 0.352f}, c = {0.398f, 0.419f, 0.349f};
+    Measure(Main(), a);
+    EXPECT_EQ(Line().caption, "Reading 2 of 3");
+    EXPECT_EQ(Main().currentPatch, 0);
+    EXPECT_TRUE(Main().shapes[0]->hatched);
+    EXPECT_EQ(Main()["CountLabel"].caption, "0 of 28 measured");
+    Measure(Main(), b);
+    Measure(Main(), c);
+    EXPECT_EQ(Main().currentPatch, 1);
+    EXPECT_EQ(Main()["CountLabel"].caption, "1 of 28 measured");
+    EXPECT_EQ(Line().caption, "Reading 1 of 3");
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(Main().patchXYZ[0][i], (a[i] + b[i] + c[i]) / 3, 1e-6f) << i;
+    EXPECT_EQ(Main().shapes[0]->brushColor, DisplayOf({Main().patchXYZ[0].begin(), Main().patchXYZ[0].end()}));
+
+    // A click drops the readings of the patch left behind.
+    Measure(Main(), a);
+    ASSERT_TRUE(ui::UserMouseDown(Main(), *Main().shapes[0], ui::MouseButton::Left, 3, 3));
+    EXPECT_EQ(Line().caption, "Reading 1 of 3");
+
+    for (int n = 1; n <= 28; ++n)
+        for (int r = 0; r < 3; ++r) Measure(Main(), ReadingNumber(n));
+    Save(Main());
+    EXPECT_EQ(testing::FileText(SavePath()), MeasurementTableText(Main().patchXYZ));
+    EXPECT_TRUE(testing::FileText(SavePath()).ends_with("\r\n28.000\t50.000\t25.000\r\n"));
+}
+
+// A reading far from the others is named in red and the next press takes
+// its place; an instrument problem keeps its own line.
+TEST_F(RepeatedReadingsTest, FarReadingIsFlaggedAndTakenAgain)
+{
+    const std::vector<float> grey = {0.20f, 0.21f, 0.17f}, offPatch = {0.30f, 0.315f, 0.255f};
+    Measure(Main(), grey);
+    Measure(Main(), offPatch);
+    EXPECT_EQ(Line().caption, "Reading 3 of 3");
+    Measure(Main(), grey);
+    EXPECT_EQ(Main().currentPatch, 0);
+    EXPECT_TRUE(Line().caption.starts_with("Reading 2 is ")) << Line().caption;
+    EXPECT_TRUE(Line().caption.ends_with(" dE00 from the others: measure again to replace it.")) << Line().caption;
+    EXPECT_EQ(Line().fontColor, ui::clRed);
+
+    fake->measureResult = 7;
+    Main().timer1.Tick();
+    EXPECT_EQ(Main()["StatusLabel"].caption, "Problem Making Measurement - 7");
+    EXPECT_TRUE(Line().caption.starts_with("Reading 2 is ")) << Line().caption;
+    fake->measureResult = 0;
+
+    Measure(Main(), grey);
+    EXPECT_EQ(Main().currentPatch, 1);
+    EXPECT_EQ(Main().remaining, 27);
+    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(Main().patchXYZ[0][i], grey[i]) << i;
+    EXPECT_EQ(Line().caption, "Reading 1 of 3");
+    EXPECT_EQ(Line().fontColor, ui::clBlack);
+}
+
 }  // namespace
 }  // namespace tvx::test

@@ -219,5 +219,44 @@ TEST_F(Meas3DialogTest, PaleReadStepDiffersFromAnUnreadOne)
     EXPECT_EQ(Dlg()["CountLabel"].caption, "1 of 84 measured");
 }
 
+// Density steps take the readings per patch too: the four densities are
+// averaged, and one reading far from the others in any of them is flagged.
+TEST_F(MireltaTest, DensityStepsTakeRepeatedReadings)
+{
+    WriteSetting("1\r\n2\r\n");
+    StartProgram();
+    SwitchTo(program->mainDlg(), "VessraC1");
+    TMeas3Dlg& dlg = program->meas3Dlg();
+    const ui::Control& line = dlg["ReadingsLabel"];
+    EXPECT_EQ(line.caption, "Reading 1 of 2");
+
+    Measure(dlg, {0.04f, 0.30f, 1.20f, 0.50f});
+    EXPECT_EQ(line.caption, "Reading 2 of 2");
+    EXPECT_EQ(dlg.currentPatch, 0);
+    Measure(dlg, {0.04f, 0.30f, 1.40f, 0.50f});
+    EXPECT_EQ(line.caption, "Readings 1 and 2 disagree: reading 3 decides.");
+    Measure(dlg, {0.04f, 0.30f, 1.21f, 0.50f});
+    EXPECT_EQ(line.caption, "Reading 2 is 0.19 D from the others: measure again to replace it.");
+    EXPECT_EQ(line.fontColor, ui::clRed);
+    EXPECT_EQ(dlg.remaining, 84);
+    Measure(dlg, {0.04f, 0.30f, 1.22f, 0.50f});
+    EXPECT_EQ(dlg.currentPatch, 1);
+    EXPECT_EQ(dlg["CountLabel"].caption, "1 of 84 measured");
+    EXPECT_EQ(line.caption, "Reading 1 of 2");
+    EXPECT_NEAR(dlg.patchDensity[0][2], 1.21f, 1e-6f);
+
+    for (int p = 1; p < 84; ++p) {
+        Measure(dlg, {0.0f, 0.0f, 0.5f, 0.0f});
+        Measure(dlg, {0.0f, 0.0f, 0.52f, 0.0f});
+    }
+    const auto path = folder / "steps.cm1";
+    toolkit.fileAnswers.push_back(path.string());
+    ASSERT_TRUE(ui::UserClick(dlg, dlg["Button2"]));
+    const auto lines = ReadLines(path);
+    ASSERT_EQ(lines.size(), 25u);
+    EXPECT_EQ(lines[4], "1 1.2100 0.0000 0.0000 0.0000\r");
+    EXPECT_EQ(lines[5], "2 0.5100 0.0000 0.0000 0.0000\r");
+}
+
 }  // namespace
 }  // namespace tvx::test

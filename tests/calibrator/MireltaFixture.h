@@ -26,6 +26,7 @@ protected:
         toolkit.currentDirectory = folder.string();
         fake = &InstallFakeInstrument();
         storedPort = 1;
+        storedReadings = 1;
     }
     void TearDown() override
     {

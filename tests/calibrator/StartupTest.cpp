@@ -121,10 +121,11 @@ TEST_F(MireltaTest, StartUpCreatesTheWindowsInOrderAndShowsOnlyTheMainWindow)
     const std::size_t before = ui::LiveForms().size();
     StartMeasuring();
     const auto& forms = ui::LiveForms();
-    ASSERT_EQ(forms.size(), before + 5) << "the splash is gone";
-    std::vector<ui::Form*> created(forms.end() - 5, forms.end());
-    EXPECT_EQ(created, (std::vector<ui::Form*>{&program->mainDlg(), &program->calDlg().form, &program->openingDlg(),
-                                               &program->meas2Dlg(), &program->meas3Dlg()}));
+    ASSERT_EQ(forms.size(), before + 6) << "the splash is gone";
+    std::vector<ui::Form*> created(forms.end() - 6, forms.end());
+    EXPECT_EQ(created,
+              (std::vector<ui::Form*>{&program->mainDlg(), &program->calDlg().form, &program->openingDlg(),
+                                      &program->meas2Dlg(), &program->meas3Dlg(), &program->readingsDlg().form}));
     for (ui::Form* form : created) EXPECT_EQ(form->visible, form == &program->mainDlg()) << form->name;
     EXPECT_GE(toolkit.processMessagesCalls, 1) << "the splash was painted";
     for (ui::Form* form : {static_cast<ui::Form*>(&program->mainDlg()), static_cast<ui::Form*>(&program->meas2Dlg()),

@@ -10,7 +10,8 @@ TonivexProgram::TonivexProgram(ui::Toolkit& toolkit)
       variableChart(toolkit, main),
       measure35(toolkit, main, calDlg),
       measure140(toolkit, main, calDlg),
-      readings(toolkit, main)
+      readingsOwner(main),
+      readings(toolkit, readingsOwner, true)
 {
     MainFormWindows windows;
     windows.status = &status;

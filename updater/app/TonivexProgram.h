@@ -3,6 +3,7 @@
 #pragma once
 
 #include "instrument/ui/CalDialog.h"
+#include "instrument/ui/ReadingsDialog.h"
 #include "ui/Ui.h"
 #include "updater/app/DrawCurve.h"
 #include "updater/app/MainDialog.h"
@@ -12,7 +13,7 @@
 #include "updater/measure/CM1000Measure140.h"
 #include "updater/measure/CM1000Measure35.h"
 #include "updater/measure/CM1000Measure6.h"
-#include "updater/measure/ReadingsDialog.h"
+#include "updater/measure/PreferenceReadings.h"
 #include "updater/measure/VariableChart.h"
 
 namespace tvx {
@@ -30,6 +31,7 @@ struct TonivexProgram {
     TCM1000MeasureDlg35 measure35;
     TCM1000MeasureDlg140 measure140;
     TUpdateReportDlg report;
+    PreferenceReadings readingsOwner;
     TReadingsDlg readings;
 };
 

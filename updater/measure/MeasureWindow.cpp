@@ -281,7 +281,7 @@ void ChartMeasureWindow::RecordReading(const ColorTriple& xyz)
     }
     currentReadings.Add(xyz);
     if (currentReadings.Complete()) {
-        StorePatch(currentReadings.Mean());
+        StorePatch(currentReadings.MeanXyz());
         return;
     }
     // The far reading is named in red; the next press takes its place.

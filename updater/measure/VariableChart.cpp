@@ -1,7 +1,5 @@
 #include "updater/measure/VariableChart.h"
 
-#include <charconv>
-
 namespace tvx {
 
 namespace {
@@ -15,16 +13,6 @@ std::string StepField(int step) { return "Edit" + std::to_string(step + 1); }
 std::string StepLabel(int step, char suffix) { return "Label" + std::to_string(step) + suffix; }
 
 }  // namespace
-
-int FieldValue(const std::string& text)
-{
-    const char* first = text.data();
-    const char* last = first + text.size();
-    if (first != last && *first == '+') ++first;  // a leading plus reads like the number without it
-    int value = 0;
-    const auto [end, error] = std::from_chars(first, last, value);
-    return (error == std::errc() && end == last) ? value : 0;
-}
 
 TVariableChartDlg::TVariableChartDlg(ui::Toolkit& tk, MainWindowLink& link)
     : form("VariableChartDlg"), toolkit(tk), mainWindow(link)
@@ -89,7 +77,7 @@ void TVariableChartDlg::FormShow()
 
 void TVariableChartDlg::Edit1Change()
 {
-    const int steps = FieldValue(form["Edit1"].text);
+    const int steps = ui::FieldValue(form["Edit1"].text);
     if (steps < 0 || steps > kMaxSteps) return;
     for (int step = 1; step <= kMaxSteps; ++step) EnableStep(step, step <= steps);
 }
@@ -103,14 +91,14 @@ void TVariableChartDlg::EnableStep(int step, bool enabled)
 
 void TVariableChartDlg::Button1Click()
 {
-    const int steps = FieldValue(form["Edit1"].text);
+    const int steps = ui::FieldValue(form["Edit1"].text);
     if (steps < 0 || steps > kMaxSteps) {
         toolkit.ShowMessage("Error");
         return;
     }
     const int levelCount = steps + 2;
     int candidates[kMaxSteps + 2] = {0};
-    for (int step = 1; step <= kMaxSteps; ++step) candidates[step] = FieldValue(form[StepField(step)].text);
+    for (int step = 1; step <= kMaxSteps; ++step) candidates[step] = ui::FieldValue(form[StepField(step)].text);
     candidates[levelCount - 1] = 100;
     // Rising strictly from 0 to 100 keeps every step between 1 and 99.
     for (int i = 1; i < levelCount; ++i) {

@@ -29,8 +29,4 @@ private:
     MainWindowLink& mainWindow;
 };
 
-// A field's text as a decimal integer: optional sign and digits filling the
-// whole text; 0 when it is not one (empty text included).
-int FieldValue(const std::string& text);
-
 }  // namespace tvx

@@ -101,8 +101,11 @@ TEST_F(TonivexProgramTest, ReadingsPerPatchReachTheMeasuringWindow)
     ASSERT_TRUE(dialog.visible);
     EXPECT_FALSE(program->main.enabled);
     ASSERT_TRUE(ui::UserEdit(dialog, dialog["Edit1"], "2"));
+    ASSERT_TRUE(ui::UserEdit(dialog, dialog["Edit2"], "3"));
     ASSERT_TRUE(ui::UserClick(dialog, dialog["Button1"]));
     EXPECT_TRUE(program->main.enabled);
+    EXPECT_EQ(program->main.Prefs().readingsPerPatch, 2);
+    EXPECT_EQ(program->main.Prefs().paperReadings, 3);
     ASSERT_TRUE(ui::UserClick(program->main, program->main["Button7"]));
     ASSERT_TRUE(program->measure35.form.visible);
     EXPECT_EQ(program->measure35.form["StatusLabel"].caption, "Reading 1 of 2");

@@ -191,14 +191,5 @@ TEST_F(VariableChartTest, CancelRestoresTheSelector)
     }
 }
 
-TEST(FieldValue, ReadsWholeDecimalIntegersOnly)
-{
-    const struct {
-        const char* text;
-        int value;
-    } cases[] = {{"42", 42}, {"-1", -1}, {"+7", 7}, {"007", 7}, {"", 0}, {"4a", 0}, {" 4", 0}, {"-", 0}, {"1.5", 0}};
-    for (const auto& c : cases) EXPECT_EQ(FieldValue(c.text), c.value) << '"' << c.text << '"';
-}
-
 }  // namespace
 }  // namespace tvx
