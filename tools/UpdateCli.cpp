@@ -30,7 +30,7 @@ public:
     }
     void ShowStatus() override {}
     void CloseStatus() override {}
-    bool ProfileReady(const std::uint8_t* curveBuffer) override
+    bool ProfileReady(CurveView curveBuffer) override
     {
         if (curvesCsv == nullptr || SaveCurvesCsv(*curvesCsv, curveBuffer) == 1) return true;
         ShowMessage(SaveFailureMessage(kTextCanNotRead));

@@ -80,6 +80,12 @@ TMainForm::TMainForm(ui::Toolkit& toolkitService) : ui::Form("MainForm"), toolki
 
 TMainForm::~TMainForm() { FormDestroy(); }
 
+std::optional<CurveView> TMainForm::CurveBuffer() const
+{
+    if (!session.workBuffers) return std::nullopt;
+    return CurveView(session.workBuffers->curveBuffer);
+}
+
 void TMainForm::BuildWindow()
 {
     caption = "KAVLO Tonivex";
@@ -210,15 +216,14 @@ void TMainForm::FormDestroy()
     destroyed = true;
     if (started && WritePreferenceFile(preferences, session.workDir) != 1)
         toolkit.ShowMessage(SaveFailureMessage(kTextPreferenceFile));
-    session.gridBuffer.reset();
-    session.curveBuffer.reset();
+    session.workBuffers.reset();
 }
 
 // "Update Profile": the shared update command, with the status window
 // and, on success, the tone-curve view.
 void TMainForm::Button3Click()
 {
-    if (!session.gridBuffer || !session.curveBuffer) {
+    if (!session.workBuffers) {
         toolkit.ShowMessage(MessageText(kResultNoMemory));
         return;
     }

@@ -105,11 +105,9 @@ TEST_F(MeasureEndToEndTest, MeasureSaveAndUpdateTheProfile)
     BaseProfileTable profiles;
     std::vector<std::string> names;
     ASSERT_EQ(ReadBaseProfileList(dir.string(), profiles, names), 1);
-    std::vector<std::uint8_t> curveBuffer(2048);
-    std::vector<ColorTriple> gridBuffer(14641);
+    auto buffers = std::make_unique<WorkBufferMemory>();
     main.preferences.baseProfile = 0;
-    UpdateState state{dir.string(), referenceSet.get(), &main.newSet,     &main.preferences,
-                      &profiles,    curveBuffer.data(), gridBuffer.data()};
+    UpdateState state{dir.string(), referenceSet.get(), &main.newSet, &main.preferences, &profiles, buffers->Buffers()};
     testing::RecordingUpdateHost host;
     host.output = (dir / "updated.icm").string();
     ASSERT_EQ(RunUpdateCommand(state, host), UpdateOutcome::Updated);
