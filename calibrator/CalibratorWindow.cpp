@@ -88,7 +88,7 @@ void TCalibratorWindow::Button1Click()
     enabled = false;
     timer1.enabled = false;
     windows.calDlg->callerCode = CallerCode();
-    windows.calDlg->form.Show();
+    windows.calDlg->Show();
 }
 
 // Closing the main window ends the program, whichever window asked.

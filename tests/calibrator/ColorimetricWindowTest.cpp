@@ -185,7 +185,7 @@ TEST_F(ColorimetricWindowTest, CalibrationButtonHandsTheInstrumentToTheDialogAnd
     ASSERT_TRUE(ui::UserClick(meas2, meas2["Button1"]));
     EXPECT_FALSE(meas2.enabled);
     EXPECT_FALSE(meas2.timer1.enabled);
-    EXPECT_TRUE(cal.form.visible);
+    EXPECT_TRUE(cal.visible);
     EXPECT_EQ(cal.callerCode, 2);
 
     // Two presses calibrate black, then white; "Done" returns.
@@ -193,7 +193,7 @@ TEST_F(ColorimetricWindowTest, CalibrationButtonHandsTheInstrumentToTheDialogAnd
     cal.Timer1().Tick();
     EXPECT_EQ(fake->Count("CSDLCalibrateBlack"), 1);
     EXPECT_EQ(fake->Count("CSDLCalibrateWhite"), 1);
-    ASSERT_TRUE(ui::UserClick(cal.form, cal.form["BitBtn1"]));
+    ASSERT_TRUE(ui::UserClick(cal, cal["BitBtn1"]));
     EXPECT_TRUE(meas2.enabled);
     EXPECT_TRUE(meas2.timer1.enabled);
     EXPECT_FALSE(Main().timer1.enabled) << "only the visible window polls";

@@ -7,13 +7,9 @@
 
 namespace tvx {
 
-class TReadingsDlg {
+class TReadingsDlg : public ui::Form {
 public:
     TReadingsDlg(ui::Toolkit& toolkit, MainWindowLink& mainWindow);
-    TReadingsDlg(const TReadingsDlg&) = delete;
-    TReadingsDlg& operator=(const TReadingsDlg&) = delete;
-
-    ui::Form form;
 
     void FormShow();
     void Button1Click();  // "Apply"

@@ -9,13 +9,13 @@ namespace {
 
 class ReadingsDialogTest : public ::testing::Test {
 protected:
-    void Show() { dialog.form.Show(); }
+    void Show() { dialog.Show(); }
     void Enter(const std::string& perPatch, const std::string& paper)
     {
-        ASSERT_TRUE(ui::UserEdit(dialog.form, dialog.form["Edit1"], perPatch));
-        ASSERT_TRUE(ui::UserEdit(dialog.form, dialog.form["Edit2"], paper));
+        ASSERT_TRUE(ui::UserEdit(dialog, dialog["Edit1"], perPatch));
+        ASSERT_TRUE(ui::UserEdit(dialog, dialog["Edit2"], paper));
     }
-    void Click(const char* button) { ASSERT_TRUE(ui::UserClick(dialog.form, dialog.form[button])); }
+    void Click(const char* button) { ASSERT_TRUE(ui::UserClick(dialog, dialog[button])); }
 
     ui::ScriptedToolkit toolkit;
     test::FakeMainWindow main;
@@ -28,15 +28,15 @@ TEST_F(ReadingsDialogTest, ShowsTheStoredCountsAndAppliesNewOnes)
     main.preferences.paperReadings = 4;
     Show();
     EXPECT_FALSE(main.form.enabled);
-    EXPECT_EQ(dialog.form.caption, "Readings per Patch");
-    EXPECT_EQ(dialog.form["Edit1"].text, "2");
-    EXPECT_EQ(dialog.form["Edit2"].text, "4");
+    EXPECT_EQ(dialog.caption, "Readings per Patch");
+    EXPECT_EQ(dialog["Edit1"].text, "2");
+    EXPECT_EQ(dialog["Edit2"].text, "4");
 
     Enter("3", "5");
     Click("Button1");
     EXPECT_EQ(main.preferences.readingsPerPatch, 3);
     EXPECT_EQ(main.preferences.paperReadings, 5);
-    EXPECT_FALSE(dialog.form.visible);
+    EXPECT_FALSE(dialog.visible);
     EXPECT_TRUE(main.form.enabled);
     EXPECT_TRUE(toolkit.messages.empty());
 }
@@ -46,8 +46,8 @@ TEST_F(ReadingsDialogTest, ShowsTheStoredCountsAndAppliesNewOnes)
 TEST_F(ReadingsDialogTest, RefusesCountsOutsideOneToNine)
 {
     Show();
-    EXPECT_EQ(dialog.form["Edit1"].maxLength, 1);
-    EXPECT_EQ(dialog.form["Edit2"].maxLength, 1);
+    EXPECT_EQ(dialog["Edit1"].maxLength, 1);
+    EXPECT_EQ(dialog["Edit2"].maxLength, 1);
     for (const auto& [perPatch, paper] :
          std::vector<std::pair<const char*, const char*>>{{"0", "1"}, {"1", "0"}, {"", "3"}, {"x", "3"}, {"-", "3"}}) {
         SCOPED_TRACE(std::string(perPatch) + " " + paper);
@@ -56,13 +56,13 @@ TEST_F(ReadingsDialogTest, RefusesCountsOutsideOneToNine)
         Click("Button1");
         ASSERT_EQ(toolkit.messages.size(), 1u);
         EXPECT_EQ(toolkit.messages[0].text, "Error");
-        EXPECT_TRUE(dialog.form.visible);
+        EXPECT_TRUE(dialog.visible);
         EXPECT_EQ(main.preferences.readingsPerPatch, 1);
         EXPECT_EQ(main.preferences.paperReadings, 1);
     }
     Enter("3", "3");
     Click("Button2");
-    EXPECT_FALSE(dialog.form.visible);
+    EXPECT_FALSE(dialog.visible);
     EXPECT_TRUE(main.form.enabled);
     EXPECT_EQ(main.preferences.readingsPerPatch, 1);
 }
