@@ -8,8 +8,8 @@
 #include "common/FileUtil.h"
 #include "tools/CliCommands.h"
 #include "updater/app/CurvesCsv.h"
-#include "updater/app/MessageTable.h"
 #include "updater/app/UpdateSession.h"
+#include "updater/data/MessageTable.h"
 
 namespace tvx::cli {
 

@@ -4,7 +4,7 @@
 
 #include "common/FileUtil.h"
 #include "updater/app/CurvesCsv.h"
-#include "updater/app/MessageTable.h"
+#include "updater/data/MessageTable.h"
 
 namespace tvx {
 

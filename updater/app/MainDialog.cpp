@@ -9,12 +9,12 @@
 #include "updater/app/ChartCheck.h"
 #include "updater/app/MeasuredChartUpdate.h"
 #include "updater/app/MeasurementFiles.h"
-#include "updater/app/MessageTable.h"
 #include "updater/app/Opening.h"
 #include "updater/app/StatusD.h"
 #include "updater/app/UpdateCommand.h"
 #include "updater/app/UpdateReport.h"
 #include "updater/data/CgatsFile.h"
+#include "updater/data/MessageTable.h"
 #include "updater/measure/ChartPrint.h"
 #include "updater/measure/SaveMeasurement.h"
 

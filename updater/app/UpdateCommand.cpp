@@ -7,8 +7,8 @@
 #include "common/FilePtr.h"
 #include "common/FileUtil.h"
 #include "updater/app/MeasuredChartUpdate.h"
-#include "updater/app/MessageTable.h"
 #include "updater/app/PreciseUpdate.h"
+#include "updater/data/MessageTable.h"
 #include "updater/engine/Corrections.h"
 #include "updater/icc/Rewriter.h"
 

@@ -8,15 +8,17 @@
 
 #include "color/ColorTriple.h"
 #include "updater/data/MeasurementSet.h"
+#include "updater/data/MessageTable.h"
 #include "updater/data/UpdateOptions.h"
 #include "updater/data/WorkBuffers.h"
 
 namespace tvx {
 
+// Results: entries of the message table, which the update shows.
 inline constexpr int kEngineOk = 0;
-inline constexpr int kEngineSamplingFailed = 20;
-inline constexpr int kEngineNoMemory = 21;
-inline constexpr int kEngineUnusableSet = 22;
+inline constexpr int kEngineSamplingFailed = kResultSamplingFailed;
+inline constexpr int kEngineNoMemory = kResultNoWorkingMemory;
+inline constexpr int kEngineUnusableSet = kResultUnusableMeasurements;
 
 // Compares the new set with the reference set (tone curves, always) and with
 // the base profile's prediction (correction grid, for the 35- and 140-colour

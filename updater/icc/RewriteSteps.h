@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "color/ColorTriple.h"
+#include "updater/data/MessageTable.h"
 #include "updater/data/WorkBuffers.h"
 #include "updater/icc/ProfileImage.h"
 
@@ -18,8 +19,8 @@ namespace tvx {
 
 // Results of the rewrite: the message table entries the update shows.
 inline constexpr int kRewriteOk = 0;
-inline constexpr int kRewriteFailed = 14;
-inline constexpr int kRewriteNoMemory = 37;
+inline constexpr int kRewriteFailed = kResultProfileNotProduced;
+inline constexpr int kRewriteNoMemory = kResultNoMemory;
 
 // 11^4 nodes x 4 bytes: every tag piece being rewritten passes through it.
 inline constexpr std::size_t kWorkBufferSize = 58564;

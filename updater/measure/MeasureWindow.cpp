@@ -7,6 +7,7 @@
 #include "common/FileUtil.h"
 #include "instrument/Instrument.h"
 #include "updater/data/ChartLayouts.h"
+#include "updater/data/MessageTable.h"
 #include "updater/measure/SaveMeasurement.h"
 
 namespace tvx {
@@ -20,12 +21,6 @@ constexpr int kMargin = 12;
 constexpr int kRowLabelWidth = 84;
 constexpr int kLineHeight = 14;
 constexpr int kCountWidth = 120;
-
-constexpr const char* kLessPoints = "Error: Less measurement points.";
-// Only an edited preference file can bring a custom chart the set builder
-// refuses; the readings stay in the window rather than become a wrong set.
-constexpr const char* kChartSettings = "Error: Chart settings.";
-constexpr const char* kDeviceError = "Measurement device error:Please check the serial port and the power line.";
 
 // Row captions per colour mode; mode 0 (CMYK) is the only one in use.
 constexpr std::array<std::array<const char*, 4>, 1> kRowCaptions = {{
@@ -151,7 +146,7 @@ void ChartMeasureWindow::FormShow()
     toolkit.SetCursor(ui::Cursor::Hourglass);
     if (!FindPort()) {
         toolkit.SetCursor(ui::Cursor::Default);
-        toolkit.ShowMessage(WithDriverLoadProblem(kDeviceError), ui::MessageIcon::Error);
+        toolkit.ShowMessage(WithDriverLoadProblem(kTextDeviceError), ui::MessageIcon::Error);
         return;  // the first paint hides the window
     }
     ConfigureMeasurement(kModeMeasure, kDataColorimetric, kIlluminantD50, kObserver2Degree, kDensityStatusT);
@@ -329,13 +324,13 @@ void ChartMeasureWindow::ShowCalibration()
 
 void ChartMeasureWindow::Button2Click()
 {
-    if (toolkit.AskOkCancel("Do you really want to quit ?")) Close();
+    if (toolkit.AskOkCancel(kTextReallyQuit)) Close();
 }
 
 bool ChartMeasureWindow::ReadyToStore()
 {
     if (remaining > 0) {
-        toolkit.ShowMessage(kLessPoints);
+        toolkit.ShowMessage(kTextLessPoints);
         return false;
     }
     return true;
@@ -347,8 +342,11 @@ void ChartMeasureWindow::Button3Click()
 {
     if (!ReadyToStore()) return;
     MeasurementSet& newSet = mainWindow.NewSet();
+    // Only an edited preference file can bring a custom chart the set
+    // builder refuses; the readings stay in the window rather than become a
+    // wrong set.
     if (StoreReadings(newSet) != 1) {
-        toolkit.ShowMessage(kChartSettings);
+        toolkit.ShowMessage(kTextChartSettings);
         return;
     }
     Close();
@@ -368,7 +366,7 @@ void ChartMeasureWindow::Button4Click()
 {
     if (!ReadyToStore()) return;
     if (StoreReadings(savedSet) != 1) {
-        toolkit.ShowMessage(kChartSettings);
+        toolkit.ShowMessage(kTextChartSettings);
         return;
     }
     std::string path;

@@ -1,6 +1,7 @@
 #include "updater/measure/ReadingsDialog.h"
 
 #include "instrument/ui/RepeatedReadings.h"
+#include "updater/data/MessageTable.h"
 #include "updater/measure/VariableChart.h"
 
 namespace tvx {
@@ -53,7 +54,7 @@ void TReadingsDlg::Button1Click()
     const int paper = FieldValue((*this)["Edit2"].text);
     for (const int value : {perPatch, paper}) {
         if (value < 1 || value > kMaxReadingsPerPatch) {
-            toolkit.ShowMessage("Error");
+            toolkit.ShowMessage(kTextError);
             return;
         }
     }

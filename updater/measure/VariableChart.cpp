@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "updater/data/MessageTable.h"
+
 namespace tvx {
 
 namespace {
@@ -105,7 +107,7 @@ void TVariableChartDlg::Button1Click()
 {
     const int steps = FieldValue((*this)["Edit1"].text);
     if (steps < 0 || steps > kMaxSteps) {
-        toolkit.ShowMessage("Error");
+        toolkit.ShowMessage(kTextError);
         return;
     }
     const int levelCount = steps + 2;
@@ -115,7 +117,7 @@ void TVariableChartDlg::Button1Click()
     // Rising strictly from 0 to 100 keeps every step between 1 and 99.
     for (int i = 1; i < levelCount; ++i) {
         if (candidates[i - 1] >= candidates[i]) {
-            toolkit.ShowMessage("Error");
+            toolkit.ShowMessage(kTextError);
             return;
         }
     }

@@ -22,10 +22,10 @@
 #include "updater/app/ChartCheck.h"
 #include "updater/app/DrawCurve.h"
 #include "updater/app/MainDialog.h"
-#include "updater/app/MessageTable.h"
 #include "updater/app/StatusD.h"
 #include "updater/data/CgatsFile.h"
 #include "updater/data/ChartLayouts.h"
+#include "updater/data/MessageTable.h"
 
 namespace tvx {
 namespace {
