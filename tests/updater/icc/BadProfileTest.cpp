@@ -7,7 +7,7 @@
 #include <functional>
 #include <ostream>
 
-#include "ReliabilityFixtures.h"
+#include "tests/reliability/ReliabilityFixtures.h"
 #include "tests/updater/icc/ProfileChecks.h"
 #include "tests/updater/icc/TestProfiles.h"
 #include "updater/data/MessageTable.h"
