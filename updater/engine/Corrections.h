@@ -24,9 +24,11 @@ inline constexpr int kEngineUnusableSet = kResultUnusableMeasurements;
 // the base profile's prediction (correction grid, for the 35- and 140-colour
 // charts only). `profilePath` is the stored slot path ("Profile folder\\X"),
 // found below workDir without regard to case. The curves go to
-// `buffers.curveBuffer`, the grid to `buffers.gridBuffer`. Returns 0; 20 when the base or CIELAB profile cannot be
-// sampled; 21 when the working grids cannot be obtained; 22 when either set cannot be used (see UsableMeasurementSets)
-// or channels lies outside 1..4. On 20, 21 and 22 neither buffer is written. `mediaWhite` receives the new set's paper
+// `buffers.curveBuffer`, the grid to `buffers.gridBuffer`. Returns 0; 20
+// when the base or CIELAB profile cannot be sampled; 21 when the working
+// grids cannot be obtained; 22 when either set cannot be used (see
+// UsableMeasurementSets) or channels lies outside 1..4. On 20, 21 and 22
+// neither buffer is written. `mediaWhite` receives the new set's paper
 // white as measured in every case.
 [[nodiscard]] int ComputeCorrections(const MeasurementSet& referenceSet, const MeasurementSet& newSet,
                                      const std::string& workDir, const std::string& profilePath, WorkBuffers buffers,
