@@ -96,7 +96,7 @@ void TCalibratorWindow::Button1Click()
     enabled = false;
     timer1.enabled = false;
     windows.calDlg->callerCode = CallerCode();
-    windows.calDlg->form.Show();
+    windows.calDlg->Show();
 }
 
 // Closing the main window ends the program, whichever window asked.
@@ -117,7 +117,7 @@ void TCalibratorWindow::K4Click()
 void TCalibratorWindow::Readings1Click()
 {
     windows.readingsDlg->SetOwner(*this);
-    windows.readingsDlg->form.Show();
+    windows.readingsDlg->Show();
 }
 
 ReadingCounts TCalibratorWindow::Counts() { return {storedReadings, 1}; }

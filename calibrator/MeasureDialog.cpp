@@ -97,7 +97,7 @@ void TMainDlg::FormPaint()
     // instrument's button, or the white tile would be taken for patch 1.
     timer1.enabled = false;
     windows.calDlg->callerCode = CallerCode();
-    windows.calDlg->form.Show();
+    windows.calDlg->Show();
 }
 
 void TMainDlg::FormDestroy()

@@ -158,9 +158,8 @@ void MatchRamps(const RampCurve& rampA, const RampCurve& rampB, std::uint8_t cur
     const auto finite = [](double l, double a, double b) {
         return std::isfinite(l) && std::isfinite(a) && std::isfinite(b);
     };
-    const bool rampFinite = std::all_of(std::begin(byIndex), std::end(byIndex), [&](const Entry& e) {
-        return finite(e.lightness, e.greenRed, e.blueYellow);
-    });
+    const bool rampFinite = std::all_of(std::begin(byIndex), std::end(byIndex),
+                                        [&](const Entry& e) { return finite(e.lightness, e.greenRed, e.blueYellow); });
     Entry sorted[256];
     std::copy(std::begin(byIndex), std::end(byIndex), sorted);
     if (rampFinite) {

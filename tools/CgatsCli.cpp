@@ -7,8 +7,8 @@
 #include "common/FileUtil.h"
 #include "tools/CliCommands.h"
 #include "updater/app/MeasurementFiles.h"
-#include "updater/app/MessageTable.h"
 #include "updater/data/CgatsFile.h"
+#include "updater/data/MessageTable.h"
 
 namespace tvx::cli {
 

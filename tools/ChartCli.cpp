@@ -4,6 +4,7 @@
 
 #include "tools/CliCommands.h"
 #include "updater/data/ChartLayouts.h"
+#include "updater/data/MessageTable.h"
 #include "updater/data/Preferences.h"
 #include "updater/measure/ChartPrint.h"
 
@@ -66,13 +67,13 @@ int Chart(const std::vector<std::string>& args)
             return UsageError("no such chart");
         if ((options.Has("--pdf") && !WriteChartPdf(options.Get("--pdf"), page)) ||
             (options.Has("--tiff") && !WriteChartTiff(options.Get("--tiff"), page))) {
-            std::fprintf(stderr, "Error: Can not read the file.\n");
+            std::fprintf(stderr, "%s\n", kTextCanNotRead);
             return 1;
         }
     }
     if (options.Has("--ti1")) {
         if (!WriteChartTarget(options.Get("--ti1"), preferences->chartKind, *preferences)) {
-            std::fprintf(stderr, "Error: Can not read the file.\n");
+            std::fprintf(stderr, "%s\n", kTextCanNotRead);
             return 1;
         }
     }

@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "tools/CliCommands.h"
-#include "updater/app/MessageTable.h"
+#include "updater/data/MessageTable.h"
 
 namespace tvx::cli {
 

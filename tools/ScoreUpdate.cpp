@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "common/FileUtil.h"
-#include "updater/app/MessageTable.h"
 #include "updater/app/UpdateSession.h"
+#include "updater/data/MessageTable.h"
 
 namespace tvx {
 

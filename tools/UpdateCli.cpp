@@ -8,8 +8,8 @@
 #include "common/FileUtil.h"
 #include "tools/CliCommands.h"
 #include "updater/app/CurvesCsv.h"
-#include "updater/app/MessageTable.h"
 #include "updater/app/UpdateSession.h"
+#include "updater/data/MessageTable.h"
 
 namespace tvx::cli {
 
@@ -30,7 +30,7 @@ public:
     }
     void ShowStatus() override {}
     void CloseStatus() override {}
-    bool ProfileReady(const std::uint8_t* curveBuffer) override
+    bool ProfileReady(CurveView curveBuffer) override
     {
         if (curvesCsv == nullptr || SaveCurvesCsv(*curvesCsv, curveBuffer) == 1) return true;
         ShowMessage(SaveFailureMessage(kTextCanNotRead));

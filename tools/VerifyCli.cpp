@@ -3,8 +3,8 @@
 
 #include "common/FileUtil.h"
 #include "tools/CliCommands.h"
-#include "updater/app/MessageTable.h"
 #include "updater/app/Verify.h"
+#include "updater/data/MessageTable.h"
 
 namespace tvx::cli {
 

@@ -145,6 +145,10 @@ public:
 
 enum class BorderStyle { Single, None, Dialog, ToolWindow };
 
+// A window class derives from Form (TMainForm, TCM1000MeasureDlg35, ...):
+// the window is its form, so the binding, the screenshots and the tests
+// take the window itself wherever a form is asked for, and its handlers
+// reach their controls as (*this)["Button1"].
 class Form {
 public:
     // Every live form is listed in LiveForms(), so a binding shows forms that

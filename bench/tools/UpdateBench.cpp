@@ -68,8 +68,8 @@ int UpdateOnce(const fs::path& dir, int chartKind, bool precise, std::vector<std
     SetDefaultPreferences(preferences);
     preferences.chartKind = chartKind;
     preferences.preciseUpdate = precise ? 1 : 0;
-    std::uint8_t curveBuffer[kCurveBufferSize];
-    std::vector<ColorTriple> gridBuffer(kGridSize);
+    const auto memory = std::make_unique<WorkBufferMemory>();
+    const WorkBuffers buffers = memory->Buffers();
     const std::string outputName = (dir / "Updated.icm").string();
 
     std::FILE* base = std::fopen((dir / "Profile folder" / "EURO").c_str(), "rb");
@@ -78,15 +78,12 @@ int UpdateOnce(const fs::path& dir, int chartKind, bool precise, std::vector<std
     std::FILE* output = open_memstream(&bytes, &length);
     int result = 0;
     if (precise) {
-        result = RunPreciseUpdate(*referenceSet, *newSet, dir.string(), base, output, outputName, curveBuffer,
-                                  gridBuffer.data(), preferences);
+        result = RunPreciseUpdate(*referenceSet, *newSet, dir.string(), base, output, outputName, buffers, preferences);
     } else {
         ColorTriple mediaWhite{};
-        result = ComputeCorrections(*referenceSet, *newSet, dir.string(), profile, curveBuffer, gridBuffer.data(),
-                                    mediaWhite, OptionsOf(preferences));
-        if (result == 0)
-            result = RewriteProfile(curveBuffer, gridBuffer.data(), base, output, outputName, mediaWhite,
+        result = ComputeCorrections(*referenceSet, *newSet, dir.string(), profile, buffers, mediaWhite,
                                     OptionsOf(preferences));
+        if (result == 0) result = RewriteProfile(buffers, base, output, outputName, mediaWhite, OptionsOf(preferences));
     }
     std::fclose(base);
     std::fclose(output);

@@ -14,13 +14,14 @@ namespace {
 using namespace tvx;
 
 struct FixedInputs {
-    std::vector<std::uint8_t> curves = std::vector<std::uint8_t>(2048);
-    std::vector<ColorTriple> grid = std::vector<ColorTriple>(kGridSize);
+    std::vector<std::uint8_t> curves = std::vector<std::uint8_t>(kCurveBufferSize);
+    std::vector<ColorTriple> grid = std::vector<ColorTriple>(kGridBufferSize);
     FixedInputs()
     {
         // Curves that never reach 255 (the inverse's fallback) and
         // corrections large enough to clip.
-        for (int i = 0; i < 2048; ++i) curves[i] = static_cast<std::uint8_t>((i % 256) * (180 + i / 256 * 9) / 255);
+        for (int i = 0; i < kCurveBufferSize; ++i)
+            curves[i] = static_cast<std::uint8_t>((i % 256) * (180 + i / 256 * 9) / 255);
         for (int n = 0; n < kGridSize; ++n) grid[n] = ColorTriple{{float(n % 23) - 11, float(n % 301) - 150, 3.5f}};
     }
 };
@@ -50,7 +51,7 @@ void RewriteThroughFiles(const std::uint8_t* data, std::size_t size, const Prefe
     if (base != nullptr && output != nullptr) {
         const std::tm now{};
         const int result =
-            RewriteProfile(inputs.curves.data(), inputs.grid.data(), base, output, "C:\\Fuzz\\Fuzzed.new.icm",
+            RewriteProfile({CurveView(inputs.curves), GridView(inputs.grid)}, base, output, "C:\\Fuzz\\Fuzzed.new.icm",
                            ColorTriple{{96.4f, 100.0f, 82.5f}}, OptionsOf(prefs), now);
         std::fflush(output);
         if (result == kRewriteOk) CheckUpdated(written, length);

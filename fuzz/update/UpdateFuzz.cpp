@@ -66,8 +66,8 @@ std::unique_ptr<MeasurementSet> ReadNewSet(const std::uint8_t* data, std::size_t
 
 // Rewrites the demo base profile in memory; aborts unless the result is a
 // profile both our reader and LittleCMS accept.
-void RewriteAndCheck(const Demo& demo, const std::uint8_t* curves, const ColorTriple* grid,
-                     const ColorTriple& mediaWhite, const Preferences& preferences)
+void RewriteAndCheck(const Demo& demo, WorkBuffersView buffers, const ColorTriple& mediaWhite,
+                     const Preferences& preferences)
 {
     std::FILE* base = fmemopen(const_cast<std::uint8_t*>(demo.baseProfile.data()), demo.baseProfile.size(), "rb");
     char* written = nullptr;
@@ -76,7 +76,7 @@ void RewriteAndCheck(const Demo& demo, const std::uint8_t* curves, const ColorTr
     if (base == nullptr || output == nullptr) std::abort();
     const std::tm now{};
     const int result =
-        RewriteProfile(curves, grid, base, output, "/tmp/Fuzzed.icm", mediaWhite, OptionsOf(preferences), now);
+        RewriteProfile(buffers, base, output, "/tmp/Fuzzed.icm", mediaWhite, OptionsOf(preferences), now);
     std::fclose(base);
     std::fclose(output);
     if (result != kRewriteOk) std::abort();
@@ -103,14 +103,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto newSet = ReadNewSet(data + fuzz::kOptionBytes, size - fuzz::kOptionBytes);
     if (!newSet) return 0;
 
-    std::vector<std::uint8_t> curves(kCurveBufferSize);
-    std::vector<ColorTriple> grid(kGridSize);
+    const auto memory = std::make_unique<WorkBufferMemory>();
+    const WorkBuffers buffers = memory->Buffers();
     ColorTriple mediaWhite{};
-    const int result = ComputeCorrections(demo.reference, *newSet, demo.dir, kBaseProfile, curves.data(), grid.data(),
-                                          mediaWhite, OptionsOf(preferences));
+    const int result = ComputeCorrections(demo.reference, *newSet, demo.dir, kBaseProfile, buffers, mediaWhite,
+                                          OptionsOf(preferences));
     if (result == kEngineUnusableSet) return 0;
     // The demo profile always samples and memory does not run out here.
     if (result != kEngineOk) std::abort();
-    RewriteAndCheck(demo, curves.data(), grid.data(), mediaWhite, preferences);
+    RewriteAndCheck(demo, buffers, mediaWhite, preferences);
     return 0;
 }

@@ -19,39 +19,39 @@ void AddButton(ui::Form& form, ui::ControlKind kind, const char* name, const cha
 
 }  // namespace
 
-CalDialog::CalDialog(ui::Toolkit& tk, const char* formName, int timerInterval) : form(formName), toolkit(tk)
+CalDialog::CalDialog(ui::Toolkit& tk, const char* formName, int timerInterval) : ui::Form(formName), toolkit(tk)
 {
-    form.caption = "Calibrate Measurement device";
-    form.border = ui::BorderStyle::ToolWindow;
-    form.centered = true;
-    form.clientWidth = 300;
-    form.clientHeight = 110;
+    caption = "Calibrate Measurement device";
+    border = ui::BorderStyle::ToolWindow;
+    centered = true;
+    clientWidth = 300;
+    clientHeight = 110;
 
-    ui::Control& label = form.Add(ui::ControlKind::Label, "Label1", 12, 12, 276, 44);
+    ui::Control& label = Add(ui::ControlKind::Label, "Label1", 12, 12, 276, 44);
     label.transparent = false;
     label.brushColor = ui::clWhite;
     label.fontSize = 10;
 
-    AddButton(form, ui::ControlKind::Button, "Button1", "Calibration", 12);
-    AddButton(form, ui::ControlKind::CloseButton, "BitBtn1", "Done", 110);
-    AddButton(form, ui::ControlKind::Button, "Button2", "Cancel", 208);
-    form["BitBtn1"].enabled = false;
-    form["Button1"].onClick = [this] { Button1Click(); };
-    form["Button2"].onClick = [this] { Button2Click(); };
+    AddButton(*this, ui::ControlKind::Button, "Button1", "Calibration", 12);
+    AddButton(*this, ui::ControlKind::CloseButton, "BitBtn1", "Done", 110);
+    AddButton(*this, ui::ControlKind::Button, "Button2", "Cancel", 208);
+    (*this)["BitBtn1"].enabled = false;
+    (*this)["Button1"].onClick = [this] { Button1Click(); };
+    (*this)["Button2"].onClick = [this] { Button2Click(); };
 
-    timer1 = &form.AddTimer("Timer1", timerInterval, false);
+    timer1 = &AddTimer("Timer1", timerInterval, false);
     timer1->onTimer = [this] { Timer1Timer(); };
     timer1->onModalTick = DiscardButtonPress;
-    form.onShow = [this] { FormShow(); };
-    form.onClose = [this] { FormClose(); };
+    onShow = [this] { FormShow(); };
+    onClose = [this] { FormClose(); };
 }
 
 void CalDialog::FormShow()
 {
-    form["Label1"].caption = "Please calibrate black point.";
-    ui::Control& calibrate = form["Button1"];
-    ui::Control& cancel = form["Button2"];
-    ui::Control& done = form["BitBtn1"];
+    (*this)["Label1"].caption = "Please calibrate black point.";
+    ui::Control& calibrate = (*this)["Button1"];
+    ui::Control& cancel = (*this)["Button2"];
+    ui::Control& done = (*this)["BitBtn1"];
     calibrate.enabled = true;
     calibrate.isDefault = true;
     cancel.enabled = true;
@@ -75,16 +75,16 @@ void CalDialog::Button1Click()
         if (!RunStep("Calibrating black point....", &CalibrateBlack, "Please calibrate white point.",
                      "Black point calibration failed. Please calibrate black point again."))
             return;
-        form["Button1"].isDefault = false;
-        form["BitBtn1"].isDefault = false;
+        (*this)["Button1"].isDefault = false;
+        (*this)["BitBtn1"].isDefault = false;
         step = 1;
     } else if (step == 1) {
         if (!RunStep("Calibrating white point....", &CalibrateWhite, "Finished.",
                      "White point calibration failed. Please calibrate white point again."))
             return;
-        ui::Control& calibrate = form["Button1"];
-        ui::Control& cancel = form["Button2"];
-        ui::Control& done = form["BitBtn1"];
+        ui::Control& calibrate = (*this)["Button1"];
+        ui::Control& cancel = (*this)["Button2"];
+        ui::Control& done = (*this)["BitBtn1"];
         calibrate.enabled = false;
         calibrate.isDefault = false;
         cancel.enabled = false;
@@ -104,17 +104,17 @@ bool CalDialog::RunStep(const char* busyText, int (*calibrate)(), const char* do
     calibrating = true;
     toolkit.Beep();
     toolkit.SetCursor(ui::Cursor::Hourglass);
-    form["Label1"].caption = busyText;
-    form.Repaint();
+    (*this)["Label1"].caption = busyText;
+    Repaint();
     toolkit.ProcessMessages();
     const bool done = calibrate() == 1;
-    form["Label1"].caption = done ? doneText : failText;
+    (*this)["Label1"].caption = done ? doneText : failText;
     toolkit.SetCursor(ui::Cursor::Default);
     calibrating = false;
     return done;
 }
 
-void CalDialog::Button2Click() { form.Close(); }
+void CalDialog::Button2Click() { Close(); }
 
 void CalDialog::ReturnToOpener()
 {
@@ -127,8 +127,8 @@ void CalDialog::ReturnToOpener()
 TCM1000CalDlg::TCM1000CalDlg(ui::Toolkit& toolkit, const std::int32_t& kind)
     : CalDialog(toolkit, "CM1000CalDlg", kTonivexInterval), chartKind(kind)
 {
-    form.stayOnTop = true;
-    form.color = ui::clSilver;
+    stayOnTop = true;
+    color = ui::clSilver;
 }
 
 void TCM1000CalDlg::SetOpener(int chartKind, CalOpener* opener)

@@ -23,13 +23,10 @@ public:
 
 // The dialog itself; the two programs' variants add how they find their
 // opener. Created once, hidden until shown.
-class CalDialog {
+class CalDialog : public ui::Form {
 public:
     virtual ~CalDialog() = default;
-    CalDialog(const CalDialog&) = delete;
-    CalDialog& operator=(const CalDialog&) = delete;
 
-    ui::Form form;
     // 0 before the black calibration, 1 before the white one, 2 when both are done.
     std::int32_t step = 0;
 

@@ -24,14 +24,12 @@ protected:
     ~ReadingsOwner() = default;
 };
 
-class TReadingsDlg {
+class TReadingsDlg : public ui::Form {
 public:
     // withPaper: a second field for the paper's readings.
     TReadingsDlg(ui::Toolkit& toolkit, ReadingsOwner& owner, bool withPaper);
     TReadingsDlg(const TReadingsDlg&) = delete;
     TReadingsDlg& operator=(const TReadingsDlg&) = delete;
-
-    ui::Form form;
 
     // The window the next showing stands over.
     void SetOwner(ReadingsOwner& newOwner) { owner = &newOwner; }

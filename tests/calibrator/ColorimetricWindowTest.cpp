@@ -185,7 +185,7 @@ TEST_F(ColorimetricWindowTest, CalibrationButtonHandsTheInstrumentToTheDialogAnd
     ASSERT_TRUE(ui::UserClick(meas2, meas2["Button1"]));
     EXPECT_FALSE(meas2.enabled);
     EXPECT_FALSE(meas2.timer1.enabled);
-    EXPECT_TRUE(cal.form.visible);
+    EXPECT_TRUE(cal.visible);
     EXPECT_EQ(cal.callerCode, 2);
 
     // Two presses calibrate black, then white; "Done" returns.
@@ -193,7 +193,7 @@ TEST_F(ColorimetricWindowTest, CalibrationButtonHandsTheInstrumentToTheDialogAnd
     cal.Timer1().Tick();
     EXPECT_EQ(fake->Count("CSDLCalibrateBlack"), 1);
     EXPECT_EQ(fake->Count("CSDLCalibrateWhite"), 1);
-    ASSERT_TRUE(ui::UserClick(cal.form, cal.form["BitBtn1"]));
+    ASSERT_TRUE(ui::UserClick(cal, cal["BitBtn1"]));
     EXPECT_TRUE(meas2.enabled);
     EXPECT_TRUE(meas2.timer1.enabled);
     EXPECT_FALSE(Main().timer1.enabled) << "only the visible window polls";
@@ -320,14 +320,14 @@ TEST_F(ColorimetricWindowTest, ReadingsPerPatchAreSetFromTheMenuAndKept)
     TMeas2Dlg& meas2 = program->meas2Dlg();
     TReadingsDlg& dialog = program->readingsDlg();
     ASSERT_TRUE(ui::UserMenuClick(meas2, *meas2.FindMenuItem("Readings1")));
-    ASSERT_TRUE(dialog.form.visible);
+    ASSERT_TRUE(dialog.visible);
     EXPECT_FALSE(meas2.enabled);
     EXPECT_FALSE(meas2.timer1.enabled) << "no reading is taken behind the dialog";
-    EXPECT_EQ(dialog.form["Edit1"].text, "1");
-    EXPECT_EQ(dialog.form.Find("Edit2"), nullptr);
+    EXPECT_EQ(dialog["Edit1"].text, "1");
+    EXPECT_EQ(dialog.Find("Edit2"), nullptr);
 
-    ASSERT_TRUE(ui::UserEdit(dialog.form, dialog.form["Edit1"], "3"));
-    ASSERT_TRUE(ui::UserClick(dialog.form, dialog.form["Button1"]));
+    ASSERT_TRUE(ui::UserEdit(dialog, dialog["Edit1"], "3"));
+    ASSERT_TRUE(ui::UserClick(dialog, dialog["Button1"]));
     EXPECT_TRUE(meas2.enabled);
     EXPECT_TRUE(meas2.timer1.enabled);
     EXPECT_EQ(ReadLines(folder / "Mirelset.ini"), (std::vector<std::string>{"1\r", "3\r"}));
@@ -335,8 +335,8 @@ TEST_F(ColorimetricWindowTest, ReadingsPerPatchAreSetFromTheMenuAndKept)
 
     // Back to 1: the file is the one line it always was, the line empty.
     ASSERT_TRUE(ui::UserMenuClick(meas2, *meas2.FindMenuItem("Readings1")));
-    ASSERT_TRUE(ui::UserEdit(dialog.form, dialog.form["Edit1"], "1"));
-    ASSERT_TRUE(ui::UserClick(dialog.form, dialog.form["Button1"]));
+    ASSERT_TRUE(ui::UserEdit(dialog, dialog["Edit1"], "1"));
+    ASSERT_TRUE(ui::UserClick(dialog, dialog["Button1"]));
     EXPECT_EQ(testing::FileText(folder / "Mirelset.ini"), "1\r\n");
     EXPECT_EQ(meas2["ReadingsLabel"].caption, "");
     EXPECT_TRUE(toolkit.MessageTexts().empty());

@@ -19,19 +19,19 @@ TEST_F(MireltaTest, FirstRunFindsTheInstrumentOnPort3StoresItAndCalibratesOnce)
     EXPECT_TRUE(toolkit.messages.empty());
 
     TMainDlg& main = program->mainDlg();
-    EXPECT_FALSE(program->calDlg().form.visible);
+    EXPECT_FALSE(program->calDlg().visible);
     main.FormPaint();
-    EXPECT_TRUE(program->calDlg().form.visible);
+    EXPECT_TRUE(program->calDlg().visible);
     EXPECT_EQ(program->calDlg().callerCode, 1);
     EXPECT_FALSE(main.enabled);
     EXPECT_FALSE(main.timer1.enabled) << "only the dialog polls the button";
 
     // Closing the dialog hands control back; later paints do not reopen it.
-    ASSERT_TRUE(ui::UserClose(program->calDlg().form));
+    ASSERT_TRUE(ui::UserClose(program->calDlg()));
     EXPECT_TRUE(main.enabled);
     EXPECT_TRUE(main.timer1.enabled);
     main.FormPaint();
-    EXPECT_FALSE(program->calDlg().form.visible);
+    EXPECT_FALSE(program->calDlg().visible);
 
     // The next run opens port 3 at once and needs no calibration.
     program.reset();
@@ -40,7 +40,7 @@ TEST_F(MireltaTest, FirstRunFindsTheInstrumentOnPort3StoresItAndCalibratesOnce)
     StartProgram();
     EXPECT_EQ(fake->InitPorts(), std::vector<int>{3});
     program->mainDlg().FormPaint();
-    EXPECT_FALSE(program->calDlg().form.visible);
+    EXPECT_FALSE(program->calDlg().visible);
     EXPECT_TRUE(program->mainDlg().enabled);
 }
 
@@ -92,7 +92,7 @@ TEST_F(MireltaTest, NoInstrumentShowsTheDeviceErrorAndEndsTheProgram)
     toolkit.terminated = false;
     program->mainDlg().FormPaint();
     EXPECT_TRUE(toolkit.terminated);
-    EXPECT_FALSE(program->calDlg().form.visible);
+    EXPECT_FALSE(program->calDlg().visible);
     EXPECT_EQ(fake->Count("CSDLSetMesData"), 0);
 
     // Every failed open closed its own connection; the end closes nothing more.
@@ -123,9 +123,8 @@ TEST_F(MireltaTest, StartUpCreatesTheWindowsInOrderAndShowsOnlyTheMainWindow)
     const auto& forms = ui::LiveForms();
     ASSERT_EQ(forms.size(), before + 6) << "the splash is gone";
     std::vector<ui::Form*> created(forms.end() - 6, forms.end());
-    EXPECT_EQ(created,
-              (std::vector<ui::Form*>{&program->mainDlg(), &program->calDlg().form, &program->openingDlg(),
-                                      &program->meas2Dlg(), &program->meas3Dlg(), &program->readingsDlg().form}));
+    EXPECT_EQ(created, (std::vector<ui::Form*>{&program->mainDlg(), &program->calDlg(), &program->openingDlg(),
+                                               &program->meas2Dlg(), &program->meas3Dlg(), &program->readingsDlg()}));
     for (ui::Form* form : created) EXPECT_EQ(form->visible, form == &program->mainDlg()) << form->name;
     EXPECT_GE(toolkit.processMessagesCalls, 1) << "the splash was painted";
     for (ui::Form* form : {static_cast<ui::Form*>(&program->mainDlg()), static_cast<ui::Form*>(&program->meas2Dlg()),

@@ -156,19 +156,21 @@ TEST(ColorConvTest, MatchRampsAgreesWithNearestRampEntryOnRoughRamps)
     FillRamp(smooth);
     for (int i = 0; i < 256; ++i) {
         const ColorTriple& s = smooth[i];
-        noisy[i] = ColorTriple{{s[0] * (0.9f + 0.2f * next()), s[1] * (0.9f + 0.2f * next()), s[2] * (0.9f + 0.2f * next())}};
+        noisy[i] =
+            ColorTriple{{s[0] * (0.9f + 0.2f * next()), s[1] * (0.9f + 0.2f * next()), s[2] * (0.9f + 0.2f * next())}};
         repeats[i] = smooth[i / 8 * 8];
         reversed[i] = smooth[255 - i];
     }
     std::copy(std::begin(noisy), std::end(noisy), std::begin(broken));
     broken[40][1] = std::nanf("");
-    const RampCurve* const cases[][2] = {{&noisy, &smooth}, {&smooth, &noisy}, {&repeats, &noisy},
+    const RampCurve* const cases[][2] = {{&noisy, &smooth},  {&smooth, &noisy},   {&repeats, &noisy},
                                          {&noisy, &repeats}, {&reversed, &noisy}, {&broken, &smooth},
                                          {&smooth, &broken}};
     for (const auto& c : cases) {
         std::uint8_t curve[256];
         MatchRamps(*c[0], *c[1], curve);
-        for (int i = 0; i < 256; ++i) ASSERT_EQ(curve[i], NearestRampEntry(*c[0], (*c[1])[i])) << (&c - cases) << " " << i;
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ(curve[i], NearestRampEntry(*c[0], (*c[1])[i])) << (&c - cases) << " " << i;
     }
 }
 

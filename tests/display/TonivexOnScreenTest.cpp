@@ -101,9 +101,9 @@ TEST_F(TonivexOnScreen, FirstRunMeasuresThe35ColourChartAndUpdatesTheProfile)
 
     // First run: the measuring window asks for the instrument calibration.
     ChartMeasureWindow& measure = program->measure35;
-    ui::Form& cal = program->calDlg.form;
+    ui::Form& cal = program->calDlg;
     ASSERT_TRUE(Click(main, "Button7"));
-    ASSERT_TRUE(WaitUntil([&] { return Visible(measure.form) && Visible(cal); }));
+    ASSERT_TRUE(WaitUntil([&] { return Visible(measure) && Visible(cal); }));
     Idle(500);
     {
         SCOPED_TRACE("calibration dialog open");
@@ -112,7 +112,7 @@ TEST_F(TonivexOnScreen, FirstRunMeasuresThe35ColourChartAndUpdatesTheProfile)
                   "Please calibrate black point.");
         EXPECT_GT(Shown(cal), 0.97);
         EXPECT_EQ(Shows(cal), 1);
-        EXPECT_EQ(Shows(measure.form), 1);
+        EXPECT_EQ(Shows(measure), 1);
     }
     ASSERT_TRUE(Click(cal, "Button1"));
     ASSERT_TRUE(WaitUntil([&] { return cal["Label1"].caption == "Please calibrate white point."; }));
@@ -124,45 +124,45 @@ TEST_F(TonivexOnScreen, FirstRunMeasuresThe35ColourChartAndUpdatesTheProfile)
         SCOPED_TRACE("measuring window waiting for the first patch");
         Idle(300);
         EXPECT_LT(CpuWhileIdle(2000), kIdleCpu);
-        EXPECT_GT(Shown(measure.form), 0.97);
-        EXPECT_EQ(Shows(measure.form), 1);
+        EXPECT_GT(Shown(measure), 0.97);
+        EXPECT_EQ(Shows(measure), 1);
         // The count, the wide mark on the first patch, the cross on the others.
-        EXPECT_EQ(LabelText(measure.form, "CountLabel"), "0 of 35 measured");
-        EXPECT_EQ(ScreenPixel(measure.form, "Shape1", 1, 1), Rgb(ui::clBlue));
-        EXPECT_EQ(ScreenPixel(measure.form, "Shape2", 1, 1), Rgb(ui::clWhite));
-        EXPECT_EQ(ScreenPixel(measure.form, "Shape2", 0, 0), Rgb(ui::clBlack));
-        EXPECT_EQ(ScreenPixel(measure.form, "Shape2", 3, 3), Rgb(ui::clSilver)) << "no cross on an unread patch";
+        EXPECT_EQ(LabelText(measure, "CountLabel"), "0 of 35 measured");
+        EXPECT_EQ(ScreenPixel(measure, "Shape1", 1, 1), Rgb(ui::clBlue));
+        EXPECT_EQ(ScreenPixel(measure, "Shape2", 1, 1), Rgb(ui::clWhite));
+        EXPECT_EQ(ScreenPixel(measure, "Shape2", 0, 0), Rgb(ui::clBlack));
+        EXPECT_EQ(ScreenPixel(measure, "Shape2", 3, 3), Rgb(ui::clSilver)) << "no cross on an unread patch";
     }
 
     // "Cancel" asks first; the question stays above the measuring window.
-    ASSERT_TRUE(Click(measure.form, "Button2"));
+    ASSERT_TRUE(Click(measure, "Button2"));
     ASSERT_TRUE(WaitUntil([] { return ModalBox() != nullptr; }));
     Idle(1500);
     EXPECT_GT(ModalShown(), 0.97) << "the question is covered";
     ASSERT_TRUE(KeysToModal("Return"));
-    ASSERT_TRUE(WaitUntil([&] { return !Visible(measure.form); }));
+    ASSERT_TRUE(WaitUntil([&] { return !Visible(measure); }));
 
     // Now the instrument's button is pressed at every poll; ticks are made
     // short so the 35 patches take seconds, not half a minute.
     SetPresses(true);
     OnGui([&] { measure.Timer1().interval = 100; });
     ASSERT_TRUE(Click(main, "Button7"));
-    ASSERT_TRUE(WaitUntil([&] { return Visible(measure.form) && measure.remaining == 0; }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return Visible(measure) && measure.remaining == 0; }, 30000));
     EXPECT_FALSE(OnGui([&] { return Visible(cal); })) << "the calibration is asked for on the first run only";
-    EXPECT_EQ(Shows(measure.form), 2);
-    EXPECT_GT(Shown(measure.form), 0.97) << "patches not painted in their colours";
-    EXPECT_EQ(LabelText(measure.form, "CountLabel"), "35 of 35 measured");
+    EXPECT_EQ(Shows(measure), 2);
+    EXPECT_GT(Shown(measure), 0.97) << "patches not painted in their colours";
+    EXPECT_EQ(LabelText(measure, "CountLabel"), "35 of 35 measured");
     {
         SCOPED_TRACE("read patches: the current one marked in its contrasting colour, no crosses");
         const auto [currentPen, secondFill] = OnGui([&] {
             return std::pair{measure.shapes[0]->penColor, measure.shapes[1]->brushColor};
         });
-        EXPECT_EQ(ScreenPixel(measure.form, "Shape1", 1, 1), Rgb(currentPen));
-        EXPECT_EQ(ScreenPixel(measure.form, "Shape2", 3, 3), Rgb(secondFill));
+        EXPECT_EQ(ScreenPixel(measure, "Shape1", 1, 1), Rgb(currentPen));
+        EXPECT_EQ(ScreenPixel(measure, "Shape2", 3, 3), Rgb(secondFill));
     }
 
     // While the Save chooser is open, presses take no reading.
-    ASSERT_TRUE(Click(measure.form, "Button4"));
+    ASSERT_TRUE(Click(measure, "Button4"));
     ASSERT_TRUE(WaitUntil([] { return ModalBox() != nullptr; }));
     struct Readings {
         int current = 0;
@@ -182,8 +182,8 @@ TEST_F(TonivexOnScreen, FirstRunMeasuresThe35ColourChartAndUpdatesTheProfile)
     ASSERT_TRUE(WaitUntil([&] { return measure.saved == 1; }));
     EXPECT_TRUE(fs::is_regular_file(folder / "today-35.txt"));
 
-    ASSERT_TRUE(Click(measure.form, "Button3"));
-    ASSERT_TRUE(WaitUntil([&] { return !Visible(measure.form); }));
+    ASSERT_TRUE(Click(measure, "Button3"));
+    ASSERT_TRUE(WaitUntil([&] { return !Visible(measure); }));
     EXPECT_NE(OnGui([&] { return main["Label2"].caption; }).find("today-35"), std::string::npos);
     EXPECT_EQ(OnGui([&] { return main.NewSet().count; }), 35);
 
@@ -243,7 +243,7 @@ TEST_F(TonivexOnScreen, FirstRunMeasuresThe35ColourChartAndUpdatesTheProfile)
 TEST_F(TonivexOnScreen, CustomChartSetupOpensPaintedAndCancels)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
-    ui::Form& setup = program->variableChart.form;
+    ui::Form& setup = program->variableChart;
     ASSERT_TRUE(ClickMenu(program->main, "Preference", "Custom Chart"));
     ASSERT_TRUE(WaitUntil([&] { return Visible(setup); }));
     Idle(300);

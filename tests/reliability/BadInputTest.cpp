@@ -11,7 +11,7 @@
 
 #include "ReliabilityFixtures.h"
 #include "calibrator/PortSetting.h"
-#include "updater/app/MessageTable.h"
+#include "updater/data/MessageTable.h"
 
 namespace tvx::reliability {
 namespace {

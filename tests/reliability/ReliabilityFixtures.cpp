@@ -43,7 +43,7 @@ std::string BinaryNoise(std::size_t size)
     return bytes;
 }
 
-UpdateFolder::UpdateFolder(const fs::path& dir) : dir(dir), grid(kGridSize)
+UpdateFolder::UpdateFolder(const fs::path& dir) : dir(dir)
 {
     const fs::path profileFolder = dir / "Profile folder";
     fs::create_directories(profileFolder);
@@ -65,7 +65,7 @@ UpdateFolder::UpdateFolder(const fs::path& dir) : dir(dir), grid(kGridSize)
 
 UpdateOutcome UpdateFolder::Run()
 {
-    UpdateState state{dir.string(), referenceSet.get(), newSet.get(), &preferences, &table, curves.data(), grid.data()};
+    UpdateState state{dir.string(), referenceSet.get(), newSet.get(), &preferences, &table, buffers->Buffers()};
     return RunUpdateCommand(state, host);
 }
 

@@ -47,8 +47,7 @@ public:
     BaseProfileTable table;
     std::unique_ptr<MeasurementSet> referenceSet = std::make_unique<MeasurementSet>();
     std::unique_ptr<MeasurementSet> newSet = std::make_unique<MeasurementSet>();
-    std::vector<std::uint8_t> curves = std::vector<std::uint8_t>(2048);
-    std::vector<ColorTriple> grid;
+    std::unique_ptr<WorkBufferMemory> buffers = std::make_unique<WorkBufferMemory>();
     testing::RecordingUpdateHost host;
 };
 

@@ -8,7 +8,7 @@ namespace tvx {
 
 namespace {
 
-int WriteCurvesCsv(std::FILE* file, const std::uint8_t* curveBuffer)
+int WriteCurvesCsv(std::FILE* file, CurveView curveBuffer)
 {
     std::fputs("input,C0,M0,Y0,K0,C1,M1,Y1,K1\n", file);
     for (int i = 0; i < 256; ++i) {
@@ -21,7 +21,7 @@ int WriteCurvesCsv(std::FILE* file, const std::uint8_t* curveBuffer)
 
 }  // namespace
 
-int SaveCurvesCsv(const std::string& path, const std::uint8_t* curveBuffer)
+int SaveCurvesCsv(const std::string& path, CurveView curveBuffer)
 {
     return SaveFileAtomically(path, [curveBuffer](std::FILE* file) { return WriteCurvesCsv(file, curveBuffer); });
 }

@@ -3,14 +3,15 @@
 // "Save curves...".
 #pragma once
 
-#include <cstdint>
 #include <string>
+
+#include "updater/data/WorkBuffers.h"
 
 namespace tvx {
 
 // Header "input,C0,M0,Y0,K0,C1,M1,Y1,K1", then one row per input value 0 to
-// 255 from `curveBuffer` (2048 bytes), saved atomically to `path`; 1 on
-// success, 0 with the reason in LastSaveFailure().
-int SaveCurvesCsv(const std::string& path, const std::uint8_t* curveBuffer);
+// 255 from `curveBuffer`, saved atomically to `path`; 1 on success, 0 with
+// the reason in LastSaveFailure().
+int SaveCurvesCsv(const std::string& path, CurveView curveBuffer);
 
 }  // namespace tvx

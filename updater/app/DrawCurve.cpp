@@ -4,7 +4,7 @@
 
 #include "common/FileUtil.h"
 #include "updater/app/CurvesCsv.h"
-#include "updater/app/MessageTable.h"
+#include "updater/data/MessageTable.h"
 
 namespace tvx {
 
@@ -102,7 +102,7 @@ int TDrawCurveDlg::PlotArea::GridY(int percent) const { return bottom - int(perc
 int TDrawCurveDlg::PlotArea::ColumnOf(int entry) const { return entry * (right - left) / 255; }
 int TDrawCurveDlg::PlotArea::RowOf(int value) const { return value * (bottom - top) / 255; }
 
-TDrawCurveDlg::TDrawCurveDlg(ui::Toolkit& tk, ui::Form& mainForm, const std::uint8_t* curves,
+TDrawCurveDlg::TDrawCurveDlg(ui::Toolkit& tk, ui::Form& mainForm, std::optional<CurveView> curves,
                              const Preferences& settings)
     : ui::Form("DrawCurveDlg"), toolkit(tk), mainWindow(mainForm), curveBuffer(curves), preferences(settings)
 {
@@ -124,7 +124,7 @@ TDrawCurveDlg::TDrawCurveDlg(ui::Toolkit& tk, ui::Form& mainForm, const std::uin
     ok.isDefault = true;
     ok.onClick = [this] { Button1Click(); };
     ui::Control& save = (*this)["Button2"];
-    save.enabled = curveBuffer != nullptr;
+    save.enabled = curveBuffer.has_value();
     save.onClick = [this] { Button2Click(); };
 
     onPaint = [this](ui::Canvas& canvas) { FormPaint(canvas); };
@@ -174,7 +174,7 @@ void TDrawCurveDlg::Button2Click()
                                         .overwritePrompt = true};
     std::string path;
     if (!toolkit.RunSaveDialog(chooser, path)) return;
-    if (SaveCurvesCsv(path, curveBuffer) != 1) toolkit.ShowMessage(SaveFailureMessage(kTextCanNotRead));
+    if (SaveCurvesCsv(path, *curveBuffer) != 1) toolkit.ShowMessage(SaveFailureMessage(kTextCanNotRead));
 }
 
 void TDrawCurveDlg::FormClose() { mainWindow.enabled = true; }
@@ -214,7 +214,7 @@ void TDrawCurveDlg::DrawCurves(ui::Canvas& canvas, const PlotArea& plot) const
     } labels[kInkCount];
 
     for (int c = 0; c < channels; ++c) {
-        const std::uint8_t* curve = curveBuffer + (set * kInkCount + c) * kCurveLength;
+        const std::uint8_t* curve = curveBuffer->data() + (set * kInkCount + c) * kCurveLength;
         const int threshold = int(kInks[c].labelFraction * 255);
         Stroke(canvas, kInks[c], [&] {
             canvas.MoveTo(plot.left, plot.bottom);

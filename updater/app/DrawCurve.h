@@ -2,19 +2,20 @@
 // output on a 0-100 % grid, shown after a successful update.
 #pragma once
 
-#include <cstdint>
+#include <optional>
 
 #include "ui/Ui.h"
 #include "updater/data/Preferences.h"
+#include "updater/data/WorkBuffers.h"
 
 namespace tvx {
 
 class TDrawCurveDlg : public ui::Form {
 public:
-    // `curveBuffer` (2048 bytes, may be null when it could not be allocated)
-    // and `preferences` are read at every paint and must outlive the view;
-    // `mainWindow` is disabled while the view is up.
-    TDrawCurveDlg(ui::Toolkit& toolkit, ui::Form& mainWindow, const std::uint8_t* curveBuffer,
+    // `curveBuffer` (none when it could not be allocated) and `preferences`
+    // are read at every paint and must outlive the view; `mainWindow` is
+    // disabled while the view is up.
+    TDrawCurveDlg(ui::Toolkit& toolkit, ui::Form& mainWindow, std::optional<CurveView> curveBuffer,
                   const Preferences& preferences);
 
     void FormPaint(ui::Canvas& canvas);
@@ -41,7 +42,7 @@ private:
 
     ui::Toolkit& toolkit;
     ui::Form& mainWindow;
-    const std::uint8_t* curveBuffer;
+    std::optional<CurveView> curveBuffer;
     const Preferences& preferences;
 };
 

@@ -9,12 +9,12 @@
 #include "updater/app/ChartCheck.h"
 #include "updater/app/MeasuredChartUpdate.h"
 #include "updater/app/MeasurementFiles.h"
-#include "updater/app/MessageTable.h"
 #include "updater/app/Opening.h"
 #include "updater/app/StatusD.h"
 #include "updater/app/UpdateCommand.h"
 #include "updater/app/UpdateReport.h"
 #include "updater/data/CgatsFile.h"
+#include "updater/data/MessageTable.h"
 #include "updater/measure/ChartPrint.h"
 #include "updater/measure/SaveMeasurement.h"
 
@@ -79,6 +79,12 @@ TMainForm::TMainForm(ui::Toolkit& toolkitService) : ui::Form("MainForm"), toolki
 }
 
 TMainForm::~TMainForm() { FormDestroy(); }
+
+std::optional<CurveView> TMainForm::CurveBuffer() const
+{
+    if (!session.workBuffers) return std::nullopt;
+    return CurveView(session.workBuffers->curveBuffer);
+}
 
 void TMainForm::BuildWindow()
 {
@@ -210,15 +216,14 @@ void TMainForm::FormDestroy()
     destroyed = true;
     if (started && WritePreferenceFile(preferences, session.workDir) != 1)
         toolkit.ShowMessage(SaveFailureMessage(kTextPreferenceFile));
-    session.gridBuffer.reset();
-    session.curveBuffer.reset();
+    session.workBuffers.reset();
 }
 
 // "Update Profile": the shared update command, with the status window
 // and, on success, the tone-curve view.
 void TMainForm::Button3Click()
 {
-    if (!session.gridBuffer || !session.curveBuffer) {
+    if (!session.workBuffers) {
         toolkit.ShowMessage(MessageText(kResultNoMemory));
         return;
     }

@@ -3,7 +3,7 @@
 // every command of its buttons and menus.
 #pragma once
 
-#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,8 +64,8 @@ public:
     const std::string& WorkDir() const { return session.workDir; }
     MeasurementSet& ReferenceSet() { return session.referenceSet; }
     const BaseProfileTable& BaseProfiles() const { return session.baseProfiles; }
-    // Null when it could not be allocated.
-    const std::uint8_t* CurveBuffer() const { return session.curveBuffer.get(); }
+    // None when it could not be allocated.
+    std::optional<CurveView> CurveBuffer() const;
 
 private:
     // A CGATS file is read for the selected chart into newSet, or its

@@ -6,8 +6,8 @@
 
 #include "common/FilePtr.h"
 #include "common/FileUtil.h"
-#include "updater/app/MessageTable.h"
 #include "updater/data/MeasuredChart.h"
+#include "updater/data/MessageTable.h"
 #include "updater/engine/Sampling.h"
 
 namespace tvx {

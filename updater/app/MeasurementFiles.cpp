@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "updater/app/MessageTable.h"
 #include "updater/data/CgatsFile.h"
+#include "updater/data/MessageTable.h"
 
 namespace tvx {
 

@@ -18,8 +18,8 @@ bool UsesPreciseUpdate(const Preferences& preferences)
 }
 
 int RunPreciseUpdate(const MeasurementSet& referenceSet, const MeasurementSet& newSet, const std::string& workDir,
-                     std::FILE* baseProfile, std::FILE* output, const std::string& outputFileName,
-                     std::uint8_t* curveBuffer, ColorTriple* gridBuffer, const Preferences& preferences)
+                     std::FILE* baseProfile, std::FILE* output, const std::string& outputFileName, WorkBuffers buffers,
+                     const Preferences& preferences)
 {
     const UpdateOptions options = OptionsOf(preferences);
     ProfileImage base;
@@ -27,7 +27,7 @@ int RunPreciseUpdate(const MeasurementSet& referenceSet, const MeasurementSet& n
     ProfileImage stage1;
     // The intermediate profile is sampled from memory: it is never a file
     // the user could see or that could be left behind.
-    const PatchSampler sampler = [&](const std::uint8_t* curves, const MeasurementSet& patches, ColorTriple* xyz) {
+    const PatchSampler sampler = [&](CurveView curves, const MeasurementSet& patches, ColorTriple* xyz) {
         if (!readable || BuildStage1Image(curves, base, stage1, options) != kRewriteOk) return -1;
         std::vector<std::uint8_t> bytes;
         if (WriteProfileImage(stage1, bytes) != kImageOk) return -1;
@@ -35,10 +35,9 @@ int RunPreciseUpdate(const MeasurementSet& referenceSet, const MeasurementSet& n
                                              patches.count, xyz);
     };
     ColorTriple mediaWhite{};
-    const int engine =
-        ComputeCorrectionsPrecise(referenceSet, newSet, sampler, curveBuffer, gridBuffer, mediaWhite, options);
+    const int engine = ComputeCorrectionsPrecise(referenceSet, newSet, sampler, buffers, mediaWhite, options);
     if (engine != kEngineOk) return engine;
-    return RewritePreciseProfile(curveBuffer, gridBuffer, stage1, output, outputFileName, mediaWhite, options);
+    return RewritePreciseProfile(buffers, stage1, output, outputFileName, mediaWhite, options);
 }
 
 }  // namespace tvx

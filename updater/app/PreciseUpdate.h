@@ -3,13 +3,12 @@
 // against that intermediate profile and applied to its grids.
 #pragma once
 
-#include <cstdint>
 #include <cstdio>
 #include <string>
 
-#include "color/ColorTriple.h"
 #include "updater/data/MeasurementSet.h"
 #include "updater/data/Preferences.h"
+#include "updater/data/WorkBuffers.h"
 
 namespace tvx {
 
@@ -19,13 +18,13 @@ namespace tvx {
 bool UsesPreciseUpdate(const Preferences& preferences);
 
 // Engine and rewrite of the precise update. `baseProfile` is open for
-// reading at its start, `output` for writing and empty; `curveBuffer` and
-// `gridBuffer` receive the curves and the grid as in the standard update.
+// reading at its start, `output` for writing and empty; `buffers` receives
+// the curves and the grid as in the standard update.
 // Returns 0, an engine result (20 when the base profile cannot be read or
 // its intermediate profile cannot be sampled, 21, 22) or a rewriter result
 // (14, 37).
 int RunPreciseUpdate(const MeasurementSet& referenceSet, const MeasurementSet& newSet, const std::string& workDir,
-                     std::FILE* baseProfile, std::FILE* output, const std::string& outputFileName,
-                     std::uint8_t* curveBuffer, ColorTriple* gridBuffer, const Preferences& preferences);
+                     std::FILE* baseProfile, std::FILE* output, const std::string& outputFileName, WorkBuffers buffers,
+                     const Preferences& preferences);
 
 }  // namespace tvx

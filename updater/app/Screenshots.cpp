@@ -78,8 +78,8 @@ bool RenderMeasureWindows(ui::QtApplication& app, const ScreenshotForms& forms, 
     for (int kind = 0; kind < 3; ++kind) {
         ChartMeasureWindow& window = *forms.measure[kind];
         window.ShowPreview(kind == 1 ? std::span<const ColorTriple>(readings) : std::span<const ColorTriple>());
-        ok = Render(app, window.form, dir, names[kind]) && ok;
-        window.form.visible = false;
+        ok = Render(app, window, dir, names[kind]) && ok;
+        window.visible = false;
         window.Timer1().enabled = false;
     }
     forms.customChart->Show();

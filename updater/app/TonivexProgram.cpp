@@ -17,11 +17,11 @@ TonivexProgram::TonivexProgram(ui::Toolkit& toolkit)
     windows.status = &status;
     windows.curveView = &drawCurve;
     windows.report = &report;
-    windows.measure[kCustomChart] = &measure6.form;
-    windows.measure[kChart35] = &measure35.form;
-    windows.measure[kChart140] = &measure140.form;
-    windows.customChart = &variableChart.form;
-    windows.readings = &readings.form;
+    windows.measure[kCustomChart] = &measure6;
+    windows.measure[kChart35] = &measure35;
+    windows.measure[kChart140] = &measure140;
+    windows.customChart = &variableChart;
+    windows.readings = &readings;
     main.SetWindows(windows);
 }
 

@@ -7,8 +7,8 @@
 #include "common/FilePtr.h"
 #include "common/FileUtil.h"
 #include "updater/app/MeasuredChartUpdate.h"
-#include "updater/app/MessageTable.h"
 #include "updater/app/PreciseUpdate.h"
+#include "updater/data/MessageTable.h"
 #include "updater/engine/Corrections.h"
 #include "updater/icc/Rewriter.h"
 
@@ -96,19 +96,19 @@ UpdateOutcome RunUpdateCommand(UpdateState& state, UpdateHost& host)
         statusShown = true;
         if (UsesPreciseUpdate(preferences)) {
             result = RunPreciseUpdate(*state.referenceSet, *state.newSet, state.workDir, baseProfile.get(), output,
-                                      outputPath, state.curveBuffer, state.gridBuffer, preferences);
+                                      outputPath, state.buffers, preferences);
         } else {
             ColorTriple mediaWhite{};
             result = ComputeCorrections(*state.referenceSet, *state.newSet, state.workDir,
-                                        state.baseProfiles->profilePath[slot], state.curveBuffer, state.gridBuffer,
-                                        mediaWhite, OptionsOf(preferences));
+                                        state.baseProfiles->profilePath[slot], state.buffers, mediaWhite,
+                                        OptionsOf(preferences));
             // The rewriter would otherwise build a profile from stale buffers.
             if (result != 0) return 0;
-            result = RewriteProfile(state.curveBuffer, state.gridBuffer, baseProfile.get(), output, outputPath,
-                                    mediaWhite, OptionsOf(preferences));
+            result = RewriteProfile(state.buffers, baseProfile.get(), output, outputPath, mediaWhite,
+                                    OptionsOf(preferences));
         }
         if (result != 0) return 0;
-        declined = !host.ProfileReady(state.curveBuffer);
+        declined = !host.ProfileReady(state.buffers.curveBuffer);
         return declined ? 0 : 1;
     });
     if (statusShown) host.CloseStatus();

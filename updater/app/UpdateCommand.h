@@ -2,12 +2,11 @@
 // the command-line tool run it, so checks, order and messages are the same.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
-#include "color/ColorTriple.h"
 #include "updater/data/MeasurementSet.h"
 #include "updater/data/Preferences.h"
+#include "updater/data/WorkBuffers.h"
 
 namespace tvx {
 
@@ -22,9 +21,9 @@ public:
     virtual void ShowStatus() = 0;
     virtual void CloseStatus() = 0;
     // Called when the new profile is complete but not yet saved, with the
-    // tone curves it was made with (2048 bytes). False stops the update
-    // without saving the profile, after the host has shown why.
-    virtual bool ProfileReady(const std::uint8_t* curveBuffer)
+    // tone curves it was made with. False stops the update without saving
+    // the profile, after the host has shown why.
+    virtual bool ProfileReady(CurveView curveBuffer)
     {
         (void)curveBuffer;
         return true;
@@ -40,8 +39,7 @@ struct UpdateState {
     const MeasurementSet* newSet;
     const Preferences* preferences;
     const BaseProfileTable* baseProfiles;
-    std::uint8_t* curveBuffer;  // 2048 bytes
-    ColorTriple* gridBuffer;    // 14641 entries
+    WorkBuffers buffers;
     // The measured chart's own reference; null or empty: the base
     // profile's prediction stands in (MeasuredChartUpdate.h).
     const MeasurementSet* chartReference = nullptr;

@@ -2,9 +2,6 @@
 
 #include <new>
 
-#include "color/Lattice.h"
-#include "updater/engine/Corrections.h"
-
 namespace tvx {
 
 int StartUpdateSession(UpdateSession& session, const std::string& workDir, PreferenceSource source)
@@ -26,19 +23,14 @@ int StartUpdateSession(UpdateSession& session, const std::string& workDir, Prefe
 
 bool AllocateWorkBuffers(UpdateSession& session)
 {
-    // Zeroed, so that nothing an update leaves unwritten depends on chance.
-    session.gridBuffer.reset(new (std::nothrow) ColorTriple[kGridSize]());
-    session.curveBuffer.reset(new (std::nothrow) std::uint8_t[kCurveBufferSize]());
-    if (session.gridBuffer && session.curveBuffer) return true;
-    session.gridBuffer.reset();
-    session.curveBuffer.reset();
-    return false;
+    session.workBuffers.reset(new (std::nothrow) WorkBufferMemory());
+    return session.workBuffers != nullptr;
 }
 
 UpdateState SessionUpdateState(UpdateSession& session)
 {
-    UpdateState state{session.workDir,       &session.referenceSet,     &session.newSet,         &session.preferences,
-                      &session.baseProfiles, session.curveBuffer.get(), session.gridBuffer.get()};
+    UpdateState state{session.workDir,      &session.referenceSet, &session.newSet,
+                      &session.preferences, &session.baseProfiles, session.workBuffers->Buffers()};
     state.chartReference = &session.chartReference;
     return state;
 }

@@ -3,15 +3,14 @@
 // one update. One set-up, so all three start from the same state.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "color/ColorTriple.h"
 #include "updater/app/UpdateCommand.h"
 #include "updater/data/MeasurementSet.h"
 #include "updater/data/Preferences.h"
+#include "updater/data/WorkBuffers.h"
 
 namespace tvx {
 
@@ -24,8 +23,7 @@ struct UpdateSession {
     BaseProfileTable baseProfiles;
     std::vector<std::string> baseProfileNames;  // what the base profile selector lists
     // Null until AllocateWorkBuffers succeeded.
-    std::unique_ptr<std::uint8_t[]> curveBuffer;
-    std::unique_ptr<ColorTriple[]> gridBuffer;
+    std::unique_ptr<WorkBufferMemory> workBuffers;
 };
 
 enum class PreferenceSource { Defaults, WorkingFolder };
@@ -36,10 +34,10 @@ enum class PreferenceSource { Defaults, WorkingFolder };
 // has none. 1 when the folder's list was read, else 0.
 int StartUpdateSession(UpdateSession& session, const std::string& workDir, PreferenceSource source);
 
-// False when the memory cannot be had; both buffers are null then.
+// False when the memory cannot be had; workBuffers is null then.
 [[nodiscard]] bool AllocateWorkBuffers(UpdateSession& session);
 
-// The update command's view of the session.
+// The update command's view of the session, once its work buffers are there.
 UpdateState SessionUpdateState(UpdateSession& session);
 
 }  // namespace tvx

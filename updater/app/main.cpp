@@ -41,7 +41,7 @@ int RunProgram(ui::QtApplication& app, const std::string& screenshotDir)
                                     &windows.status,
                                     &windows.drawCurve,
                                     {&windows.measure6, &windows.measure35, &windows.measure140},
-                                    &windows.variableChart.form,
+                                    &windows.variableChart,
                                     &windows.report};
         return WriteScreenshots(app, forms, screenshotToolkit, screenshotDir);
     }

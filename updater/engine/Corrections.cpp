@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "color/ColorConv.h"
@@ -100,16 +101,16 @@ MeasurementSet& EmptyDifferenceSet()
     return difference;
 }
 
-void SpreadOverLattice(MeasurementSet& difference, WorkGrids& grids, ColorTriple* gridBuffer)
+void SpreadOverLattice(MeasurementSet& difference, WorkGrids& grids, GridBuffer gridBuffer)
 {
-    GridWork work{gridBuffer, grids.modelGrid.get(), grids.weightGrid.get()};
+    GridWork work{gridBuffer.data(), grids.modelGrid.get(), grids.weightGrid.get()};
     RebuildGrid(difference, work);
 }
 
 // The standard grid: the prediction taken at the lattice node at or below
 // each patch's ink values (no interpolation).
 int ComputeLatticeGrid(const MeasurementSet& normalisedNew, const std::function<int(ColorTriple*)>& sample,
-                       ColorTriple* gridBuffer)
+                       GridBuffer gridBuffer)
 {
     WorkGrids grids;
     if (!grids.Obtain()) return kEngineNoMemory;
@@ -131,7 +132,7 @@ int ComputeLatticeGrid(const MeasurementSet& normalisedNew, const std::function<
 }
 
 // The prediction at every lattice node, a set's worth of nodes at a time.
-int SampleLattice(const PatchSampler& sampler, const std::uint8_t* curves, ColorTriple* nodePredicted)
+int SampleLattice(const PatchSampler& sampler, CurveView curves, ColorTriple* nodePredicted)
 {
     static thread_local MeasurementSet nodes;
     for (int first = 0; first < kGridSize; first += kMaxPatches) {
@@ -152,8 +153,8 @@ int SampleLattice(const PatchSampler& sampler, const std::uint8_t* curves, Color
 // node; they are gathered onto the nodes first. A sparse one has its grid
 // far from its patches taken from a model of the residual
 // (FadeToResidualModel), which needs the prediction at every node.
-int ComputePatchGrid(const MeasurementSet& normalisedNew, const PatchSampler& sampler, const std::uint8_t* curves,
-                     ColorTriple* gridBuffer, bool gather)
+int ComputePatchGrid(const MeasurementSet& normalisedNew, const PatchSampler& sampler, CurveView curves,
+                     GridBuffer gridBuffer, bool gather)
 {
     WorkGrids grids;
     if (!grids.Obtain()) return kEngineNoMemory;
@@ -211,14 +212,14 @@ bool UsesGrid(const UpdateOptions& options) { return options.chartKind == kChart
 // given, the same matches finished by FinishToneCurveCentred in the same
 // layout there.
 void ComputeToneCurves(const MeasurementSet& normalisedReference, const MeasurementSet& normalisedNew, int channels,
-                       std::uint8_t* curveBuffer, std::uint8_t* centredCurves = nullptr)
+                       CurveBuffer curveBuffer, std::optional<CurveBuffer> centredCurves = std::nullopt)
 {
     const auto finish = [&](int offset) {
-        if (centredCurves != nullptr) {
-            std::memcpy(centredCurves + offset, curveBuffer + offset, 256);
-            FinishToneCurveCentred(centredCurves + offset);
+        if (centredCurves) {
+            std::memcpy(centredCurves->data() + offset, curveBuffer.data() + offset, 256);
+            FinishToneCurveCentred(centredCurves->data() + offset);
         }
-        FinishToneCurve(curveBuffer + offset);
+        FinishToneCurve(curveBuffer.data() + offset);
     };
     RampCurve reference;
     RampCurve current;
@@ -227,9 +228,9 @@ void ComputeToneCurves(const MeasurementSet& normalisedReference, const Measurem
         BuildRampCurve(ink, normalisedNew, current);
         const int toReference = ink * 256;
         const int toNew = (channels + ink) * 256;
-        MatchRamps(reference, current, curveBuffer + toReference);
+        MatchRamps(reference, current, curveBuffer.data() + toReference);
         finish(toReference);
-        MatchRamps(current, reference, curveBuffer + toNew);
+        MatchRamps(current, reference, curveBuffer.data() + toNew);
         finish(toNew);
     }
 }
@@ -257,8 +258,8 @@ int UsableMeasurementSets(const MeasurementSet& referenceSet, const MeasurementS
 }
 
 int ComputeCorrections(const MeasurementSet& referenceSet, const MeasurementSet& newSet, const std::string& workDir,
-                       const std::string& profilePath, std::uint8_t curveBuffer[2048], ColorTriple* gridBuffer,
-                       ColorTriple& mediaWhite, const UpdateOptions& options)
+                       const std::string& profilePath, WorkBuffers buffers, ColorTriple& mediaWhite,
+                       const UpdateOptions& options)
 {
     mediaWhite = ColorTriple{{newSet.xyz[0][0], newSet.xyz[0][1], newSet.xyz[0][2]}};
     const int channels = options.channels;
@@ -275,16 +276,16 @@ int ComputeCorrections(const MeasurementSet& referenceSet, const MeasurementSet&
         const auto sample = [&](ColorTriple* modelGrid) {
             return SampleBaseProfile(ResolvePath(workDir, profilePath), LabProfilePath(workDir), modelGrid);
         };
-        const int result = ComputeLatticeGrid(sets.current, sample, gridBuffer);
+        const int result = ComputeLatticeGrid(sets.current, sample, buffers.gridBuffer);
         if (result != kEngineOk) return result;
     }
-    ComputeToneCurves(sets.reference, sets.current, channels, curveBuffer);
+    ComputeToneCurves(sets.reference, sets.current, channels, buffers.curveBuffer);
     return kEngineOk;
 }
 
 int ComputeCorrectionsPrecise(const MeasurementSet& referenceSet, const MeasurementSet& newSet,
-                              const PatchSampler& sampler, std::uint8_t curveBuffer[2048], ColorTriple* gridBuffer,
-                              ColorTriple& mediaWhite, const UpdateOptions& options)
+                              const PatchSampler& sampler, WorkBuffers buffers, ColorTriple& mediaWhite,
+                              const UpdateOptions& options)
 {
     mediaWhite = ColorTriple{{newSet.xyz[0][0], newSet.xyz[0][1], newSet.xyz[0][2]}};
     const int channels = options.channels;
@@ -299,14 +300,14 @@ int ComputeCorrectionsPrecise(const MeasurementSet& referenceSet, const Measurem
     // inside.
     std::uint8_t curves[kCurveBufferSize] = {};
     std::uint8_t stageCurves[kCurveBufferSize] = {};
-    ComputeToneCurves(sets.reference, sets.current, channels, curves, stageCurves);
+    ComputeToneCurves(sets.reference, sets.current, channels, curves, CurveBuffer(stageCurves));
     const bool measuredChart = options.chartKind == kMeasuredChart;
     if (UsesGrid(options) || measuredChart) {
-        const int result = ComputePatchGrid(sets.current, sampler, stageCurves, gridBuffer, measuredChart);
+        const int result = ComputePatchGrid(sets.current, sampler, stageCurves, buffers.gridBuffer, measuredChart);
         if (result != kEngineOk) return result;
     }
     // Two sets of `channels` curves, as ComputeToneCurves writes them.
-    std::memcpy(curveBuffer, curves, 2 * 256 * static_cast<std::size_t>(channels));
+    std::memcpy(buffers.curveBuffer.data(), curves, 2 * 256 * static_cast<std::size_t>(channels));
     return kEngineOk;
 }
 

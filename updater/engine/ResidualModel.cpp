@@ -206,7 +206,7 @@ bool SparseChart(const std::vector<std::uint8_t>& distances)
 }
 
 void FadeToResidualModel(const MeasurementSet& chart, const ColorTriple* predicted, const ColorTriple* nodePredicted,
-                         const std::vector<std::uint8_t>& distances, ColorTriple* grid)
+                         const std::vector<std::uint8_t>& distances, GridBuffer grid)
 {
     static thread_local Model model;
     model = Model{};

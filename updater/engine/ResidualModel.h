@@ -11,6 +11,7 @@
 
 #include "color/ColorTriple.h"
 #include "updater/data/MeasurementSet.h"
+#include "updater/data/WorkBuffers.h"
 
 namespace tvx {
 
@@ -39,6 +40,6 @@ bool SparseChart(const std::vector<std::uint8_t>& distances);
 // `distances` from PatchDistances. A chart without overprints leaves the
 // grid as it is.
 void FadeToResidualModel(const MeasurementSet& chart, const ColorTriple* predicted, const ColorTriple* nodePredicted,
-                         const std::vector<std::uint8_t>& distances, ColorTriple* grid);
+                         const std::vector<std::uint8_t>& distances, GridBuffer grid);
 
 }  // namespace tvx

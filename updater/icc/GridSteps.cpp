@@ -28,7 +28,7 @@ AxisStep StepAt(double position)
 // of the 16 surrounding lattice values. Corners of zero weight are left
 // out, so a node on the lattice takes its lattice value exactly and the
 // last node never reads past node 10.
-ColorTriple BlendedCorrection(const ColorTriple* gridBuffer, const AxisStep (&steps)[4])
+ColorTriple BlendedCorrection(GridView gridBuffer, const AxisStep (&steps)[4])
 {
     double sum[3] = {0, 0, 0};
     for (int corner = 0; corner < 16; ++corner) {
@@ -57,7 +57,7 @@ ColorTriple Corrected(const ColorTriple& lab, const ColorTriple& delta)
 // Visits every node of a 4-input grid, first input slowest, with the
 // correction blended at its position.
 template <typename Visit>
-void ForEachGridNode(const GridAxes& axes, const ColorTriple* gridBuffer, Visit visit)
+void ForEachGridNode(const GridAxes& axes, GridView gridBuffer, Visit visit)
 {
     const int points = axes.gridPoints;
     std::size_t node = 0;
@@ -115,7 +115,7 @@ GridAxes AxesOfTables(const std::vector<std::uint16_t>& tables, int entries, dou
 bool CorrectableShape(const LutHead& head) { return head.inputs == 4 && head.outputs == 3 && head.gridPoints >= 2; }
 
 int CorrectTagGrid8(const ByteReader& tag, const LutHead& head, ProfileImage& output, std::uint32_t signature,
-                    const ColorTriple* gridBuffer)
+                    GridView gridBuffer)
 {
     const LutLayout layout = Lut8Layout(head.inputs, head.outputs, head.gridPoints);
     if (layout.end > tag.Size()) return kRewriteFailed;
@@ -130,7 +130,7 @@ int CorrectTagGrid8(const ByteReader& tag, const LutHead& head, ProfileImage& ou
 }
 
 int CorrectTagGrid16(const ByteReader& tag, const LutHead& head, ProfileImage& output, std::uint32_t signature,
-                     const ColorTriple* gridBuffer)
+                     GridView gridBuffer)
 {
     std::uint16_t inputEntries = 0;
     std::uint16_t outputEntries = 0;
@@ -163,7 +163,7 @@ GridAxes EvenGridAxes(int gridPoints)
     return axes;
 }
 
-void CorrectLutGrid8(std::uint8_t* grid, const GridAxes& axes, const ColorTriple* gridBuffer)
+void CorrectLutGrid8(std::uint8_t* grid, const GridAxes& axes, GridView gridBuffer)
 {
     ForEachGridNode(axes, gridBuffer, [grid](std::size_t index, const ColorTriple& delta) {
         std::uint8_t* node = grid + 3 * index;
@@ -174,7 +174,7 @@ void CorrectLutGrid8(std::uint8_t* grid, const GridAxes& axes, const ColorTriple
     });
 }
 
-void CorrectLutGrid16(std::uint16_t* grid, const GridAxes& axes, const ColorTriple* gridBuffer)
+void CorrectLutGrid16(std::uint16_t* grid, const GridAxes& axes, GridView gridBuffer)
 {
     ForEachGridNode(axes, gridBuffer, [grid](std::size_t index, const ColorTriple& delta) {
         std::uint16_t* node = grid + 3 * index;
@@ -187,8 +187,7 @@ void CorrectLutGrid16(std::uint16_t* grid, const GridAxes& axes, const ColorTrip
     });
 }
 
-int RewriteLutGrid(const ProfileImage& input, ProfileImage& output, std::uint32_t signature,
-                   const ColorTriple* gridBuffer)
+int RewriteLutGrid(const ProfileImage& input, ProfileImage& output, std::uint32_t signature, GridView gridBuffer)
 {
     ByteReader tag;
     LutHead head;

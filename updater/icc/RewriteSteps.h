@@ -11,14 +11,16 @@
 #include <vector>
 
 #include "color/ColorTriple.h"
+#include "updater/data/MessageTable.h"
+#include "updater/data/WorkBuffers.h"
 #include "updater/icc/ProfileImage.h"
 
 namespace tvx {
 
 // Results of the rewrite: the message table entries the update shows.
 inline constexpr int kRewriteOk = 0;
-inline constexpr int kRewriteFailed = 14;
-inline constexpr int kRewriteNoMemory = 37;
+inline constexpr int kRewriteFailed = kResultProfileNotProduced;
+inline constexpr int kRewriteNoMemory = kResultNoMemory;
 
 // 11^4 nodes x 4 bytes: every tag piece being rewritten passes through it.
 inline constexpr std::size_t kWorkBufferSize = 58564;
@@ -38,7 +40,7 @@ std::size_t BuildDescriptionTag(std::vector<std::uint8_t>& buffer, const std::st
 void InverseCurve(const std::uint8_t curve[256], std::uint8_t inverse[256]);
 // The index map of input channel c: the set 0 curve with curveSet 1, its
 // inverse otherwise.
-void InputIndexMap(const std::uint8_t* curveBuffer, int channel, int curveSet, std::uint8_t map[256]);
+void InputIndexMap(CurveView curveBuffer, int channel, int curveSet, std::uint8_t map[256]);
 
 void MapOutputTable8(std::uint8_t table[256], const std::uint8_t curve[256]);
 // v -> 257 x curve[v / 256].
@@ -50,7 +52,7 @@ void ReindexInputTable16(std::uint16_t table[256], const std::uint8_t map[256]);
 void ResampleTable16(const std::uint16_t* table, std::size_t entries, std::uint16_t resampled[256]);
 // Corrects an 11-node 4-input grid of 8-bit CIELAB (kGrid8Bytes, first
 // input slowest) by the correction grid (first input fastest).
-void CorrectGrid8(std::uint8_t* grid, const ColorTriple* gridBuffer);
+void CorrectGrid8(std::uint8_t* grid, GridView gridBuffer);
 // Where the nodes of a 4-input grid lie on the 11-node lattice (0..10 per
 // input, fractional): position[axis][i] for node i of that input.
 struct GridAxes {
@@ -65,8 +67,8 @@ GridAxes EvenGridAxes(int gridPoints);
 // the clipping of CorrectGrid8 and rounding to nearest. The 8-bit form
 // holds CIELAB as CorrectGrid8 does; the 16-bit form version 2 16-bit
 // CIELAB (L* = v x 100 / 65280, a*, b* = v / 256 - 128).
-void CorrectLutGrid8(std::uint8_t* grid, const GridAxes& axes, const ColorTriple* gridBuffer);
-void CorrectLutGrid16(std::uint16_t* grid, const GridAxes& axes, const ColorTriple* gridBuffer);
+void CorrectLutGrid8(std::uint8_t* grid, const GridAxes& axes, GridView gridBuffer);
+void CorrectLutGrid16(std::uint16_t* grid, const GridAxes& axes, GridView gridBuffer);
 
 // The fixed part of a lut8/lut16 tag: type and dimensions.
 struct LutHead {
@@ -82,24 +84,23 @@ int ReadLutHead(const ProfileImage& image, std::uint32_t signature, LutHead& hea
 // Each returns kRewriteOk, kRewriteFailed (tables that do not fit their
 // tag) or kRewriteNoMemory.
 int RewriteOutputTables8(const ProfileImage& input, ProfileImage& output, std::uint32_t signature,
-                         const std::uint8_t* curveBuffer, int channels);
+                         CurveView curveBuffer, int channels);
 int RewriteOutputTables16(const ProfileImage& input, ProfileImage& output, std::uint32_t signature,
-                          const std::uint8_t* curveBuffer, int channels);
-int RewriteInputTables8(const ProfileImage& input, ProfileImage& output, std::uint32_t signature,
-                        const std::uint8_t* curveBuffer, int channels, int curveSet);
+                          CurveView curveBuffer, int channels);
+int RewriteInputTables8(const ProfileImage& input, ProfileImage& output, std::uint32_t signature, CurveView curveBuffer,
+                        int channels, int curveSet);
 int RewriteInputTables16(const ProfileImage& input, ProfileImage& output, std::uint32_t signature,
-                         const std::uint8_t* curveBuffer, int channels, int curveSet);
+                         CurveView curveBuffer, int channels, int curveSet);
 // Only an 11-node lut8 with 4 inputs and 3 outputs is corrected; any other
 // shape is left as it is. `workBuffer` holds at least kGrid8Bytes.
-int RewriteGrid8(const ProfileImage& input, ProfileImage& output, std::uint32_t signature,
-                 const ColorTriple* gridBuffer, std::uint8_t* workBuffer);
+int RewriteGrid8(const ProfileImage& input, ProfileImage& output, std::uint32_t signature, GridView gridBuffer,
+                 std::uint8_t* workBuffer);
 // The grid correction of the precise update: a lut8 or lut16 tag with 4
 // inputs, 3 outputs and any grid size; other shapes are left as they are.
 // The correction lattice is indexed by device values, so each grid node
 // takes the correction at the device values its input tables bring to it
 // (re-indexed tables move the nodes away from the even spread).
-int RewriteLutGrid(const ProfileImage& input, ProfileImage& output, std::uint32_t signature,
-                   const ColorTriple* gridBuffer);
+int RewriteLutGrid(const ProfileImage& input, ProfileImage& output, std::uint32_t signature, GridView gridBuffer);
 // The XYZ numbers of the tag become mediaWhite (white Y = 100) / 100.
 int RewriteWhitePoint(ProfileImage& output, std::uint32_t signature, const ColorTriple& mediaWhite);
 

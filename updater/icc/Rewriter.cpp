@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 #include "common/TryAlloc.h"
 #include "updater/icc/IccTags.h"
@@ -23,8 +24,8 @@ enum class Treatment {
 
 struct RewriteInputs {
     Treatment treatment;
-    const std::uint8_t* curveBuffer;
-    const ColorTriple* gridBuffer;
+    CurveView curveBuffer;
+    std::optional<GridView> gridBuffer;  // none for stage 1, which corrects no grid
     const ColorTriple& mediaWhite;
     const UpdateOptions& options;
     std::vector<std::uint8_t>& workBuffer;
@@ -103,11 +104,11 @@ int TreatA2B(const ProfileImage& input, ProfileImage& output, std::uint32_t sign
     // The table positions assume a four-ink device side.
     if (head.inputs != 4) return kRewriteOk;
     if (in.treatment == Treatment::Stage1) return ReindexInputTables(input, output, signature, head, in);
-    if (in.treatment == Treatment::PreciseEnd) return RewriteLutGrid(input, output, signature, in.gridBuffer);
+    if (in.treatment == Treatment::PreciseEnd) return RewriteLutGrid(input, output, signature, *in.gridBuffer);
     const UpdateOptions& options = in.options;
     if (head.type == Signature("mft1")) {
         if (options.chartKind == kChart35 || options.chartKind == kChart140)
-            return RewriteGrid8(input, output, signature, in.gridBuffer, in.workBuffer.data());
+            return RewriteGrid8(input, output, signature, *in.gridBuffer, in.workBuffer.data());
         if (options.chartKind == kCustomChart)
             return RewriteInputTables8(input, output, signature, in.curveBuffer, options.channels, options.curveSet);
         return kRewriteOk;
@@ -227,27 +228,26 @@ std::tm LocalTime()
     return now;
 }
 
-int RewriteImage(Treatment treatment, const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer,
-                 const ProfileImage& input, ProfileImage& output, const std::string& outputFileName,
-                 const ColorTriple& mediaWhite, const UpdateOptions& options, const std::tm& now)
+int RewriteImage(Treatment treatment, WorkBuffersView buffers, const ProfileImage& input, ProfileImage& output,
+                 const std::string& outputFileName, const ColorTriple& mediaWhite, const UpdateOptions& options,
+                 const std::tm& now)
 {
     std::vector<std::uint8_t> workBuffer;
     if (!TryResize(workBuffer, kWorkBufferSize)) return kRewriteNoMemory;
-    const RewriteInputs in{treatment, curveBuffer, gridBuffer, mediaWhite, options, workBuffer};
+    const RewriteInputs in{treatment, buffers.curveBuffer, buffers.gridBuffer, mediaWhite, options, workBuffer};
     return RewriteWithBuffer(input, output, outputFileName, in, now);
 }
 
 }  // namespace
 
-int RewriteProfileImage(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer, const ProfileImage& input,
-                        ProfileImage& output, const std::string& outputFileName, const ColorTriple& mediaWhite,
-                        const UpdateOptions& options, const std::tm& now)
+int RewriteProfileImage(WorkBuffersView buffers, const ProfileImage& input, ProfileImage& output,
+                        const std::string& outputFileName, const ColorTriple& mediaWhite, const UpdateOptions& options,
+                        const std::tm& now)
 {
-    return RewriteImage(Treatment::Standard, curveBuffer, gridBuffer, input, output, outputFileName, mediaWhite,
-                        options, now);
+    return RewriteImage(Treatment::Standard, buffers, input, output, outputFileName, mediaWhite, options, now);
 }
 
-int BuildStage1Image(const std::uint8_t* curveBuffer, const ProfileImage& base, ProfileImage& stage1,
+int BuildStage1Image(CurveView curveBuffer, const ProfileImage& base, ProfileImage& stage1,
                      const UpdateOptions& options)
 {
     // The curves exist for four inks; more would read past curveBuffer.
@@ -255,36 +255,34 @@ int BuildStage1Image(const std::uint8_t* curveBuffer, const ProfileImage& base, 
     std::vector<std::uint8_t> workBuffer;
     if (!TryResize(workBuffer, kWorkBufferSize)) return kRewriteNoMemory;
     const ColorTriple unused{};
-    const RewriteInputs in{Treatment::Stage1, curveBuffer, nullptr, unused, options, workBuffer};
+    const RewriteInputs in{Treatment::Stage1, curveBuffer, std::nullopt, unused, options, workBuffer};
     const int copied = CopyForRewrite(base, stage1);
     if (copied != kRewriteOk) return copied;
     Handled handled;
     return WalkTagList(base, stage1, in, handled);
 }
 
-int RewritePreciseImage(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer, const ProfileImage& stage1,
-                        ProfileImage& output, const std::string& outputFileName, const ColorTriple& mediaWhite,
-                        const UpdateOptions& options, const std::tm& now)
+int RewritePreciseImage(WorkBuffersView buffers, const ProfileImage& stage1, ProfileImage& output,
+                        const std::string& outputFileName, const ColorTriple& mediaWhite, const UpdateOptions& options,
+                        const std::tm& now)
 {
-    return RewriteImage(Treatment::PreciseEnd, curveBuffer, gridBuffer, stage1, output, outputFileName, mediaWhite,
-                        options, now);
+    return RewriteImage(Treatment::PreciseEnd, buffers, stage1, output, outputFileName, mediaWhite, options, now);
 }
 
-int RewritePreciseProfile(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer, const ProfileImage& stage1,
-                          std::FILE* output, const std::string& outputFileName, const ColorTriple& mediaWhite,
+int RewritePreciseProfile(WorkBuffersView buffers, const ProfileImage& stage1, std::FILE* output,
+                          const std::string& outputFileName, const ColorTriple& mediaWhite,
                           const UpdateOptions& options)
 {
     if (output == nullptr) return kRewriteFailed;
     ProfileImage updated;
-    const int result =
-        RewritePreciseImage(curveBuffer, gridBuffer, stage1, updated, outputFileName, mediaWhite, options, LocalTime());
+    const int result = RewritePreciseImage(buffers, stage1, updated, outputFileName, mediaWhite, options, LocalTime());
     if (result != kRewriteOk) return result;
     return WriteProfileImage(output, updated) == kImageOk ? kRewriteOk : kRewriteFailed;
 }
 
-int RewriteProfile(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer, std::FILE* baseProfile,
-                   std::FILE* output, const std::string& outputFileName, const ColorTriple& mediaWhite,
-                   const UpdateOptions& options, const std::tm& now)
+int RewriteProfile(WorkBuffersView buffers, std::FILE* baseProfile, std::FILE* output,
+                   const std::string& outputFileName, const ColorTriple& mediaWhite, const UpdateOptions& options,
+                   const std::tm& now)
 {
     std::vector<std::uint8_t> workBuffer;
     if (!TryResize(workBuffer, kWorkBufferSize)) return kRewriteNoMemory;
@@ -292,18 +290,17 @@ int RewriteProfile(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffe
     if (baseProfile == nullptr || ReadProfileImage(baseProfile, input) != kImageOk) return kRewriteFailed;
     if (output == nullptr) return kRewriteFailed;
     ProfileImage updated;
-    const RewriteInputs in{Treatment::Standard, curveBuffer, gridBuffer, mediaWhite, options, workBuffer};
+    const RewriteInputs in{Treatment::Standard, buffers.curveBuffer, buffers.gridBuffer, mediaWhite, options,
+                           workBuffer};
     const int result = RewriteWithBuffer(input, updated, outputFileName, in, now);
     if (result != kRewriteOk) return result;
     return WriteProfileImage(output, updated) == kImageOk ? kRewriteOk : kRewriteFailed;
 }
 
-int RewriteProfile(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer, std::FILE* baseProfile,
-                   std::FILE* output, const std::string& outputFileName, const ColorTriple& mediaWhite,
-                   const UpdateOptions& options)
+int RewriteProfile(WorkBuffersView buffers, std::FILE* baseProfile, std::FILE* output,
+                   const std::string& outputFileName, const ColorTriple& mediaWhite, const UpdateOptions& options)
 {
-    return RewriteProfile(curveBuffer, gridBuffer, baseProfile, output, outputFileName, mediaWhite, options,
-                          LocalTime());
+    return RewriteProfile(buffers, baseProfile, output, outputFileName, mediaWhite, options, LocalTime());
 }
 
 }  // namespace tvx

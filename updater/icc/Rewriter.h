@@ -10,6 +10,7 @@
 
 #include "color/ColorTriple.h"
 #include "updater/data/UpdateOptions.h"
+#include "updater/data/WorkBuffers.h"
 #include "updater/icc/ProfileImage.h"
 #include "updater/icc/RewriteSteps.h"
 
@@ -18,15 +19,15 @@ namespace tvx {
 // Reads the base profile (open for reading, at its start) and writes the
 // updated profile to `output` (open for writing, empty: the temporary file
 // of SaveFileAtomically, so a failed rewrite never reaches the user's file).
-// `curveBuffer` holds 2048 bytes, `gridBuffer` 14641 corrections, and
-// `mediaWhite` the new paper white (white Y = 100). Returns 0, 14 (profile
-// not produced) or 37 (not enough memory).
-[[nodiscard]] int RewriteProfile(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer, std::FILE* baseProfile,
-                                 std::FILE* output, const std::string& outputFileName, const ColorTriple& mediaWhite,
+// `buffers` holds the engine's curves and grid, `mediaWhite` the new paper
+// white (white Y = 100). Returns 0, 14 (profile not produced) or 37 (not
+// enough memory).
+[[nodiscard]] int RewriteProfile(WorkBuffersView buffers, std::FILE* baseProfile, std::FILE* output,
+                                 const std::string& outputFileName, const ColorTriple& mediaWhite,
                                  const UpdateOptions& options);
 // The same with the creation date given instead of the local time.
-[[nodiscard]] int RewriteProfile(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer, std::FILE* baseProfile,
-                                 std::FILE* output, const std::string& outputFileName, const ColorTriple& mediaWhite,
+[[nodiscard]] int RewriteProfile(WorkBuffersView buffers, std::FILE* baseProfile, std::FILE* output,
+                                 const std::string& outputFileName, const ColorTriple& mediaWhite,
                                  const UpdateOptions& options, const std::tm& now);
 
 // The rewrite on images in memory: `output` becomes the updated copy of
@@ -35,8 +36,7 @@ namespace tvx {
 // size. Tags that overlap without being twins first get their own copies
 // of their data, and an output whose tags still overlap gives 14. 0, 14 or
 // 37; `output` is meaningful only on 0.
-[[nodiscard]] int RewriteProfileImage(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer,
-                                      const ProfileImage& input, ProfileImage& output,
+[[nodiscard]] int RewriteProfileImage(WorkBuffersView buffers, const ProfileImage& input, ProfileImage& output,
                                       const std::string& outputFileName, const ColorTriple& mediaWhite,
                                       const UpdateOptions& options, const std::tm& now);
 
@@ -45,19 +45,17 @@ namespace tvx {
 // custom chart update does with `curveSet` 1 (8-bit and 16-bit), whatever
 // `curveSet` says; nothing else changes. It is the profile the correction
 // grid is then measured against.
-[[nodiscard]] int BuildStage1Image(const std::uint8_t* curveBuffer, const ProfileImage& base, ProfileImage& stage1,
+[[nodiscard]] int BuildStage1Image(CurveView curveBuffer, const ProfileImage& base, ProfileImage& stage1,
                                    const UpdateOptions& options);
 // The end: the rewrite of the stage 1 image as RewriteProfileImage does it
 // (description, date, B2A output tables through curve set 1, "wtpt"),
 // except that every A2B tag of 4 inputs and 3 outputs has its grid
 // corrected, lut8 of any grid size and lut16 alike (RewriteLutGrid).
-[[nodiscard]] int RewritePreciseImage(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer,
-                                      const ProfileImage& stage1, ProfileImage& output,
+[[nodiscard]] int RewritePreciseImage(WorkBuffersView buffers, const ProfileImage& stage1, ProfileImage& output,
                                       const std::string& outputFileName, const ColorTriple& mediaWhite,
                                       const UpdateOptions& options, const std::tm& now);
 // The same written to `output` (open for writing, empty), dated now.
-[[nodiscard]] int RewritePreciseProfile(const std::uint8_t* curveBuffer, const ColorTriple* gridBuffer,
-                                        const ProfileImage& stage1, std::FILE* output,
+[[nodiscard]] int RewritePreciseProfile(WorkBuffersView buffers, const ProfileImage& stage1, std::FILE* output,
                                         const std::string& outputFileName, const ColorTriple& mediaWhite,
                                         const UpdateOptions& options);
 

@@ -18,9 +18,9 @@ void InverseCurve(const std::uint8_t curve[256], std::uint8_t inverse[256])
     }
 }
 
-void InputIndexMap(const std::uint8_t* curveBuffer, int channel, int curveSet, std::uint8_t map[256])
+void InputIndexMap(CurveView curveBuffer, int channel, int curveSet, std::uint8_t map[256])
 {
-    const std::uint8_t* curve = curveBuffer + channel * 256;  // set 0
+    const std::uint8_t* curve = curveBuffer.data() + channel * 256;  // set 0
     if (curveSet == 1)
         std::memcpy(map, curve, 256);
     else
@@ -65,7 +65,7 @@ void ResampleTable16(const std::uint16_t* table, std::size_t entries, std::uint1
     }
 }
 
-void CorrectGrid8(std::uint8_t* grid, const ColorTriple* gridBuffer)
+void CorrectGrid8(std::uint8_t* grid, GridView gridBuffer)
 {
     // The tag's grid runs with c slowest, the correction grid with c fastest.
     for (int c = 0; c < kLatticeNodes; ++c)

@@ -14,9 +14,9 @@ namespace {
 
 constexpr int kMaxTableEntries = 4096;  // the lut16 limit; resampling needs at least 2
 
-const std::uint8_t* SetCurve(const std::uint8_t* curveBuffer, int set, int channel)
+const std::uint8_t* SetCurve(CurveView curveBuffer, int set, int channel)
 {
-    return curveBuffer + (set * 4 + channel) * 256;
+    return curveBuffer.data() + (set * 4 + channel) * 256;
 }
 
 int FromImageResult(int result)
@@ -82,7 +82,7 @@ int ReadLutHead(const ProfileImage& image, std::uint32_t signature, LutHead& hea
 }
 
 int RewriteOutputTables8(const ProfileImage& input, ProfileImage& output, std::uint32_t signature,
-                         const std::uint8_t* curveBuffer, int channels)
+                         CurveView curveBuffer, int channels)
 {
     ByteReader tag;
     LutHead head;
@@ -100,7 +100,7 @@ int RewriteOutputTables8(const ProfileImage& input, ProfileImage& output, std::u
 }
 
 int RewriteOutputTables16(const ProfileImage& input, ProfileImage& output, std::uint32_t signature,
-                          const std::uint8_t* curveBuffer, int channels)
+                          CurveView curveBuffer, int channels)
 {
     ByteReader tag;
     LutHead head;
@@ -125,8 +125,8 @@ int RewriteOutputTables16(const ProfileImage& input, ProfileImage& output, std::
     return kRewriteOk;
 }
 
-int RewriteInputTables8(const ProfileImage& input, ProfileImage& output, std::uint32_t signature,
-                        const std::uint8_t* curveBuffer, int channels, int curveSet)
+int RewriteInputTables8(const ProfileImage& input, ProfileImage& output, std::uint32_t signature, CurveView curveBuffer,
+                        int channels, int curveSet)
 {
     ByteReader tag;
     LutHead head;
@@ -146,7 +146,7 @@ int RewriteInputTables8(const ProfileImage& input, ProfileImage& output, std::ui
 }
 
 int RewriteInputTables16(const ProfileImage& input, ProfileImage& output, std::uint32_t signature,
-                         const std::uint8_t* curveBuffer, int channels, int curveSet)
+                         CurveView curveBuffer, int channels, int curveSet)
 {
     ByteReader tag;
     LutHead head;
@@ -177,8 +177,8 @@ int RewriteInputTables16(const ProfileImage& input, ProfileImage& output, std::u
     return kRewriteOk;
 }
 
-int RewriteGrid8(const ProfileImage& input, ProfileImage& output, std::uint32_t signature,
-                 const ColorTriple* gridBuffer, std::uint8_t* workBuffer)
+int RewriteGrid8(const ProfileImage& input, ProfileImage& output, std::uint32_t signature, GridView gridBuffer,
+                 std::uint8_t* workBuffer)
 {
     ByteReader tag;
     LutHead head;

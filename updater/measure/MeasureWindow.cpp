@@ -7,6 +7,7 @@
 #include "common/FileUtil.h"
 #include "instrument/Instrument.h"
 #include "updater/data/ChartLayouts.h"
+#include "updater/data/MessageTable.h"
 #include "updater/measure/SaveMeasurement.h"
 
 namespace tvx {
@@ -20,12 +21,6 @@ constexpr int kMargin = 12;
 constexpr int kRowLabelWidth = 84;
 constexpr int kLineHeight = 14;
 constexpr int kCountWidth = 120;
-
-constexpr const char* kLessPoints = "Error: Less measurement points.";
-// Only an edited preference file can bring a custom chart the set builder
-// refuses; the readings stay in the window rather than become a wrong set.
-constexpr const char* kChartSettings = "Error: Chart settings.";
-constexpr const char* kDeviceError = "Measurement device error:Please check the serial port and the power line.";
 
 // Row captions per colour mode; mode 0 (CMYK) is the only one in use.
 constexpr std::array<std::array<const char*, 4>, 1> kRowCaptions = {{
@@ -50,7 +45,7 @@ std::string ShortenSavedName(const std::string& name)
 
 ChartMeasureWindow::ChartMeasureWindow(ui::Toolkit& tk, MainWindowLink& link, TCM1000CalDlg& dialog,
                                        const MeasureWindowLayout& layout)
-    : form(layout.formName),
+    : ui::Form(layout.formName),
       unmeasured(layout.positions, -1),
       patchXYZ(layout.positions, ColorTriple{}),
       toolkit(tk),
@@ -64,14 +59,14 @@ ChartMeasureWindow::ChartMeasureWindow(ui::Toolkit& tk, MainWindowLink& link, TC
 
 void ChartMeasureWindow::BuildControls(const MeasureWindowLayout& layout)
 {
-    form.caption = " ";
-    form.border = ui::BorderStyle::ToolWindow;
-    form.centered = true;
-    form.color = ui::clSilver;
-    form.clientWidth = layout.clientWidth;
-    form.clientHeight = layout.clientHeight;
+    caption = " ";
+    border = ui::BorderStyle::ToolWindow;
+    centered = true;
+    color = ui::clSilver;
+    clientWidth = layout.clientWidth;
+    clientHeight = layout.clientHeight;
 
-    ui::Control& title = form.Add(ui::ControlKind::Label, "Label5", kMargin, 8, 200, 24);
+    ui::Control& title = Add(ui::ControlKind::Label, "Label5", kMargin, 8, 200, 24);
     title.caption = "Measure Chart";
     title.fontSize = 14;
 
@@ -83,20 +78,20 @@ void ChartMeasureWindow::BuildControls(const MeasureWindowLayout& layout)
         const bool labelled = layout.rowLabels && row < 5;
         int x = labelled ? kMargin + kRowLabelWidth : kMargin;
         for (int i = 0; i < layout.rowLengths[row]; ++i, ++position) {
-            ui::Control& shape = form.Add(ui::ControlKind::Shape, "Shape" + std::to_string(position + 1), x, y,
-                                          layout.shapeWidth, layout.shapeHeight);
+            ui::Control& shape = Add(ui::ControlKind::Shape, "Shape" + std::to_string(position + 1), x, y,
+                                     layout.shapeWidth, layout.shapeHeight);
             shape.onMouseDown = [this, &shape](ui::MouseButton, int, int) { ShapeMouseDown(shape); };
             x += layout.shapeWidth + layout.gap;
         }
         // Without row labels the paper-white patch, which ends its row,
         // gets its name beside it.
         if (!layout.rowLabels && position == kPaperPosition + 1)
-            form.Add(ui::ControlKind::Label, "WhiteLabel", x + 2, y + layout.shapeHeight / 2 - 7, 60, kLineHeight)
-                .caption = "W(White)";
+            Add(ui::ControlKind::Label, "WhiteLabel", x + 2, y + layout.shapeHeight / 2 - 7, 60, kLineHeight).caption =
+                "W(White)";
         if (row < 5) {
             const std::string labelName = row < 4 ? "Label" + std::to_string(row + 1) : "Label6";
-            ui::Control& label = form.Add(ui::ControlKind::Label, labelName, kMargin, y + layout.shapeHeight / 2 - 7,
-                                          kRowLabelWidth - 4, 14);
+            ui::Control& label =
+                Add(ui::ControlKind::Label, labelName, kMargin, y + layout.shapeHeight / 2 - 7, kRowLabelWidth - 4, 14);
             label.visible = layout.rowLabels;
             if (row == 4) label.caption = "W(White)";
         }
@@ -110,29 +105,29 @@ void ChartMeasureWindow::BuildControls(const MeasureWindowLayout& layout)
         {{"Button1", "Calibration"}, {"Button4", "Save File"}, {"Button3", "Done"}, {"Button2", "Cancel"}}};
     int x = kMargin;
     for (const auto& [name, caption] : buttons) {
-        form.Add(ui::ControlKind::Button, name, x, buttonTop, kButtonWidth, kButtonHeight).caption = caption;
+        Add(ui::ControlKind::Button, name, x, buttonTop, kButtonWidth, kButtonHeight).caption = caption;
         x += kButtonWidth + 5;
     }
-    countLabel = &form.Add(ui::ControlKind::Label, "CountLabel", layout.clientWidth - kMargin - kCountWidth, 14,
-                           kCountWidth, kLineHeight);
+    countLabel = &Add(ui::ControlKind::Label, "CountLabel", layout.clientWidth - kMargin - kCountWidth, 14, kCountWidth,
+                      kLineHeight);
     // Above the buttons where the grid leaves room, else beside them.
     statusLabel = buttonTop - gridBottom >= kLineHeight + 2
-                      ? &form.Add(ui::ControlKind::Label, "StatusLabel", kMargin, buttonTop - kLineHeight - 2,
-                                  layout.clientWidth - 2 * kMargin, kLineHeight)
-                      : &form.Add(ui::ControlKind::Label, "StatusLabel", buttonsRight + 3, buttonTop + 5,
-                                  layout.clientWidth - buttonsRight - kMargin, kLineHeight);
+                      ? &Add(ui::ControlKind::Label, "StatusLabel", kMargin, buttonTop - kLineHeight - 2,
+                             layout.clientWidth - 2 * kMargin, kLineHeight)
+                      : &Add(ui::ControlKind::Label, "StatusLabel", buttonsRight + 3, buttonTop + 5,
+                             layout.clientWidth - buttonsRight - kMargin, kLineHeight);
     statusLabel->fontColor = ui::clRed;
-    form["Button1"].onClick = [this] { Button1Click(); };
-    form["Button2"].onClick = [this] { Button2Click(); };
-    form["Button3"].onClick = [this] { Button3Click(); };
-    form["Button4"].onClick = [this] { Button4Click(); };
+    (*this)["Button1"].onClick = [this] { Button1Click(); };
+    (*this)["Button2"].onClick = [this] { Button2Click(); };
+    (*this)["Button3"].onClick = [this] { Button3Click(); };
+    (*this)["Button4"].onClick = [this] { Button4Click(); };
 
-    timer1 = &form.AddTimer("Timer1", 1000, true);
+    timer1 = &AddTimer("Timer1", 1000, true);
     timer1->onTimer = [this] { Timer1Timer(); };
     timer1->onModalTick = DiscardButtonPress;
-    form.onShow = [this] { FormShow(); };
-    form.onClose = [this] { FormClose(); };
-    form.onPaint = [this](ui::Canvas&) { FormPaint(); };
+    onShow = [this] { FormShow(); };
+    onClose = [this] { FormClose(); };
+    onPaint = [this](ui::Canvas&) { FormPaint(); };
 }
 
 void ChartMeasureWindow::FormCreate()
@@ -140,7 +135,7 @@ void ChartMeasureWindow::FormCreate()
     timer1->enabled = false;
     shapes.assign(patchXYZ.size(), nullptr);
     for (std::size_t p = 0; p < shapes.size(); ++p) {
-        shapes[p] = &form["Shape" + std::to_string(p + 1)];
+        shapes[p] = &(*this)["Shape" + std::to_string(p + 1)];
         shapes[p]->tag = int(p);
     }
 }
@@ -151,7 +146,7 @@ void ChartMeasureWindow::FormShow()
     toolkit.SetCursor(ui::Cursor::Hourglass);
     if (!FindPort()) {
         toolkit.SetCursor(ui::Cursor::Default);
-        toolkit.ShowMessage(WithDriverLoadProblem(kDeviceError), ui::MessageIcon::Error);
+        toolkit.ShowMessage(WithDriverLoadProblem(kTextDeviceError), ui::MessageIcon::Error);
         return;  // the first paint hides the window
     }
     ConfigureMeasurement(kModeMeasure, kDataColorimetric, kIlluminantD50, kObserver2Degree, kDensityStatusT);
@@ -195,7 +190,7 @@ void ChartMeasureWindow::PreparePatches()
     StartPatchReadings();
     const int mode = Prefs().colorMode;
     if (mode >= 0 && mode < int(kRowCaptions.size())) {
-        for (int row = 0; row < 4; ++row) form["Label" + std::to_string(row + 1)].caption = kRowCaptions[mode][row];
+        for (int row = 0; row < 4; ++row) (*this)["Label" + std::to_string(row + 1)].caption = kRowCaptions[mode][row];
     }
 }
 
@@ -322,20 +317,20 @@ void ChartMeasureWindow::Button1Click() { ShowCalibration(); }
 
 void ChartMeasureWindow::ShowCalibration()
 {
-    form.enabled = false;
-    calDlg.form.enabled = true;
-    calDlg.form.Show();
+    enabled = false;
+    calDlg.enabled = true;
+    calDlg.Show();
 }
 
 void ChartMeasureWindow::Button2Click()
 {
-    if (toolkit.AskOkCancel("Do you really want to quit ?")) form.Close();
+    if (toolkit.AskOkCancel(kTextReallyQuit)) Close();
 }
 
 bool ChartMeasureWindow::ReadyToStore()
 {
     if (remaining > 0) {
-        toolkit.ShowMessage(kLessPoints);
+        toolkit.ShowMessage(kTextLessPoints);
         return false;
     }
     return true;
@@ -347,11 +342,14 @@ void ChartMeasureWindow::Button3Click()
 {
     if (!ReadyToStore()) return;
     MeasurementSet& newSet = mainWindow.NewSet();
+    // Only an edited preference file can bring a custom chart the set
+    // builder refuses; the readings stay in the window rather than become a
+    // wrong set.
     if (StoreReadings(newSet) != 1) {
-        toolkit.ShowMessage(kChartSettings);
+        toolkit.ShowMessage(kTextChartSettings);
         return;
     }
-    form.Close();
+    Close();
     newSet.kind = Prefs().colorMode;
     ui::Control& fileName = mainWindow.MainForm()["Label2"];
     fileName.caption = "DoneMeasurement(NotSaved)";
@@ -368,7 +366,7 @@ void ChartMeasureWindow::Button4Click()
 {
     if (!ReadyToStore()) return;
     if (StoreReadings(savedSet) != 1) {
-        toolkit.ShowMessage(kChartSettings);
+        toolkit.ShowMessage(kTextChartSettings);
         return;
     }
     std::string path;
@@ -387,7 +385,7 @@ void ChartMeasureWindow::FormClose()
 void ChartMeasureWindow::FormPaint()
 {
     if (instrumentOpen == 0) {
-        form.Hide();
+        Hide();
         return;
     }
     Preferences& preferences = Prefs();
@@ -400,7 +398,7 @@ void ChartMeasureWindow::FormPaint()
 void ChartMeasureWindow::ShowPreview(std::span<const ColorTriple> readings)
 {
     instrumentOpen = 1;
-    form.visible = true;
+    visible = true;
     PreparePatches();
     for (const ColorTriple& xyz : readings) StorePatch(xyz);
 }

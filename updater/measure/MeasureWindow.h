@@ -38,13 +38,10 @@ inline constexpr std::size_t kSavedNameLimit = 34;
 // Cuts never split a UTF-8 sequence.
 std::string ShortenSavedName(const std::string& name);
 
-class ChartMeasureWindow : public CalOpener {
+class ChartMeasureWindow : public ui::Form, public CalOpener {
 public:
     ~ChartMeasureWindow() override = default;
-    ChartMeasureWindow(const ChartMeasureWindow&) = delete;
-    ChartMeasureWindow& operator=(const ChartMeasureWindow&) = delete;
 
-    ui::Form form;
     std::vector<ui::Control*> shapes;  // position p is "Shape<p+1>", Tag p
     std::int32_t currentPatch = 0;
     std::int32_t remaining = 0;            // enabled patches without a reading
@@ -82,7 +79,7 @@ public:
 
     ui::Timer& Timer1() { return *timer1; }
 
-    void EnableOpener(bool enabled) override { form.enabled = enabled; }
+    void EnableOpener(bool enabled) override { this->enabled = enabled; }
     void StartOpenerTimer() override { timer1->enabled = true; }
     void StopOpenerTimer() override { timer1->enabled = false; }
 

@@ -4,6 +4,7 @@
 
 #include "common/FileUtil.h"
 #include "updater/data/CgatsFile.h"
+#include "updater/data/MessageTable.h"
 
 namespace tvx {
 
@@ -31,7 +32,7 @@ SaveOutcome SaveMeasurementSetAs(ui::Toolkit& toolkit, const MeasurementSet& set
     const bool cgats = filter == kCgatsFilter || LowerExtension(path) == "ti3";
     int (*write)(std::FILE*, const MeasurementSet&) = cgats ? &WriteCgatsMeasurementSet : &WriteMeasurementSet;
     if (SaveFileAtomically(path, [&set, write](std::FILE* file) { return write(file, set); }) != 1) {
-        toolkit.ShowMessage(SaveFailureMessage("Error: Can not read the file."));
+        toolkit.ShowMessage(SaveFailureMessage(kTextCanNotRead));
         return SaveOutcome::Failed;
     }
     return SaveOutcome::Saved;

@@ -1,5 +1,7 @@
 #include "updater/measure/VariableChart.h"
 
+#include "updater/data/MessageTable.h"
+
 namespace tvx {
 
 namespace {
@@ -15,23 +17,23 @@ std::string StepLabel(int step, char suffix) { return "Label" + std::to_string(s
 }  // namespace
 
 TVariableChartDlg::TVariableChartDlg(ui::Toolkit& tk, MainWindowLink& link)
-    : form("VariableChartDlg"), toolkit(tk), mainWindow(link)
+    : ui::Form("VariableChartDlg"), toolkit(tk), mainWindow(link)
 {
     BuildControls();
 }
 
 void TVariableChartDlg::BuildControls()
 {
-    form.caption = "Setup Custom Chart";
-    form.border = ui::BorderStyle::ToolWindow;
-    form.clientWidth = 316;
-    form.clientHeight = 140;
+    caption = "Setup Custom Chart";
+    border = ui::BorderStyle::ToolWindow;
+    clientWidth = 316;
+    clientHeight = 140;
 
     const auto label = [this](const std::string& name, const char* caption, int x, int y, int w) {
-        form.Add(ui::ControlKind::Label, name, x, y, w, 14).caption = caption;
+        Add(ui::ControlKind::Label, name, x, y, w, 14).caption = caption;
     };
     const auto edit = [this](const std::string& name, const char* text, int maxLength, int x, int y) {
-        ui::Control& field = form.Add(ui::ControlKind::Edit, name, x, y, 32, 21);
+        ui::Control& field = Add(ui::ControlKind::Edit, name, x, y, 32, 21);
         field.text = text;
         field.maxLength = maxLength;
         return &field;
@@ -51,16 +53,16 @@ void TVariableChartDlg::BuildControls()
     }
     label("Label8", "100%", kStepLeft + kMaxSteps * kStepPitch, kStepTop + 4, 36);
 
-    ui::Control& apply = form.Add(ui::ControlKind::Button, "Button1", 72, 104, 75, 25);
+    ui::Control& apply = Add(ui::ControlKind::Button, "Button1", 72, 104, 75, 25);
     apply.caption = "Apply";
     apply.isDefault = true;
     apply.onClick = [this] { Button1Click(); };
-    ui::Control& cancel = form.Add(ui::ControlKind::Button, "Button2", 168, 104, 75, 25);
+    ui::Control& cancel = Add(ui::ControlKind::Button, "Button2", 168, 104, 75, 25);
     cancel.caption = "Cancel";
     cancel.onClick = [this] { Button2Click(); };
 
-    form.onShow = [this] { FormShow(); };
-    form.onClose = [this] { FormClose(); };
+    onShow = [this] { FormShow(); };
+    onClose = [this] { FormClose(); };
 }
 
 // Step fields beyond the stored number of steps keep the user's last texts.
@@ -69,41 +71,41 @@ void TVariableChartDlg::FormShow()
     mainWindow.MainForm().enabled = false;
     const Preferences& preferences = mainWindow.Prefs();
     const int steps = preferences.levelCounts[0] - 2;
-    form["Edit1"].text = std::to_string(steps);
+    (*this)["Edit1"].text = std::to_string(steps);
     for (int step = 1; step <= steps && step <= kMaxSteps; ++step)
-        form[StepField(step)].text = std::to_string(preferences.levels[0][step]);
+        (*this)[StepField(step)].text = std::to_string(preferences.levels[0][step]);
     Edit1Change();
 }
 
 void TVariableChartDlg::Edit1Change()
 {
-    const int steps = ui::FieldValue(form["Edit1"].text);
+    const int steps = ui::FieldValue((*this)["Edit1"].text);
     if (steps < 0 || steps > kMaxSteps) return;
     for (int step = 1; step <= kMaxSteps; ++step) EnableStep(step, step <= steps);
 }
 
 void TVariableChartDlg::EnableStep(int step, bool enabled)
 {
-    form[StepField(step)].enabled = enabled;
-    form[StepLabel(step, 'a')].enabled = enabled;
-    form[StepLabel(step, 'b')].enabled = enabled;
+    (*this)[StepField(step)].enabled = enabled;
+    (*this)[StepLabel(step, 'a')].enabled = enabled;
+    (*this)[StepLabel(step, 'b')].enabled = enabled;
 }
 
 void TVariableChartDlg::Button1Click()
 {
-    const int steps = ui::FieldValue(form["Edit1"].text);
+    const int steps = ui::FieldValue((*this)["Edit1"].text);
     if (steps < 0 || steps > kMaxSteps) {
-        toolkit.ShowMessage("Error");
+        toolkit.ShowMessage(kTextError);
         return;
     }
     const int levelCount = steps + 2;
     int candidates[kMaxSteps + 2] = {0};
-    for (int step = 1; step <= kMaxSteps; ++step) candidates[step] = ui::FieldValue(form[StepField(step)].text);
+    for (int step = 1; step <= kMaxSteps; ++step) candidates[step] = ui::FieldValue((*this)[StepField(step)].text);
     candidates[levelCount - 1] = 100;
     // Rising strictly from 0 to 100 keeps every step between 1 and 99.
     for (int i = 1; i < levelCount; ++i) {
         if (candidates[i - 1] >= candidates[i]) {
-            toolkit.ShowMessage("Error");
+            toolkit.ShowMessage(kTextError);
             return;
         }
     }
@@ -118,10 +120,10 @@ void TVariableChartDlg::Button1Click()
     for (int step = 1; step <= steps; ++step) preferences.levels[0][step] = std::uint8_t(candidates[step]);
     preferences.levels[0][0] = 0;
     preferences.levels[0][levelCount - 1] = 100;
-    form.Close();
+    Close();
 }
 
-void TVariableChartDlg::Button2Click() { form.Close(); }
+void TVariableChartDlg::Button2Click() { Close(); }
 
 // Also undoes a choice of "Custom Chart" in the selector that was then
 // cancelled: the selector shows the chart kind in force.

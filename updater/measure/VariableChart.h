@@ -7,13 +7,9 @@
 
 namespace tvx {
 
-class TVariableChartDlg {
+class TVariableChartDlg : public ui::Form {
 public:
     TVariableChartDlg(ui::Toolkit& toolkit, MainWindowLink& mainWindow);
-    TVariableChartDlg(const TVariableChartDlg&) = delete;
-    TVariableChartDlg& operator=(const TVariableChartDlg&) = delete;
-
-    ui::Form form;
 
     void FormShow();
     void Edit1Change();

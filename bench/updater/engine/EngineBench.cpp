@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "EngineFixtures.h"
@@ -70,14 +71,13 @@ void BM_ComputeCorrections140(benchmark::State& state)
     Preferences preferences;
     SetDefaultPreferences(preferences);
     preferences.chartKind = kChart140;
-    std::uint8_t curves[kCurveBufferSize];
-    std::vector<ColorTriple> grid(kGridSize);
+    const auto buffers = std::make_unique<WorkBufferMemory>();
     ColorTriple mediaWhite{};
     for (auto _ : state) {
-        const int result = ComputeCorrections(reference, current, folder.dir, "Profile folder\\EURO", curves,
-                                              grid.data(), mediaWhite, OptionsOf(preferences));
+        const int result = ComputeCorrections(reference, current, folder.dir, "Profile folder\\EURO",
+                                              buffers->Buffers(), mediaWhite, OptionsOf(preferences));
         if (result != 0) state.SkipWithError("engine failed");
-        benchmark::DoNotOptimize(grid.data());
+        benchmark::DoNotOptimize(buffers->gridBuffer);
     }
 }
 BENCHMARK(BM_ComputeCorrections140)->Unit(benchmark::kMillisecond);

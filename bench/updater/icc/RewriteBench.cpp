@@ -29,7 +29,7 @@ void RunRewrite(benchmark::State& state, const test::ProfileOptions& options, in
         char* written = nullptr;
         std::size_t length = 0;
         std::FILE* out = open_memstream(&written, &length);
-        const int result = RewriteProfile(curves.data(), grid.data(), in, out, "Paper A.icm",
+        const int result = RewriteProfile(test::BuffersOf(curves, grid), in, out, "Paper A.icm",
                                           ColorTriple{{96.4f, 100.0f, 82.5f}}, OptionsOf(prefs), now);
         std::fclose(in);
         std::fclose(out);

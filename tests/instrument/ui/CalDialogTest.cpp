@@ -36,7 +36,7 @@ protected:
     {
         opener.EnableOpener(false);
         opener.events.clear();
-        dialog.form.Show();
+        dialog.Show();
     }
 
     void Press(CalDialog& dialog)
@@ -52,10 +52,10 @@ protected:
 void ExpectFreshDialog(CalDialog& dialog)
 {
     EXPECT_EQ(dialog.step, 0);
-    EXPECT_EQ(dialog.form["Label1"].caption, "Please calibrate black point.");
-    EXPECT_EQ(StateOf(dialog.form, "Button1"), (ButtonState{true, true}));
-    EXPECT_EQ(StateOf(dialog.form, "Button2"), (ButtonState{true, false}));
-    EXPECT_EQ(StateOf(dialog.form, "BitBtn1"), (ButtonState{false, false}));
+    EXPECT_EQ(dialog["Label1"].caption, "Please calibrate black point.");
+    EXPECT_EQ(StateOf(dialog, "Button1"), (ButtonState{true, true}));
+    EXPECT_EQ(StateOf(dialog, "Button2"), (ButtonState{true, false}));
+    EXPECT_EQ(StateOf(dialog, "BitBtn1"), (ButtonState{false, false}));
     EXPECT_TRUE(dialog.Timer1().enabled);
 }
 
@@ -65,8 +65,8 @@ TEST_F(CalDialogTest, WindowSettingsOfBothPrograms)
     TCM1000CalDlg tonivex(toolkit, chartKind);
     TCalDlg mirelta(toolkit);
     for (CalDialog* dialog : {static_cast<CalDialog*>(&tonivex), static_cast<CalDialog*>(&mirelta)}) {
-        SCOPED_TRACE(dialog->form.name);
-        ui::Form& form = dialog->form;
+        SCOPED_TRACE(dialog->name);
+        ui::Form& form = *dialog;
         EXPECT_EQ(form.caption, "Calibrate Measurement device");
         EXPECT_EQ(form.border, ui::BorderStyle::ToolWindow);
         EXPECT_FALSE(form.visible);
@@ -81,11 +81,11 @@ TEST_F(CalDialogTest, WindowSettingsOfBothPrograms)
         EXPECT_EQ(form["Label1"].brushColor, ui::clWhite);
     }
     EXPECT_EQ(tonivex.Timer1().interval, 1000);
-    EXPECT_TRUE(tonivex.form.stayOnTop);
-    EXPECT_EQ(tonivex.form.color, ui::clSilver);
+    EXPECT_TRUE(tonivex.stayOnTop);
+    EXPECT_EQ(tonivex.color, ui::clSilver);
     EXPECT_EQ(mirelta.Timer1().interval, 100);
-    EXPECT_FALSE(mirelta.form.stayOnTop);
-    EXPECT_EQ(mirelta.form.color, ui::clBtnFace);
+    EXPECT_FALSE(mirelta.stayOnTop);
+    EXPECT_EQ(mirelta.color, ui::clBtnFace);
 }
 
 // Presses of the instrument's button and clicks on "Calibration" take the
@@ -96,11 +96,11 @@ TEST_F(CalDialogTest, FailedStepIsToldAndTriedAgain)
 {
     std::int32_t chartKind = kChart35;
     TCM1000CalDlg dialog(toolkit, chartKind);
-    dialog.form.Show();
+    dialog.Show();
     instrument->calibrateResult = 3;
     dialog.Button1Click();
     EXPECT_EQ(dialog.step, 0);
-    EXPECT_EQ(dialog.form["Label1"].caption, "Black point calibration failed. Please calibrate black point again.");
+    EXPECT_EQ(dialog["Label1"].caption, "Black point calibration failed. Please calibrate black point again.");
     instrument->calibrateResult = 0;
     dialog.Button1Click();
     EXPECT_EQ(dialog.step, 1);
@@ -108,14 +108,14 @@ TEST_F(CalDialogTest, FailedStepIsToldAndTriedAgain)
     instrument->calibrateResult = 3;
     Press(dialog);
     EXPECT_EQ(dialog.step, 1);
-    EXPECT_EQ(dialog.form["Label1"].caption, "White point calibration failed. Please calibrate white point again.");
-    EXPECT_EQ(StateOf(dialog.form, "BitBtn1"), (ButtonState{false, false}));
-    EXPECT_TRUE(dialog.form["Button1"].enabled);
-    EXPECT_TRUE(dialog.form["Button2"].enabled);
+    EXPECT_EQ(dialog["Label1"].caption, "White point calibration failed. Please calibrate white point again.");
+    EXPECT_EQ(StateOf(dialog, "BitBtn1"), (ButtonState{false, false}));
+    EXPECT_TRUE(dialog["Button1"].enabled);
+    EXPECT_TRUE(dialog["Button2"].enabled);
     instrument->calibrateResult = 0;
     Press(dialog);
     EXPECT_EQ(dialog.step, 2);
-    EXPECT_EQ(dialog.form["Label1"].caption, "Finished.");
+    EXPECT_EQ(dialog["Label1"].caption, "Finished.");
     EXPECT_EQ(instrument->Count("CSDLCalibrateBlack"), 2);
     EXPECT_EQ(instrument->Count("CSDLCalibrateWhite"), 2);
 }
@@ -126,7 +126,7 @@ TEST_F(CalDialogTest, BlackThenWhiteThenNothing)
         SCOPED_TRACE(byInstrument ? "instrument button" : "Calibration button");
         std::int32_t chartKind = kChart35;
         TCM1000CalDlg dialog(toolkit, chartKind);
-        dialog.form.Show();
+        dialog.Show();
         instrument->calls.clear();
         toolkit.beeps = 0;
         toolkit.cursors.clear();
@@ -134,23 +134,23 @@ TEST_F(CalDialogTest, BlackThenWhiteThenNothing)
             if (byInstrument)
                 Press(dialog);
             else
-                ASSERT_TRUE(ui::UserClick(dialog.form, dialog.form["Button1"]));
+                ASSERT_TRUE(ui::UserClick(dialog, dialog["Button1"]));
         };
 
         advance();
         EXPECT_EQ(dialog.step, 1);
-        EXPECT_EQ(dialog.form["Label1"].caption, "Please calibrate white point.");
-        EXPECT_EQ(StateOf(dialog.form, "Button1"), (ButtonState{true, false}));
-        EXPECT_EQ(StateOf(dialog.form, "BitBtn1"), (ButtonState{false, false}));
+        EXPECT_EQ(dialog["Label1"].caption, "Please calibrate white point.");
+        EXPECT_EQ(StateOf(dialog, "Button1"), (ButtonState{true, false}));
+        EXPECT_EQ(StateOf(dialog, "BitBtn1"), (ButtonState{false, false}));
         EXPECT_EQ(instrument->Count("CSDLCalibrateBlack"), 1);
         EXPECT_EQ(instrument->Count("CSDLCalibrateWhite"), 0);
 
         advance();
         EXPECT_EQ(dialog.step, 2);
-        EXPECT_EQ(dialog.form["Label1"].caption, "Finished.");
-        EXPECT_EQ(StateOf(dialog.form, "Button1"), (ButtonState{false, false}));
-        EXPECT_EQ(StateOf(dialog.form, "Button2"), (ButtonState{false, false}));
-        EXPECT_EQ(StateOf(dialog.form, "BitBtn1"), (ButtonState{true, true}));
+        EXPECT_EQ(dialog["Label1"].caption, "Finished.");
+        EXPECT_EQ(StateOf(dialog, "Button1"), (ButtonState{false, false}));
+        EXPECT_EQ(StateOf(dialog, "Button2"), (ButtonState{false, false}));
+        EXPECT_EQ(StateOf(dialog, "BitBtn1"), (ButtonState{true, true}));
         EXPECT_EQ(instrument->Count("CSDLCalibrateWhite"), 1);
         EXPECT_EQ(toolkit.beeps, 2);
         EXPECT_EQ(toolkit.cursors, (std::vector<ui::Cursor>{ui::Cursor::Hourglass, ui::Cursor::Default,
@@ -170,7 +170,7 @@ TEST_F(CalDialogTest, TickWithoutPressOrWithPollErrorDoesNothing)
 {
     std::int32_t chartKind = kChart35;
     TCM1000CalDlg dialog(toolkit, chartKind);
-    dialog.form.Show();
+    dialog.Show();
     dialog.Timer1().Tick();
     instrument->pendingPresses = 1;
     instrument->pollResult = 7;  // a driver error is no press, whatever the flag says
@@ -191,7 +191,7 @@ TEST_F(CalDialogTest, BusyTextIsDrawnAndPendingTickDoesNotNest)
         bool delivering = false;
         void ProcessMessages() override
         {
-            drawn.push_back(dialog->form["Label1"].caption);
+            drawn.push_back((*dialog)["Label1"].caption);
             if (delivering) return;  // one pending tick per redraw, not an endless chain
             delivering = true;
             instrument->pendingPresses = 1;
@@ -203,13 +203,13 @@ TEST_F(CalDialogTest, BusyTextIsDrawnAndPendingTickDoesNotNest)
     TCM1000CalDlg dialog(drawing, chartKind);
     drawing.dialog = &dialog;
     drawing.instrument = instrument;
-    dialog.form.Show();
+    dialog.Show();
     dialog.Button1Click();
     EXPECT_EQ(dialog.step, 1);
     EXPECT_EQ(instrument->Count("CSDLCalibrateWhite"), 0);
     dialog.Button1Click();
     EXPECT_EQ(drawing.drawn, (std::vector<std::string>{"Calibrating black point....", "Calibrating white point...."}));
-    EXPECT_EQ(dialog.form.paintRequests, 2);
+    EXPECT_EQ(dialog.paintRequests, 2);
 }
 
 struct OpenerCase {
@@ -241,10 +241,10 @@ TEST_P(TonivexOpenerTest, StopsAndRestoresTheWindowOfTheChartKind)
             dialog.Button1Click();
             dialog.Button1Click();
         }
-        const bool closed = std::string(closing) == "close box" ? ui::UserClose(dialog.form)
-                                                                : ui::UserClick(dialog.form, dialog.form[closing]);
+        const bool closed =
+            std::string(closing) == "close box" ? ui::UserClose(dialog) : ui::UserClick(dialog, dialog[closing]);
         ASSERT_TRUE(closed);
-        EXPECT_FALSE(dialog.form.visible);
+        EXPECT_FALSE(dialog.visible);
         EXPECT_FALSE(dialog.Timer1().enabled);
         EXPECT_EQ(opener.events, (Events{"stop", "enable", "start"}));
         EXPECT_TRUE(opener.enabled);
@@ -270,7 +270,7 @@ TEST_F(CalDialogTest, CancelAfterBlackStepKeepsTheBlackCalibration)
     dialog.SetOpener(chartKind, &opener);
     OpenFrom(opener, dialog);
     Press(dialog);
-    ASSERT_TRUE(ui::UserClick(dialog.form, dialog.form["Button2"]));
+    ASSERT_TRUE(ui::UserClick(dialog, dialog["Button2"]));
     EXPECT_TRUE(opener.enabled);
     EXPECT_TRUE(opener.timerRunning);
     EXPECT_EQ(instrument->Count("CSDLCalibrateBlack"), 1);
@@ -292,9 +292,9 @@ TEST_F(CalDialogTest, MireltaFindsItsOpenerByCallerCode)
         std::array<FakeOpener, 3> windows;
         for (int c = 1; c <= 3; ++c) dialog.SetOpener(c, &windows[c - 1]);
         dialog.callerCode = code;
-        dialog.form.Show();
+        dialog.Show();
         ExpectFreshDialog(dialog);
-        ASSERT_TRUE(ui::UserClick(dialog.form, dialog.form["Button2"]));
+        ASSERT_TRUE(ui::UserClick(dialog, dialog["Button2"]));
         EXPECT_FALSE(dialog.Timer1().enabled);
         for (int c = 1; c <= 3; ++c) {
             const Events expected = c == code ? Events{"enable", "start"} : Events{};

@@ -26,12 +26,12 @@ protected:
     bool WithPaper() const { return GetParam(); }
     void Enter(const std::string& perPatch, const std::string& paper)
     {
-        ASSERT_TRUE(ui::UserEdit(dialog.form, dialog.form["Edit1"], perPatch));
+        ASSERT_TRUE(ui::UserEdit(dialog, dialog["Edit1"], perPatch));
         if (WithPaper()) {
-            ASSERT_TRUE(ui::UserEdit(dialog.form, dialog.form["Edit2"], paper));
+            ASSERT_TRUE(ui::UserEdit(dialog, dialog["Edit2"], paper));
         }
     }
-    void Click(const char* button) { ASSERT_TRUE(ui::UserClick(dialog.form, dialog.form[button])); }
+    void Click(const char* button) { ASSERT_TRUE(ui::UserClick(dialog, dialog[button])); }
 
     ui::ScriptedToolkit toolkit;
     FakeOwner owner;
@@ -43,20 +43,20 @@ protected:
 TEST_P(ReadingsDialogTest, ShowsTheStoredCountsAndAppliesNewOnes)
 {
     owner.counts = {2, 4};
-    dialog.form.Show();
+    dialog.Show();
     EXPECT_TRUE(owner.waiting);
-    EXPECT_EQ(dialog.form.caption, "Readings per Patch");
-    EXPECT_EQ(dialog.form.Find("Edit2") != nullptr, WithPaper());
-    EXPECT_EQ(dialog.form["Edit1"].text, "2");
+    EXPECT_EQ(dialog.caption, "Readings per Patch");
+    EXPECT_EQ(dialog.Find("Edit2") != nullptr, WithPaper());
+    EXPECT_EQ(dialog["Edit1"].text, "2");
     if (WithPaper()) {
-        EXPECT_EQ(dialog.form["Edit2"].text, "4");
+        EXPECT_EQ(dialog["Edit2"].text, "4");
     }
 
     Enter("3", "5");
     Click("Button1");
     EXPECT_EQ(owner.counts.perPatch, 3);
     EXPECT_EQ(owner.counts.paper, WithPaper() ? 5 : 4);
-    EXPECT_FALSE(dialog.form.visible);
+    EXPECT_FALSE(dialog.visible);
     EXPECT_FALSE(owner.waiting);
     EXPECT_TRUE(toolkit.messages.empty());
 }
@@ -65,8 +65,8 @@ TEST_P(ReadingsDialogTest, ShowsTheStoredCountsAndAppliesNewOnes)
 // window open and nothing kept; Cancel keeps the counts in force.
 TEST_P(ReadingsDialogTest, RefusesCountsOutsideOneToNine)
 {
-    dialog.form.Show();
-    EXPECT_EQ(dialog.form["Edit1"].maxLength, 1);
+    dialog.Show();
+    EXPECT_EQ(dialog["Edit1"].maxLength, 1);
     std::vector<std::pair<const char*, const char*>> entries = {{"0", "1"}, {"", "3"}, {"x", "3"}, {"-", "3"}};
     if (WithPaper()) entries.push_back({"1", "0"});
     for (const auto& [perPatch, paper] : entries) {
@@ -76,12 +76,12 @@ TEST_P(ReadingsDialogTest, RefusesCountsOutsideOneToNine)
         Click("Button1");
         ASSERT_EQ(toolkit.messages.size(), 1u);
         EXPECT_EQ(toolkit.messages[0].text, "Error");
-        EXPECT_TRUE(dialog.form.visible);
+        EXPECT_TRUE(dialog.visible);
         EXPECT_EQ(owner.keeps, 0);
     }
     Enter("3", "3");
     Click("Button2");
-    EXPECT_FALSE(dialog.form.visible);
+    EXPECT_FALSE(dialog.visible);
     EXPECT_FALSE(owner.waiting);
     EXPECT_EQ(owner.keeps, 0);
     EXPECT_EQ(owner.counts.perPatch, 1);

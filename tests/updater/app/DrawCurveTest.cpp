@@ -63,7 +63,7 @@ Calls TextCalls(const Calls& calls)
 
 class DrawCurveTest : public testing::Test {
 protected:
-    DrawCurveTest() : mainForm("MainForm"), view(toolkit, mainForm, curves.data(), preferences) {}
+    DrawCurveTest() : mainForm("MainForm"), view(toolkit, mainForm, CurveView(curves), preferences) {}
 
     // Curve set `set`, channel `channel`: entry e becomes f(e).
     template <typename F>
@@ -84,7 +84,7 @@ protected:
         return canvas.calls;
     }
 
-    std::vector<std::uint8_t> curves = std::vector<std::uint8_t>(2048, 0);
+    std::vector<std::uint8_t> curves = std::vector<std::uint8_t>(kCurveBufferSize, 0);
     Preferences preferences;
     ui::ScriptedToolkit toolkit;
     ui::Form mainForm;
@@ -370,7 +370,7 @@ TEST(DrawCurveWithoutBuffer, DrawsTheGridOnly)
     ui::Form mainForm("MainForm");
     Preferences preferences;
     ui::ScriptedToolkit toolkit;
-    TDrawCurveDlg view(toolkit, mainForm, nullptr, preferences);
+    TDrawCurveDlg view(toolkit, mainForm, std::nullopt, preferences);
     ui::RecordingCanvas canvas;
     view.FormPaint(canvas);
     EXPECT_EQ(canvas.calls.back(), "LineTo 290 25");

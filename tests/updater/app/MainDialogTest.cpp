@@ -22,10 +22,10 @@
 #include "updater/app/ChartCheck.h"
 #include "updater/app/DrawCurve.h"
 #include "updater/app/MainDialog.h"
-#include "updater/app/MessageTable.h"
 #include "updater/app/StatusD.h"
 #include "updater/data/CgatsFile.h"
 #include "updater/data/ChartLayouts.h"
+#include "updater/data/MessageTable.h"
 
 namespace tvx {
 namespace {
@@ -125,7 +125,7 @@ TEST_F(MainFormTest, FirstRunWithoutSettingsUsesDefaultsAndWritesThemAtTheEnd)
     EXPECT_EQ(form->NewSet().kind, -1);
     EXPECT_EQ(form->ReferenceSet().kind, -1);
     EXPECT_EQ(Label2(), "_______________");
-    EXPECT_NE(form->CurveBuffer(), nullptr);
+    EXPECT_TRUE(form->CurveBuffer().has_value());
     // The splash was painted once, shown for 2 seconds and released.
     EXPECT_GE(toolkit.processMessagesCalls, 1);
     EXPECT_EQ(toolkit.waits, (std::vector<int>{2}));
@@ -213,7 +213,7 @@ TEST_F(MainFormTest, WorkBuffersThatCannotBeObtainedAreReportedAndNeverUsed)
 {
     const InjectedFault buffersUnobtainable(Fault::WorkBuffers);
     StartInWorkFolder();
-    EXPECT_EQ(form->CurveBuffer(), nullptr);
+    EXPECT_FALSE(form->CurveBuffer().has_value());
     Load(Path(testing::kDriftFile));
     form->Button3Click();
     const std::string noMemory = MessageText(kResultNoMemory);
@@ -622,7 +622,8 @@ TEST_F(MainFormTest, UpdateFromLoadedDemoFileEndsInTheToneCurveView)
     EXPECT_FALSE(ui::UserClick(*form, (*form)["Button1"]));
     ASSERT_TRUE(ui::UserClick(*curveView, (*curveView)["Button1"]));
     EXPECT_TRUE(form->enabled);
-    const std::uint8_t* curves = form->CurveBuffer() + 1024;  // set 1: curveSet defaults to 1
+    ASSERT_TRUE(form->CurveBuffer().has_value());
+    const std::uint8_t* curves = form->CurveBuffer()->data() + 1024;  // set 1: curveSet defaults to 1
     const std::string firstPoint = "LineTo 40 " + std::to_string(280 - curves[1]);
     EXPECT_NE(std::find(canvas.calls.begin(), canvas.calls.end(), firstPoint), canvas.calls.end());
 }

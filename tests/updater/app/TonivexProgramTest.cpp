@@ -68,15 +68,14 @@ TEST_F(TonivexProgramTest, TheMeasureButtonOpensTheSelectedChartsOwnWindow)
     const struct {
         const char* menuItem;
         ui::Form* window;
-    } charts[] = {
-        {"K10", &program->measure6.form}, {"N351", &program->measure35.form}, {"N501", &program->measure140.form}};
+    } charts[] = {{"K10", &program->measure6}, {"N351", &program->measure35}, {"N501", &program->measure140}};
     for (const auto& chart : charts) {
         SCOPED_TRACE(chart.menuItem);
         Choose(chart.menuItem);
-        if (chart.window == &program->measure6.form) {
+        if (chart.window == &program->measure6) {
             // The custom chart is chosen by applying its levels.
-            ASSERT_TRUE(program->variableChart.form.visible);
-            ASSERT_TRUE(ui::UserClick(program->variableChart.form, program->variableChart.form["Button1"]));
+            ASSERT_TRUE(program->variableChart.visible);
+            ASSERT_TRUE(ui::UserClick(program->variableChart, program->variableChart["Button1"]));
         }
         ASSERT_TRUE(ui::UserClick(program->main, program->main["Button7"]));
         EXPECT_TRUE(chart.window->visible);
@@ -97,7 +96,7 @@ TEST_F(TonivexProgramTest, ReadingsPerPatchReachTheMeasuringWindow)
     Start();
     Choose("N351");
     Choose("Readings1");
-    ui::Form& dialog = program->readings.form;
+    ui::Form& dialog = program->readings;
     ASSERT_TRUE(dialog.visible);
     EXPECT_FALSE(program->main.enabled);
     ASSERT_TRUE(ui::UserEdit(dialog, dialog["Edit1"], "2"));
@@ -107,8 +106,8 @@ TEST_F(TonivexProgramTest, ReadingsPerPatchReachTheMeasuringWindow)
     EXPECT_EQ(program->main.Prefs().readingsPerPatch, 2);
     EXPECT_EQ(program->main.Prefs().paperReadings, 3);
     ASSERT_TRUE(ui::UserClick(program->main, program->main["Button7"]));
-    ASSERT_TRUE(program->measure35.form.visible);
-    EXPECT_EQ(program->measure35.form["StatusLabel"].caption, "Reading 1 of 2");
+    ASSERT_TRUE(program->measure35.visible);
+    EXPECT_EQ(program->measure35["StatusLabel"].caption, "Reading 1 of 2");
 }
 
 TEST_F(TonivexProgramTest, AnUpdateShowsTheProgramsCurveViewAndReport)

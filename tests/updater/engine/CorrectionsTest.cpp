@@ -47,8 +47,7 @@ protected:
     int Run(const MeasurementSet& reference, const MeasurementSet& current,
             const std::string& profile = "Profile folder\\EURO")
     {
-        return ComputeCorrections(reference, current, workDir, profile, curves, grid.data(), mediaWhite,
-                                  OptionsOf(preferences));
+        return ComputeCorrections(reference, current, workDir, profile, Buffers(), mediaWhite, OptionsOf(preferences));
     }
 
     bool CurvesUntouched(int from = 0) const
@@ -59,6 +58,7 @@ protected:
     {
         return std::all_of(grid.begin(), grid.end(), [](const ColorTriple& t) { return t[0] == kGridSentinel; });
     }
+    WorkBuffers Buffers() { return {curves, GridBuffer(grid)}; }
     const std::uint8_t* Curve(int set, int ink) const { return curves + (set * preferences.channels + ink) * 256; }
 
     std::string workDir;
@@ -267,7 +267,7 @@ namespace {
 // patch.
 PatchSampler LighterSampler()
 {
-    return [](const std::uint8_t*, const MeasurementSet& patches, ColorTriple* xyz) {
+    return [](CurveView, const MeasurementSet& patches, ColorTriple* xyz) {
         for (int p = 0; p < patches.count; ++p) {
             ColorTriple lab =
                 XyzToLab(ColorTriple{{patches.xyz[p][0], patches.xyz[p][1], patches.xyz[p][2]}}, D50White100);
@@ -294,15 +294,14 @@ TEST_F(CorrectionsTest, PreciseDriverMeasuresWhatTheSampledProfileLeavesAtThePat
     ResetBuffers();
     std::vector<std::uint8_t> seenCurves;
     int seenCount = 0;
-    const PatchSampler exact = [&](const std::uint8_t* given, const MeasurementSet& patches, ColorTriple* xyz) {
-        seenCurves.assign(given, given + kCurveBufferSize);
+    const PatchSampler exact = [&](CurveView given, const MeasurementSet& patches, ColorTriple* xyz) {
+        seenCurves.assign(given.begin(), given.end());
         seenCount = patches.count;
         for (int p = 0; p < patches.count; ++p)
             xyz[p] = ColorTriple{{patches.xyz[p][0], patches.xyz[p][1], patches.xyz[p][2]}};
         return 0;
     };
-    ASSERT_EQ(ComputeCorrectionsPrecise(same, same, exact, curves, grid.data(), mediaWhite, OptionsOf(preferences)),
-              kEngineOk);
+    ASSERT_EQ(ComputeCorrectionsPrecise(same, same, exact, Buffers(), mediaWhite, OptionsOf(preferences)), kEngineOk);
     EXPECT_EQ(seenCount, same.count);
     EXPECT_TRUE(std::all_of(grid.begin(), grid.end(),
                             [](const ColorTriple& t) { return t[0] == 0.0f && t[1] == 0.0f && t[2] == 0.0f; }));
@@ -316,8 +315,7 @@ TEST_F(CorrectionsTest, PreciseDriverMeasuresWhatTheSampledProfileLeavesAtThePat
     // grid carries that residual at the patches' nodes.
     ResetBuffers();
     const PatchSampler lighter = LighterSampler();
-    ASSERT_EQ(ComputeCorrectionsPrecise(same, same, lighter, curves, grid.data(), mediaWhite, OptionsOf(preferences)),
-              kEngineOk);
+    ASSERT_EQ(ComputeCorrectionsPrecise(same, same, lighter, Buffers(), mediaWhite, OptionsOf(preferences)), kEngineOk);
     EXPECT_EQ(grid[0][0], 0.0f) << "the paper is the white by definition";
     for (const LatticeNode& n : {LatticeNode{10, 0, 0, 0}, LatticeNode{0, 0, 0, 10}, LatticeNode{10, 10, 10, 10}}) {
         EXPECT_NEAR(grid[GridIndex(n[0], n[1], n[2], n[3])][0], 2.0f, 1e-3f) << n[0] << n[1] << n[2] << n[3];
@@ -329,22 +327,20 @@ TEST_F(CorrectionsTest, PreciseDriverFailuresAndTheCustomChart)
     const MeasurementSet reference = testing::ChartSet(kChart35, 0.0);
     const MeasurementSet current = testing::ChartSet(kChart35, 0.1);
     int calls = 0;
-    const PatchSampler failing = [&](const std::uint8_t*, const MeasurementSet&, ColorTriple*) {
+    const PatchSampler failing = [&](CurveView, const MeasurementSet&, ColorTriple*) {
         ++calls;
         return -1;
     };
     preferences.chartKind = kChart35;
-    EXPECT_EQ(
-        ComputeCorrectionsPrecise(reference, current, failing, curves, grid.data(), mediaWhite, OptionsOf(preferences)),
-        kEngineSamplingFailed);
+    EXPECT_EQ(ComputeCorrectionsPrecise(reference, current, failing, Buffers(), mediaWhite, OptionsOf(preferences)),
+              kEngineSamplingFailed);
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(CurvesUntouched()) << "the curves built for the sampler must not reach curveBuffer";
     EXPECT_TRUE(GridUntouched());
 
     {
         const InjectedFault noMemory(Fault::EngineGrids);
-        EXPECT_EQ(ComputeCorrectionsPrecise(reference, current, failing, curves, grid.data(), mediaWhite,
-                                            OptionsOf(preferences)),
+        EXPECT_EQ(ComputeCorrectionsPrecise(reference, current, failing, Buffers(), mediaWhite, OptionsOf(preferences)),
                   kEngineNoMemory);
     }
     EXPECT_TRUE(CurvesUntouched());
@@ -352,9 +348,8 @@ TEST_F(CorrectionsTest, PreciseDriverFailuresAndTheCustomChart)
     // The custom chart makes no grid, so nothing is sampled.
     preferences.chartKind = kCustomChart;
     const MeasurementSet custom = testing::ChartSet(kCustomChart, 0.1);
-    EXPECT_EQ(
-        ComputeCorrectionsPrecise(custom, custom, failing, curves, grid.data(), mediaWhite, OptionsOf(preferences)),
-        kEngineOk);
+    EXPECT_EQ(ComputeCorrectionsPrecise(custom, custom, failing, Buffers(), mediaWhite, OptionsOf(preferences)),
+              kEngineOk);
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(CurvesUntouched());
     EXPECT_TRUE(GridUntouched());
@@ -369,17 +364,15 @@ TEST_F(CorrectionsTest, MeasuredChartGathersItsPatchesWhereverTheyLie)
     const MeasurementSet reference = testing::ChartSet(kChart140, 0.0);
     const MeasurementSet current = testing::ChartSet(kChart140, 0.1);
     preferences.chartKind = kChart140;
-    ASSERT_EQ(
-        ComputeCorrectionsPrecise(reference, current, lighter, curves, grid.data(), mediaWhite, OptionsOf(preferences)),
-        kEngineOk);
+    ASSERT_EQ(ComputeCorrectionsPrecise(reference, current, lighter, Buffers(), mediaWhite, OptionsOf(preferences)),
+              kEngineOk);
     const std::vector<std::uint8_t> chartCurves(curves, curves + kCurveBufferSize);
     const std::vector<ColorTriple> chartGrid = grid;
 
     ResetBuffers();
     preferences.chartKind = kMeasuredChart;
-    ASSERT_EQ(
-        ComputeCorrectionsPrecise(reference, current, lighter, curves, grid.data(), mediaWhite, OptionsOf(preferences)),
-        kEngineOk);
+    ASSERT_EQ(ComputeCorrectionsPrecise(reference, current, lighter, Buffers(), mediaWhite, OptionsOf(preferences)),
+              kEngineOk);
     EXPECT_EQ(std::vector<std::uint8_t>(curves, curves + kCurveBufferSize), chartCurves);
     EXPECT_EQ(std::memcmp(grid.data(), chartGrid.data(), sizeof(ColorTriple) * kGridSize), 0);
 
@@ -390,9 +383,8 @@ TEST_F(CorrectionsTest, MeasuredChartGathersItsPatchesWhereverTheyLie)
         for (std::uint8_t& v : shifted.cmyk[p]) v = v == 0 ? 0 : std::uint8_t(v - 7);
     }
     ResetBuffers();
-    ASSERT_EQ(
-        ComputeCorrectionsPrecise(shifted, shifted, lighter, curves, grid.data(), mediaWhite, OptionsOf(preferences)),
-        kEngineOk);
+    ASSERT_EQ(ComputeCorrectionsPrecise(shifted, shifted, lighter, Buffers(), mediaWhite, OptionsOf(preferences)),
+              kEngineOk);
     EXPECT_EQ(grid[0][0], 0.0f);
     for (const LatticeNode& n : {LatticeNode{10, 0, 0, 0}, LatticeNode{0, 10, 10, 0}, LatticeNode{0, 0, 0, 10}}) {
         EXPECT_NEAR(grid[GridIndex(n[0], n[1], n[2], n[3])][0], 2.0f, 1e-3f) << n[0] << n[1] << n[2] << n[3];
@@ -418,7 +410,7 @@ TEST_F(CorrectionsTest, SparseMeasuredChartSamplesTheLatticeBeforeTheGrid)
     int calls = 0;
     int failAt = 0;
     const PatchSampler lighter = LighterSampler();
-    const PatchSampler recording = [&](const std::uint8_t* given, const MeasurementSet& patches, ColorTriple* xyz) {
+    const PatchSampler recording = [&](CurveView given, const MeasurementSet& patches, ColorTriple* xyz) {
         if (++calls == failAt) return -1;
         if (calls > 1) {
             for (int p = 0; p < patches.count; ++p)
@@ -426,8 +418,7 @@ TEST_F(CorrectionsTest, SparseMeasuredChartSamplesTheLatticeBeforeTheGrid)
         }
         return lighter(given, patches, xyz);
     };
-    ASSERT_EQ(ComputeCorrectionsPrecise(reference, current, recording, curves, grid.data(), mediaWhite,
-                                        OptionsOf(preferences)),
+    ASSERT_EQ(ComputeCorrectionsPrecise(reference, current, recording, Buffers(), mediaWhite, OptionsOf(preferences)),
               kEngineOk);
     ASSERT_EQ(seen.size(), static_cast<std::size_t>(kGridSize));
     for (const LatticeNode& n : {LatticeNode{0, 0, 0, 0}, LatticeNode{3, 0, 7, 1}, LatticeNode{10, 10, 10, 10}}) {
@@ -441,9 +432,9 @@ TEST_F(CorrectionsTest, SparseMeasuredChartSamplesTheLatticeBeforeTheGrid)
         ResetBuffers();
         calls = 0;
         failAt = failing;
-        EXPECT_EQ(ComputeCorrectionsPrecise(reference, current, recording, curves, grid.data(), mediaWhite,
-                                            OptionsOf(preferences)),
-                  kEngineSamplingFailed)
+        EXPECT_EQ(
+            ComputeCorrectionsPrecise(reference, current, recording, Buffers(), mediaWhite, OptionsOf(preferences)),
+            kEngineSamplingFailed)
             << failing;
         EXPECT_TRUE(GridUntouched());
         EXPECT_TRUE(CurvesUntouched());

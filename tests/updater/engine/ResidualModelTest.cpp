@@ -120,7 +120,7 @@ struct Fixture {
     }
     void Fade(const std::vector<std::uint8_t>& distances)
     {
-        FadeToResidualModel(*chart, predicted.data(), nodePredicted.data(), distances, grid.data());
+        FadeToResidualModel(*chart, predicted.data(), nodePredicted.data(), distances, GridBuffer(grid));
     }
 };
 

@@ -49,8 +49,8 @@ TEST(CorrectLutGrid, ElevenNodeLut8MatchesTheStandardCorrection)
     for (std::size_t i = 0; i < standard.size(); ++i) standard[i] = static_cast<std::uint8_t>(i * 13 + i / 7);
     std::vector<std::uint8_t> precise = standard;
     const std::vector<ColorTriple> correction = LinearCorrection();
-    CorrectGrid8(standard.data(), correction.data());
-    CorrectLutGrid8(precise.data(), EvenGridAxes(11), correction.data());
+    CorrectGrid8(standard.data(), GridView(correction));
+    CorrectLutGrid8(precise.data(), EvenGridAxes(11), GridView(correction));
     EXPECT_EQ(precise, standard);
 }
 
@@ -66,7 +66,7 @@ TEST(CorrectLutGrid, Lut16NodesTakeTheBlendAtTheirPosition)
             grid[3 * n] = 32640;  // L* 50
             grid[3 * n + 1] = grid[3 * n + 2] = 0x8000;
         }
-        CorrectLutGrid16(grid.data(), EvenGridAxes(points), correction.data());
+        CorrectLutGrid16(grid.data(), EvenGridAxes(points), GridView(correction));
         const double step = 10.0 / (points - 1);
         std::size_t n = 0;
         for (int c = 0; c < points; ++c)
@@ -100,7 +100,7 @@ TEST(CorrectLutGrid, Lut16KeepsUncorrectedCodesAndClips)
         const std::vector<ColorTriple> correction(kGridSize, c.delta);
         std::vector<std::uint16_t> grid(Nodes(2) * 3);
         for (std::size_t n = 0; n < Nodes(2); ++n) std::copy(c.in, c.in + 3, grid.begin() + 3 * n);
-        CorrectLutGrid16(grid.data(), EvenGridAxes(2), correction.data());
+        CorrectLutGrid16(grid.data(), EvenGridAxes(2), GridView(correction));
         for (std::size_t n = 0; n < Nodes(2); ++n)
             EXPECT_EQ(std::vector<std::uint16_t>(grid.begin() + 3 * n, grid.begin() + 3 * n + 3),
                       std::vector<std::uint16_t>(c.out, c.out + 3));
@@ -132,13 +132,13 @@ TEST_F(PreciseRewrite, Stage1ReindexesOnlyTheA2BInputTables)
             if (lut16) options.a2bInputEntries = 64;
             const ProfileImage base = MakeProfile(options);
             ProfileImage stage1;
-            ASSERT_EQ(BuildStage1Image(curves.data(), base, stage1, OptionsOf(prefs)), kRewriteOk);
+            ASSERT_EQ(BuildStage1Image(CurveView(curves), base, stage1, OptionsOf(prefs)), kRewriteOk);
             Preferences custom = prefs;
             custom.chartKind = kCustomChart;
             custom.curveSet = 1;
             ProfileImage customOut;
-            ASSERT_EQ(RewriteProfileImage(curves.data(), nullptr, base, customOut, "x.icm", ColorTriple{},
-                                          OptionsOf(custom), SomeDay()),
+            ASSERT_EQ(RewriteProfileImage(BuffersOf(curves, std::vector<ColorTriple>(kGridSize)), base, customOut,
+                                          "x.icm", ColorTriple{}, OptionsOf(custom), SomeDay()),
                       kRewriteOk);
             for (const char* tag : {"A2B0", "A2B1", "A2B2"}) EXPECT_EQ(TagBytes(stage1, tag), TagBytes(customOut, tag));
             for (const char* tag : {"B2A0", "B2A1", "B2A2", "desc", "wtpt", "cprt"})
@@ -162,14 +162,14 @@ TEST_F(PreciseRewrite, EndCorrectsEveryA2BGridAndTreatsTheRestAsTheStandardUpdat
         options.lut16 = c.lut16;
         options.a2bGrid = c.grid;
         ProfileImage stage1;
-        ASSERT_EQ(BuildStage1Image(curves.data(), MakeProfile(options), stage1, OptionsOf(prefs)), kRewriteOk);
+        ASSERT_EQ(BuildStage1Image(CurveView(curves), MakeProfile(options), stage1, OptionsOf(prefs)), kRewriteOk);
         const std::vector<ColorTriple> darker(kGridSize, ColorTriple{{-4.0f, 0.0f, 0.0f}});
         const ColorTriple white{{90.0f, 95.0f, 80.0f}};
         ProfileImage precise, standard;
-        ASSERT_EQ(RewritePreciseImage(curves.data(), darker.data(), stage1, precise, "P.icm", white, OptionsOf(prefs),
+        ASSERT_EQ(RewritePreciseImage(BuffersOf(curves, darker), stage1, precise, "P.icm", white, OptionsOf(prefs),
                                       SomeDay()),
                   kRewriteOk);
-        ASSERT_EQ(RewriteProfileImage(curves.data(), darker.data(), stage1, standard, "P.icm", white, OptionsOf(prefs),
+        ASSERT_EQ(RewriteProfileImage(BuffersOf(curves, darker), stage1, standard, "P.icm", white, OptionsOf(prefs),
                                       SomeDay()),
                   kRewriteOk);
         for (const char* tag : {"B2A0", "B2A1", "B2A2", "desc", "wtpt", "cprt"})
@@ -207,9 +207,9 @@ TEST_F(PreciseRewrite, NodesTakeTheCorrectionAtTheDeviceValueThatReachesThem)
     prefs.curveSet = 1;
     ProfileOptions options;
     ProfileImage stage1, precise;
-    ASSERT_EQ(BuildStage1Image(curves.data(), MakeProfile(options), stage1, OptionsOf(prefs)), kRewriteOk);
+    ASSERT_EQ(BuildStage1Image(CurveView(curves), MakeProfile(options), stage1, OptionsOf(prefs)), kRewriteOk);
     const std::vector<ColorTriple> correction = LinearCorrection();
-    ASSERT_EQ(RewritePreciseImage(curves.data(), correction.data(), stage1, precise, "P.icm", ColorTriple{},
+    ASSERT_EQ(RewritePreciseImage(BuffersOf(curves, correction), stage1, precise, "P.icm", ColorTriple{},
                                   OptionsOf(prefs), SomeDay()),
               kRewriteOk);
     const std::vector<std::uint8_t> before = TagBytes(stage1, "A2B0");

@@ -90,12 +90,12 @@ TEST(ToneCurves, InverseCurveFindsTheFirstEntryReachingEachValue)
 
 TEST(ToneCurves, InputIndexMapUsesSetZeroOrItsInverse)
 {
-    std::vector<std::uint8_t> curves(2048);
+    std::vector<std::uint8_t> curves(kCurveBufferSize);
     for (int i = 0; i < 256; ++i) curves[256 + i] = static_cast<std::uint8_t>(i / 2);  // set 0, channel 1
     std::uint8_t map[256];
-    InputIndexMap(curves.data(), 1, 1, map);
+    InputIndexMap(CurveView(curves), 1, 1, map);
     EXPECT_EQ(map[200], 100);
-    InputIndexMap(curves.data(), 1, 0, map);
+    InputIndexMap(CurveView(curves), 1, 0, map);
     EXPECT_EQ(map[100], 200);
     EXPECT_EQ(map[200], 255);
 }
@@ -167,7 +167,7 @@ TEST(CorrectGrid8, ZeroCorrectionsLeaveEveryByte)
 {
     const std::vector<ColorTriple> corrections(kGridSize, ColorTriple{{0, 0, 0}});
     std::vector<std::uint8_t> grid = VariedGrid();
-    CorrectGrid8(grid.data(), corrections.data());
+    CorrectGrid8(grid.data(), GridView(corrections));
     EXPECT_EQ(grid, VariedGrid());
 }
 
@@ -176,7 +176,7 @@ TEST(CorrectGrid8, EachNodeTakesTheCorrectionOfItsLatticeNode)
     std::vector<ColorTriple> corrections(kGridSize, ColorTriple{{0, 0, 0}});
     corrections[GridIndex(1, 2, 3, 4)] = ColorTriple{{-10.2f, 5.0f, -7.0f}};
     std::vector<std::uint8_t> grid(kGrid8Bytes, 128);
-    CorrectGrid8(grid.data(), corrections.data());
+    CorrectGrid8(grid.data(), GridView(corrections));
     std::vector<std::uint8_t> expected(kGrid8Bytes, 128);
     const std::size_t node = NodeByte(1, 2, 3, 4);
     expected[node] = 154;  // (50.196 + 10.2) x 2.55 = 154.01
@@ -201,7 +201,7 @@ TEST(CorrectGrid8, ClipsLightnessAndChroma)
         SCOPED_TRACE(c.name);
         const std::vector<ColorTriple> corrections(kGridSize, c.delta);
         std::vector<std::uint8_t> grid = VariedGrid();
-        CorrectGrid8(grid.data(), corrections.data());
+        CorrectGrid8(grid.data(), GridView(corrections));
         for (std::size_t i = 0; i < grid.size(); ++i) ASSERT_EQ(grid[i], c.bytes[i % 3]) << i;
     }
 }

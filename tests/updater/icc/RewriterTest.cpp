@@ -85,7 +85,7 @@ protected:
         std::FILE* baseFile = fmemopen(baseBytes.data(), baseBytes.size(), "rb");
         int result = -1;
         SaveFileAtomically(path, [&](std::FILE* output) {
-            result = RewriteProfile(curves_.data(), grid.data(), baseFile, output, path, kPaperWhite, OptionsOf(prefs),
+            result = RewriteProfile(BuffersOf(curves_, grid), baseFile, output, path, kPaperWhite, OptionsOf(prefs),
                                     MarchFifth2001());
             return result == kRewriteOk ? 1 : 0;
         });
@@ -251,7 +251,7 @@ TEST_F(RewriterTest, CustomChartReindexesLut8InputTablesAndKeepsTheGrid)
         EXPECT_EQ(Slice(tag, layout.grid, gridAndOutput), Slice(before, layout.grid, gridAndOutput));
         for (int c = 0; c < 4; ++c) {
             std::uint8_t expected[256];
-            InputIndexMap(curves_.data(), c, curveSet, expected);
+            InputIndexMap(CurveView(curves_), c, curveSet, expected);
             EXPECT_TRUE(std::equal(expected, expected + 256, tag.begin() + 48 + 256 * c));
         }
         // Set 0 of channel 0 tops out at 200: higher values map to 255 only through the inverse.
@@ -408,10 +408,10 @@ TEST_P(SharedTagData, EveryTagKeepsItsOwnContent)
         const auto grid = UniformCorrection(3, 2, -2);
         ProfileImage shared;
         ProfileImage separate;
-        ASSERT_EQ(RewriteProfileImage(curves_.data(), grid.data(), Read(baseBytes), shared, "Paper A.icm", kPaperWhite,
+        ASSERT_EQ(RewriteProfileImage(BuffersOf(curves_, grid), Read(baseBytes), shared, "Paper A.icm", kPaperWhite,
                                       prefs, MarchFifth2001()),
                   kRewriteOk);
-        ASSERT_EQ(RewriteProfileImage(curves_.data(), grid.data(), Unshared(base), separate, "Paper A.icm", kPaperWhite,
+        ASSERT_EQ(RewriteProfileImage(BuffersOf(curves_, grid), Unshared(base), separate, "Paper A.icm", kPaperWhite,
                                       prefs, MarchFifth2001()),
                   kRewriteOk);
         EXPECT_EQ(CheckTagLayout(shared), kImageOk);
@@ -634,9 +634,9 @@ TEST_F(RewriterTest, MissingFilesGiveFourteen)
     std::FILE* output = std::tmpfile();
     const auto grid = UniformCorrection(0, 0, 0);
     const Preferences prefs;
-    EXPECT_EQ(RewriteProfile(curves_.data(), grid.data(), nullptr, output, "x.icm", kPaperWhite, OptionsOf(prefs)),
+    EXPECT_EQ(RewriteProfile(BuffersOf(curves_, grid), nullptr, output, "x.icm", kPaperWhite, OptionsOf(prefs)),
               kRewriteFailed);
-    EXPECT_EQ(RewriteProfile(curves_.data(), grid.data(), base, nullptr, "x.icm", kPaperWhite, OptionsOf(prefs)),
+    EXPECT_EQ(RewriteProfile(BuffersOf(curves_, grid), base, nullptr, "x.icm", kPaperWhite, OptionsOf(prefs)),
               kRewriteFailed);
     EXPECT_EQ(std::ftell(output), 0);
     std::fclose(base);
@@ -653,7 +653,7 @@ TEST_F(RewriterTest, EveryFailedAllocationGivesThirtySeven)
     for (; result == kRewriteNoMemory && allocations < 200; ++allocations) {
         const InjectedFault noMemory(Fault::Allocation, allocations, /*once=*/true);
         ProfileImage output;
-        result = RewriteProfileImage(curves_.data(), grid.data(), base, output, "a.icm", kPaperWhite,
+        result = RewriteProfileImage(BuffersOf(curves_, grid), base, output, "a.icm", kPaperWhite,
                                      OptionsOf(Prefs(kCustomChart, 0)), now);
     }
     EXPECT_EQ(result, kRewriteOk);

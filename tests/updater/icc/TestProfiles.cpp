@@ -114,9 +114,14 @@ std::vector<std::uint8_t> ProfileBytes(const ProfileImage& image)
     return bytes;
 }
 
+WorkBuffersView BuffersOf(const std::vector<std::uint8_t>& curves, const std::vector<ColorTriple>& grid)
+{
+    return {CurveView(curves), GridView(grid)};
+}
+
 std::vector<std::uint8_t> TestCurves()
 {
-    std::vector<std::uint8_t> curves(2048);
+    std::vector<std::uint8_t> curves(kCurveBufferSize);
     for (int c = 0; c < 4; ++c)
         for (int i = 0; i < 256; ++i) {
             curves[c * 256 + i] = static_cast<std::uint8_t>(i * (200 + 10 * c) / 255);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "updater/data/WorkBuffers.h"
 #include "updater/icc/IccTags.h"
 #include "updater/icc/ProfileImage.h"
 
@@ -42,5 +43,8 @@ std::vector<std::uint8_t> ProfileBytes(const ProfileImage& image);
 // A curveBuffer whose set 0 curves never reach 255 (so their inverses use
 // the 255 fallback) and whose set 1 curves differ per channel.
 std::vector<std::uint8_t> TestCurves();
+// The rewriter's view of a test's curves and grid, which hold
+// kCurveBufferSize and kGridBufferSize entries.
+WorkBuffersView BuffersOf(const std::vector<std::uint8_t>& curves, const std::vector<ColorTriple>& grid);
 
 }  // namespace tvx::test

@@ -72,7 +72,7 @@ TEST_F(MeasureEndToEndTest, MeasureSaveAndUpdateTheProfile)
     TCM1000CalDlg calDlg(toolkit, main.preferences.chartKind);
     TCM1000MeasureDlg35 window(toolkit, main, calDlg);
 
-    window.form.Show();
+    window.Show();
     ASSERT_EQ(window.instrumentOpen, 1);
     EXPECT_EQ(main.preferences.serialPort, 2);
     for (int tick = 0; tick < kChart35Count; ++tick) window.Timer1().Tick();
@@ -81,8 +81,8 @@ TEST_F(MeasureEndToEndTest, MeasureSaveAndUpdateTheProfile)
 
     const fs::path measured = dir / "measured.txt";
     toolkit.fileAnswers.push_back(measured.string());
-    ASSERT_TRUE(ui::UserClick(window.form, window.form["Button4"]));
-    ASSERT_TRUE(ui::UserClick(window.form, window.form["Button3"]));
+    ASSERT_TRUE(ui::UserClick(window, window["Button4"]));
+    ASSERT_TRUE(ui::UserClick(window, window["Button3"]));
     EXPECT_TRUE(toolkit.MessageTexts().empty());
     EXPECT_EQ(main.k8Calls, 0);
     EXPECT_EQ(main.form["Label2"].caption, "measured.txt");
@@ -105,11 +105,9 @@ TEST_F(MeasureEndToEndTest, MeasureSaveAndUpdateTheProfile)
     BaseProfileTable profiles;
     std::vector<std::string> names;
     ASSERT_EQ(ReadBaseProfileList(dir.string(), profiles, names), 1);
-    std::vector<std::uint8_t> curveBuffer(2048);
-    std::vector<ColorTriple> gridBuffer(14641);
+    auto buffers = std::make_unique<WorkBufferMemory>();
     main.preferences.baseProfile = 0;
-    UpdateState state{dir.string(), referenceSet.get(), &main.newSet,     &main.preferences,
-                      &profiles,    curveBuffer.data(), gridBuffer.data()};
+    UpdateState state{dir.string(), referenceSet.get(), &main.newSet, &main.preferences, &profiles, buffers->Buffers()};
     testing::RecordingUpdateHost host;
     host.output = (dir / "updated.icm").string();
     ASSERT_EQ(RunUpdateCommand(state, host), UpdateOutcome::Updated);
@@ -134,10 +132,10 @@ TEST_F(MeasureEndToEndTest, LargeChartCountsEveryReadingAndShowsARefusedOne)
     main.preferences.chartKind = kChart140;
     TCM1000CalDlg calDlg(toolkit, main.preferences.chartKind);
     TCM1000MeasureDlg140 window(toolkit, main, calDlg);
-    const ui::Control& count = window.form["CountLabel"];
-    const ui::Control& status = window.form["StatusLabel"];
+    const ui::Control& count = window["CountLabel"];
+    const ui::Control& status = window["StatusLabel"];
 
-    window.form.Show();
+    window.Show();
     ASSERT_EQ(window.instrumentOpen, 1);
     EXPECT_EQ(count.caption, "0 of 140 measured");
     for (int tick = 0; tick < 3; ++tick) window.Timer1().Tick();
@@ -155,7 +153,7 @@ TEST_F(MeasureEndToEndTest, LargeChartCountsEveryReadingAndShowsARefusedOne)
     // No reading was lost to the refused one: the paper is the paper.
     const auto expected = ReadSet(dir / "drift-140.txt");
     ASSERT_TRUE(expected);
-    ASSERT_TRUE(ui::UserClick(window.form, window.form["Button3"]));
+    ASSERT_TRUE(ui::UserClick(window, window["Button3"]));
     for (int i = 0; i < kChart140Count; ++i)
         for (int c = 0; c < 3; ++c) ASSERT_NEAR(main.newSet.xyz[i][c], expected->xyz[i][c], 1e-3) << i;
 }

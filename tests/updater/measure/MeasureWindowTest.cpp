@@ -104,13 +104,13 @@ TEST_F(MeasureWindowTest, WindowsDrawTheirChartsAsTheGridsSay)
     };
     for (Expected& c : cases) {
         ChartMeasureWindow& window = *c.window;
-        SCOPED_TRACE(window.form.name);
-        EXPECT_EQ(window.form.caption, " ");
-        EXPECT_EQ(window.form.color, ui::clSilver);
+        SCOPED_TRACE(window.name);
+        EXPECT_EQ(window.caption, " ");
+        EXPECT_EQ(window.color, ui::clSilver);
         EXPECT_FALSE(window.Timer1().enabled);
         EXPECT_EQ(window.Timer1().interval, 1000);
-        EXPECT_EQ(window.form.clientWidth, c.clientWidth);
-        EXPECT_EQ(window.form.clientHeight, c.clientHeight);
+        EXPECT_EQ(window.clientWidth, c.clientWidth);
+        EXPECT_EQ(window.clientHeight, c.clientHeight);
         EXPECT_EQ(RowsOf(window), c.rows);
         for (std::size_t p = 0; p < window.shapes.size(); ++p) {
             const ui::Control& shape = *window.shapes[p];
@@ -121,14 +121,14 @@ TEST_F(MeasureWindowTest, WindowsDrawTheirChartsAsTheGridsSay)
             EXPECT_LE(shape.left + shape.width, c.clientWidth) << p;
         }
         for (const char* label : {"Label1", "Label2", "Label3", "Label4", "Label6"})
-            EXPECT_EQ(window.form[label].visible, c.rowLabels) << label;
-        EXPECT_EQ(window.form["Label6"].caption, "W(White)");
-        EXPECT_EQ(window.form["Label5"].caption, "Measure Chart");
+            EXPECT_EQ(window[label].visible, c.rowLabels) << label;
+        EXPECT_EQ(window["Label6"].caption, "W(White)");
+        EXPECT_EQ(window["Label5"].caption, "Measure Chart");
         const std::map<std::string, std::string> buttons = {
             {"Button1", "Calibration"}, {"Button2", "Cancel"}, {"Button3", "Done"}, {"Button4", "Save File"}};
         for (const auto& [name, caption] : buttons) {
-            EXPECT_EQ(window.form[name].caption, caption);
-            EXPECT_LE(window.form[name].top + window.form[name].height, c.clientHeight);
+            EXPECT_EQ(window[name].caption, caption);
+            EXPECT_LE(window[name].top + window[name].height, c.clientHeight);
         }
     }
     // The paper ends the second row of the 140-colour window.
@@ -143,7 +143,7 @@ TEST_F(MeasureWindowTest, ShowingOpensAndConfiguresTheInstrument)
     instrument->answeringPort = 3;
     auto window = Make<TCM1000MeasureDlg35>(kChart35);
     calDlg->Timer1().enabled = true;
-    window->form.Show();
+    window->Show();
 
     const std::vector<std::string> expected = {"CSDLOpen",
                                                "CSDLInit 0 3",
@@ -164,8 +164,8 @@ TEST_F(MeasureWindowTest, ShowingOpensAndConfiguresTheInstrument)
     EXPECT_EQ(window->currentPatch, 0);
     EXPECT_EQ(window->shapes[0]->penColor, ui::clBlue);
     EXPECT_EQ(window->shapes[1]->penColor, ui::clBlack);
-    EXPECT_EQ(window->form["Label1"].caption, "C(Cyan)");
-    EXPECT_EQ(window->form["Label4"].caption, "K(Black)");
+    EXPECT_EQ((*window)["Label1"].caption, "C(Cyan)");
+    EXPECT_EQ((*window)["Label4"].caption, "K(Black)");
     EXPECT_EQ(toolkit.cursors, (std::vector<ui::Cursor>{ui::Cursor::Hourglass, ui::Cursor::Default}));
 }
 
@@ -185,7 +185,7 @@ TEST_P(PortSearchTest, TriesStoredPortThenOneToFour)
     main.preferences.serialPort = c.storedPort;
     instrument->answeringPort = c.answeringPort;
     auto window = Make<TCM1000MeasureDlg6>(kCustomChart);
-    window->form.Show();
+    window->Show();
     std::vector<int> tried;
     for (const std::string& call : instrument->calls)
         if (call.rfind("CSDLInit 0 ", 0) == 0) tried.push_back(std::stoi(call.substr(11)));
@@ -206,7 +206,7 @@ TEST_P(PortSearchTest, TriesStoredPortThenOneToFour)
     }
     // The first paint hides a window whose port search failed.
     window->FormPaint();
-    EXPECT_EQ(window->form.visible, found);
+    EXPECT_EQ(window->visible, found);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ports, PortSearchTest,
@@ -231,7 +231,7 @@ TEST_P(CustomOrderTest, ReadsEnabledPositionsInRowOrder)
     const CustomCase& c = GetParam();
     main.preferences.levelCount = c.levelCount;
     auto window = Make<TCM1000MeasureDlg6>(kCustomChart);
-    window->form.Show();
+    window->Show();
     const std::set<int> enabled(c.order.begin(), c.order.end() - 1);
     EXPECT_EQ(window->remaining, int(enabled.size()));
     EXPECT_EQ(window->remaining, 1 + 4 * (c.levelCount - 1));
@@ -244,7 +244,7 @@ TEST_P(CustomOrderTest, ReadsEnabledPositionsInRowOrder)
         EXPECT_EQ(shape.brushColor, on ? ui::clWhite : ui::clBtnFace);
         if (!on) {
             EXPECT_EQ(shape.penColor, ui::clBtnFace);
-            EXPECT_FALSE(ui::UserMouseDown(window->form, shape, ui::MouseButton::Left, 5, 5));
+            EXPECT_FALSE(ui::UserMouseDown(*window, shape, ui::MouseButton::Left, 5, 5));
             EXPECT_EQ(window->currentPatch, 0);
         }
     }
@@ -268,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(LevelCounts, CustomOrderTest,
 TEST_F(MeasureWindowTest, ReadingPaintsThePatchAndMovesOn)
 {
     auto window = Make<TCM1000MeasureDlg35>(kChart35);
-    window->form.Show();
+    window->Show();
     const std::array<float, 3> reading = {0.40f, 0.21f, 0.05f};
     instrument->readings.push_back(reading);
     instrument->pendingPresses = 1;
@@ -289,7 +289,7 @@ TEST_F(MeasureWindowTest, ReadingPaintsThePatchAndMovesOn)
 TEST_F(MeasureWindowTest, NoPressOrFailedMeasurementChangesNothing)
 {
     auto window = Make<TCM1000MeasureDlg35>(kChart35);
-    window->form.Show();
+    window->Show();
     window->Timer1().Tick();
     EXPECT_EQ(instrument->Count("CSDLMeasure"), 0);
 
@@ -310,7 +310,7 @@ TEST_F(MeasureWindowTest, NoPressOrFailedMeasurementChangesNothing)
 TEST_F(MeasureWindowTest, PressBehindAModalBoxIsDroppedNotDelayed)
 {
     auto window = Make<TCM1000MeasureDlg35>(kChart35);
-    window->form.Show();
+    window->Show();
     instrument->pendingPresses = 1;
     window->Timer1().ModalTick();
     EXPECT_EQ(instrument->pendingPresses, 0);
@@ -323,10 +323,10 @@ TEST_F(MeasureWindowTest, PressBehindAModalBoxIsDroppedNotDelayed)
 TEST_F(MeasureWindowTest, ClickedPatchIsReadAgainWithoutCountingTwice)
 {
     auto window = Make<TCM1000MeasureDlg35>(kChart35);
-    window->form.Show();
+    window->Show();
     Press(*window);
     Press(*window);
-    ASSERT_TRUE(ui::UserMouseDown(window->form, *window->shapes[0], ui::MouseButton::Right, 3, 3));
+    ASSERT_TRUE(ui::UserMouseDown(*window, *window->shapes[0], ui::MouseButton::Right, 3, 3));
     EXPECT_EQ(window->currentPatch, 0);
     EXPECT_EQ(window->shapes[0]->penColor, ui::clBlue);
     EXPECT_EQ(window->shapes[2]->penColor, ui::clBlack);
@@ -342,15 +342,15 @@ TEST_F(MeasureWindowTest, ClickedPatchIsReadAgainWithoutCountingTwice)
 TEST_F(MeasureWindowTest, DoneAndSaveNeedEveryPatch)
 {
     auto window = Make<TCM1000MeasureDlg35>(kChart35);
-    window->form.Show();
+    window->Show();
     for (int i = 0; i < 34; ++i) Press(*window);
     toolkit.fileAnswers.push_back((folder / "never.txt").string());
-    ASSERT_TRUE(ui::UserClick(window->form, window->form["Button4"]));
-    ASSERT_TRUE(ui::UserClick(window->form, window->form["Button3"]));
+    ASSERT_TRUE(ui::UserClick(*window, (*window)["Button4"]));
+    ASSERT_TRUE(ui::UserClick(*window, (*window)["Button3"]));
     EXPECT_EQ(toolkit.MessageTexts(),
               (std::vector<std::string>{"Error: Less measurement points.", "Error: Less measurement points."}));
     EXPECT_TRUE(toolkit.dialogs.empty());
-    EXPECT_TRUE(window->form.visible);
+    EXPECT_TRUE(window->visible);
     EXPECT_EQ(main.newSet.kind, -1);
     EXPECT_EQ(main.k8Calls, 0);
 }
@@ -367,15 +367,15 @@ TEST_F(MeasureWindowTest, DoneHandsTheSetToTheMainWindowAndOffersToSave)
                          {Make<TCM1000MeasureDlg140>(kChart140), Chart140Table}};
     for (TableCase& c : cases) {
         ChartMeasureWindow& window = *c.window;
-        SCOPED_TRACE(window.form.name);
+        SCOPED_TRACE(window.name);
         main.newSet = MeasurementSet{};
         main.k8Calls = 0;
-        window.form.Show();
+        window.Show();
         MeasureAll(window);
         instrument->calls.clear();
-        ASSERT_TRUE(ui::UserClick(window.form, window.form["Button3"]));
+        ASSERT_TRUE(ui::UserClick(window, window["Button3"]));
 
-        EXPECT_FALSE(window.form.visible);
+        EXPECT_FALSE(window.visible);
         EXPECT_EQ(instrument->calls, std::vector<std::string>{"CSDLClose"});
         EXPECT_TRUE(main.form.enabled);
         EXPECT_FALSE(window.Timer1().enabled);
@@ -402,7 +402,7 @@ TEST_F(MeasureWindowTest, CustomDoneBuildsTheRampSet)
     const std::uint8_t levels[] = {0, 30, 60, 100};
     std::copy(std::begin(levels), std::end(levels), main.preferences.levels[0]);
     auto window = Make<TCM1000MeasureDlg6>(kCustomChart);
-    window->form.Show();
+    window->Show();
     MeasureAll(*window);
     window->Button3Click();
     ASSERT_EQ(main.newSet.count, 13);
@@ -419,14 +419,14 @@ TEST_F(MeasureWindowTest, CustomDoneBuildsTheRampSet)
 TEST_F(MeasureWindowTest, RefusedChartSettingsKeepTheWindowOpen)
 {
     auto window = Make<TCM1000MeasureDlg6>(kCustomChart);
-    window->form.Show();
+    window->Show();
     MeasureAll(*window);
     main.preferences.levelCount = 7;
     toolkit.fileAnswers.push_back((folder / "refused.txt").string());
     window->Button4Click();
     window->Button3Click();
     EXPECT_EQ(toolkit.MessageTexts(), (std::vector<std::string>{"Error: Chart settings.", "Error: Chart settings."}));
-    EXPECT_TRUE(window->form.visible);
+    EXPECT_TRUE(window->visible);
     EXPECT_EQ(main.newSet.kind, -1);
     EXPECT_EQ(main.newSet.count, 0);
     EXPECT_EQ(main.k8Calls, 0);
@@ -436,11 +436,11 @@ TEST_F(MeasureWindowTest, RefusedChartSettingsKeepTheWindowOpen)
 TEST_F(MeasureWindowTest, SaveFileThenDoneShowsTheSavedName)
 {
     auto window = Make<TCM1000MeasureDlg35>(kChart35);
-    window->form.Show();
+    window->Show();
     MeasureAll(*window);
     const fs::path path = folder / "press-a.txt";
     toolkit.fileAnswers.push_back(path.string());
-    ASSERT_TRUE(ui::UserClick(window->form, window->form["Button4"]));
+    ASSERT_TRUE(ui::UserClick(*window, (*window)["Button4"]));
 
     ASSERT_EQ(toolkit.dialogs.size(), 1u);
     const ui::FileDialogOptions& chooser = toolkit.dialogs[0].chooser;
@@ -452,7 +452,7 @@ TEST_F(MeasureWindowTest, SaveFileThenDoneShowsTheSavedName)
     EXPECT_FALSE(chooser.overwritePrompt);
     EXPECT_EQ(window->saved, 1);
     EXPECT_EQ(window->savedName, "press-a.txt");
-    EXPECT_TRUE(window->form.visible);
+    EXPECT_TRUE(window->visible);
 
     MeasurementSet written;
     std::FILE* file = std::fopen(path.string().c_str(), "rb");
@@ -465,11 +465,11 @@ TEST_F(MeasureWindowTest, SaveFileThenDoneShowsTheSavedName)
 
     // A patch read again after saving goes into the set, but the saved
     // name stands and no second save is offered.
-    ASSERT_TRUE(ui::UserMouseDown(window->form, *window->shapes[21], ui::MouseButton::Left, 1, 1));
+    ASSERT_TRUE(ui::UserMouseDown(*window, *window->shapes[21], ui::MouseButton::Left, 1, 1));
     instrument->pendingPresses = 1;
     instrument->readings.push_back({0.7f, 0.7f, 0.7f});
     window->Timer1().Tick();
-    ASSERT_TRUE(ui::UserClick(window->form, window->form["Button3"]));
+    ASSERT_TRUE(ui::UserClick(*window, (*window)["Button3"]));
     EXPECT_EQ(main.k8Calls, 0);
     EXPECT_EQ(main.form["Label2"].caption, "press-a.txt");
     EXPECT_FLOAT_EQ(main.newSet.xyz[21][0], 70.0f);
@@ -480,12 +480,12 @@ TEST_F(MeasureWindowTest, SaveFileThenDoneShowsTheSavedName)
 TEST_F(MeasureWindowTest, SaveFileWritesCgatsUnderItsFilter)
 {
     auto window = Make<TCM1000MeasureDlg140>(kChart140);
-    window->form.Show();
+    window->Show();
     MeasureAll(*window);
     const fs::path path = folder / "press-a.txt";
     toolkit.fileAnswers.push_back(path.string());
     toolkit.filterAnswers.push_back(1);
-    ASSERT_TRUE(ui::UserClick(window->form, window->form["Button4"]));
+    ASSERT_TRUE(ui::UserClick(*window, (*window)["Button4"]));
     ASSERT_TRUE(toolkit.messages.empty());
     EXPECT_EQ(window->savedName, "press-a.txt");
 
@@ -503,7 +503,7 @@ TEST_F(MeasureWindowTest, SaveFileWritesCgatsUnderItsFilter)
 TEST_F(MeasureWindowTest, FailedOrCancelledSaveIsNotTakenForSaved)
 {
     auto window = Make<TCM1000MeasureDlg35>(kChart35);
-    window->form.Show();
+    window->Show();
     MeasureAll(*window);
     const fs::path existing = folder / "kept.txt";
     {
@@ -563,24 +563,24 @@ TEST(ShortenSavedName, FitsThirtyFourBytesKeepingStartAndEnd)
 TEST_F(MeasureWindowTest, CancelAsksAndShowingAgainStartsAfresh)
 {
     auto window = Make<TCM1000MeasureDlg35>(kChart35);
-    window->form.Show();
+    window->Show();
     Press(*window);
     Press(*window);
 
-    ASSERT_TRUE(ui::UserClick(window->form, window->form["Button2"]));  // answered Cancel
-    EXPECT_TRUE(window->form.visible);
+    ASSERT_TRUE(ui::UserClick(*window, (*window)["Button2"]));  // answered Cancel
+    EXPECT_TRUE(window->visible);
     toolkit.okCancelAnswers.push_back(true);
-    ASSERT_TRUE(ui::UserClick(window->form, window->form["Button2"]));
+    ASSERT_TRUE(ui::UserClick(*window, (*window)["Button2"]));
     ASSERT_EQ(toolkit.messages.size(), 2u);
     EXPECT_EQ(toolkit.messages[1].text, "Do you really want to quit ?");
     EXPECT_TRUE(toolkit.messages[1].question);
-    EXPECT_FALSE(window->form.visible);
+    EXPECT_FALSE(window->visible);
     EXPECT_EQ(instrument->Count("CSDLClose"), 1);
     EXPECT_TRUE(main.form.enabled);
     EXPECT_FALSE(window->Timer1().enabled);
     EXPECT_EQ(main.newSet.kind, -1);
 
-    window->form.Show();
+    window->Show();
     EXPECT_EQ(instrument->Count("CSDLOpen"), 2);
     EXPECT_EQ(window->remaining, 35);
     EXPECT_EQ(window->currentPatch, 0);
@@ -597,28 +597,28 @@ TEST_F(MeasureWindowTest, FirstPaintCalibratesOncePerRun)
 {
     main.preferences.calibrationPending = 0xFF;
     auto window = Make<TCM1000MeasureDlg140>(kChart140);
-    window->form.Show();
-    calDlg->form.enabled = false;
+    window->Show();
+    calDlg->enabled = false;
     window->FormPaint();
     EXPECT_EQ(main.preferences.calibrationPending, 0);
-    EXPECT_TRUE(calDlg->form.visible);
-    EXPECT_TRUE(calDlg->form.enabled);
+    EXPECT_TRUE(calDlg->visible);
+    EXPECT_TRUE(calDlg->enabled);
     EXPECT_TRUE(calDlg->Timer1().enabled);
-    EXPECT_FALSE(window->form.enabled);
+    EXPECT_FALSE(window->enabled);
     EXPECT_FALSE(window->Timer1().enabled);
 
-    ASSERT_TRUE(ui::UserClick(calDlg->form, calDlg->form["Button2"]));
-    EXPECT_TRUE(window->form.enabled);
+    ASSERT_TRUE(ui::UserClick(*calDlg, (*calDlg)["Button2"]));
+    EXPECT_TRUE(window->enabled);
     EXPECT_TRUE(window->Timer1().enabled);
     EXPECT_FALSE(calDlg->Timer1().enabled);
 
     window->FormPaint();
-    EXPECT_FALSE(calDlg->form.visible);
+    EXPECT_FALSE(calDlg->visible);
 
     // "Calibration" opens it again on request, with the same hand-back.
-    ASSERT_TRUE(ui::UserClick(window->form, window->form["Button1"]));
-    EXPECT_TRUE(calDlg->form.visible);
-    EXPECT_FALSE(window->form.enabled);
+    ASSERT_TRUE(ui::UserClick(*window, (*window)["Button1"]));
+    EXPECT_TRUE(calDlg->visible);
+    EXPECT_FALSE(window->enabled);
     EXPECT_FALSE(window->Timer1().enabled);
 }
 
@@ -627,14 +627,14 @@ TEST_F(MeasureWindowTest, PreviewShowsAPartlyMeasuredChartWithoutTheInstrument)
     auto window = Make<TCM1000MeasureDlg35>(kChart35);
     const std::vector<ColorTriple> readings(12, ColorTriple{{0.3f, 0.2f, 0.1f}});
     window->ShowPreview(readings);
-    EXPECT_TRUE(window->form.visible);
+    EXPECT_TRUE(window->visible);
     EXPECT_TRUE(instrument->calls.empty());
     EXPECT_EQ(window->remaining, 23);
     EXPECT_EQ(window->currentPatch, 12);
     EXPECT_NE(window->shapes[11]->brushColor, ui::clWhite);
     EXPECT_EQ(window->shapes[12]->brushColor, ui::clWhite);
     window->FormPaint();
-    EXPECT_TRUE(window->form.visible);
+    EXPECT_TRUE(window->visible);
 }
 
 }  // namespace
@@ -653,19 +653,19 @@ TEST_F(MeasureWindowTest, CountLineFollowsEveryReading)
                                                      Make<TCM1000MeasureDlg140>(kChart140)};
     for (const int total : {13, 35, 140}) {
         ChartMeasureWindow& window = *windows[total == 13 ? 0 : total == 35 ? 1 : 2];
-        SCOPED_TRACE(window.form.name);
-        const ui::Control& count = window.form["CountLabel"];
-        window.form.Show();
+        SCOPED_TRACE(window.name);
+        const ui::Control& count = window["CountLabel"];
+        window.Show();
         EXPECT_EQ(count.caption, "0 of " + std::to_string(total) + " measured");
         Press(window);
         EXPECT_EQ(count.caption, "1 of " + std::to_string(total) + " measured");
-        ASSERT_TRUE(ui::UserMouseDown(window.form, *window.shapes[0], ui::MouseButton::Left, 3, 3));
+        ASSERT_TRUE(ui::UserMouseDown(window, *window.shapes[0], ui::MouseButton::Left, 3, 3));
         Press(window);
         EXPECT_EQ(count.caption, "1 of " + std::to_string(total) + " measured");
         MeasureAll(window);
         EXPECT_EQ(count.caption, std::to_string(total) + " of " + std::to_string(total) + " measured");
-        EXPECT_LE(count.left + count.width, window.form.clientWidth);
-        window.form.Close();
+        EXPECT_LE(count.left + count.width, window.clientWidth);
+        window.Close();
     }
 }
 
@@ -674,8 +674,8 @@ TEST_F(MeasureWindowTest, CountLineFollowsEveryReading)
 TEST_F(MeasureWindowTest, InstrumentProblemsShowInTheWindow)
 {
     auto window = Make<TCM1000MeasureDlg140>(kChart140);
-    window->form.Show();
-    const ui::Control& status = window->form["StatusLabel"];
+    window->Show();
+    const ui::Control& status = (*window)["StatusLabel"];
     EXPECT_EQ(status.caption, "");
     EXPECT_EQ(status.fontColor, ui::clRed);
 
@@ -683,7 +683,7 @@ TEST_F(MeasureWindowTest, InstrumentProblemsShowInTheWindow)
     instrument->pendingPresses = 1;
     window->Timer1().Tick();
     EXPECT_EQ(status.caption, "Problem Making Measurement - 7");
-    EXPECT_EQ(window->form["CountLabel"].caption, "0 of 140 measured");
+    EXPECT_EQ((*window)["CountLabel"].caption, "0 of 140 measured");
 
     instrument->pollResult = 5;
     window->Timer1().Tick();
@@ -694,7 +694,7 @@ TEST_F(MeasureWindowTest, InstrumentProblemsShowInTheWindow)
 
     Press(*window);
     EXPECT_EQ(status.caption, "");
-    EXPECT_EQ(window->form["CountLabel"].caption, "1 of 140 measured");
+    EXPECT_EQ((*window)["CountLabel"].caption, "1 of 140 measured");
 }
 
 // A white patch that was read looks different from one that was not: the
@@ -703,7 +703,7 @@ TEST_F(MeasureWindowTest, UnreadPatchesAreCrossedUntilRead)
 {
     main.preferences.levelCount = 4;
     auto window = Make<TCM1000MeasureDlg6>(kCustomChart);
-    window->form.Show();
+    window->Show();
     for (int p = 0; p < kCustomPositions; ++p) EXPECT_EQ(window->shapes[p]->hatched, window->shapes[p]->enabled) << p;
     instrument->pendingPresses = 1;
     instrument->readings.push_back({0.9643f, 1.0f, 0.8251f});  // the paper
@@ -716,7 +716,7 @@ TEST_F(MeasureWindowTest, UnreadPatchesAreCrossedUntilRead)
 TEST_F(MeasureWindowTest, CurrentPatchMarkStandsOutOnDarkPatches)
 {
     auto window = Make<TCM1000MeasureDlg35>(kChart35);
-    window->form.Show();
+    window->Show();
     EXPECT_EQ(window->shapes[0]->penColor, ui::clBlue);
     EXPECT_EQ(window->shapes[0]->penWidth, 3);
     instrument->pendingPresses = 1;
@@ -724,7 +724,7 @@ TEST_F(MeasureWindowTest, CurrentPatchMarkStandsOutOnDarkPatches)
     window->Timer1().Tick();
     EXPECT_EQ(window->shapes[0]->penColor, ui::clBlack);
     EXPECT_EQ(window->shapes[0]->penWidth, 1);
-    ASSERT_TRUE(ui::UserMouseDown(window->form, *window->shapes[0], ui::MouseButton::Left, 3, 3));
+    ASSERT_TRUE(ui::UserMouseDown(*window, *window->shapes[0], ui::MouseButton::Left, 3, 3));
     EXPECT_EQ(window->shapes[0]->penColor, ui::clYellow);
     EXPECT_EQ(window->shapes[0]->penWidth, 3);
     EXPECT_EQ(window->shapes[1]->penWidth, 1);
@@ -734,12 +734,12 @@ TEST_F(MeasureWindowTest, CurrentPatchMarkStandsOutOnDarkPatches)
 TEST_F(MeasureWindowTest, PaperPatchOfTheLargeChartIsLabelled)
 {
     auto window = Make<TCM1000MeasureDlg140>(kChart140);
-    const ui::Control& label = window->form["WhiteLabel"];
+    const ui::Control& label = (*window)["WhiteLabel"];
     const ui::Control& paper = *window->shapes[20];
     EXPECT_EQ(label.caption, "W(White)");
     EXPECT_TRUE(label.visible);
     EXPECT_GE(label.left, paper.left + paper.width);
-    EXPECT_LE(label.left + label.width, window->form.clientWidth);
+    EXPECT_LE(label.left + label.width, window->clientWidth);
     EXPECT_GE(label.top, paper.top);
     EXPECT_LE(label.top + label.height, paper.top + paper.height);
 }
@@ -783,8 +783,8 @@ TEST_F(RepeatedReadingsTest, ThreeReadingsAreAveragedBeforeMovingOn)
 {
     main.preferences.readingsPerPatch = 3;
     auto window = Make<TCM1000MeasureDlg35>(kChart35);
-    window->form.Show();
-    const ui::Control& status = window->form["StatusLabel"];
+    window->Show();
+    const ui::Control& status = (*window)["StatusLabel"];
     EXPECT_EQ(status.caption, "Reading 1 of 3");
     EXPECT_EQ(status.fontColor, ui::clBlack);
 
@@ -792,26 +792,26 @@ TEST_F(RepeatedReadingsTest, ThreeReadingsAreAveragedBeforeMovingOn)
     EXPECT_EQ(status.caption, "Reading 2 of 3");
     EXPECT_EQ(window->currentPatch, 0);
     EXPECT_TRUE(window->shapes[0]->hatched);
-    EXPECT_EQ(window->form["CountLabel"].caption, "0 of 35 measured");
+    EXPECT_EQ((*window)["CountLabel"].caption, "0 of 35 measured");
     PressWith(*window, kGreyAgain);
     EXPECT_EQ(status.caption, "Reading 3 of 3");
     PressWith(*window, kGrey);
     EXPECT_EQ(window->currentPatch, 1);
     EXPECT_FALSE(window->shapes[0]->hatched);
-    EXPECT_EQ(window->form["CountLabel"].caption, "1 of 35 measured");
+    EXPECT_EQ((*window)["CountLabel"].caption, "1 of 35 measured");
     EXPECT_EQ(status.caption, "Reading 1 of 3");
     ExpectTriple(window->patchXYZ[0], MeanOf({kGrey, kGreyAgain, kGrey}));
 
     // Clicking another patch drops the readings taken so far.
     PressWith(*window, kGreyOff);
-    ASSERT_TRUE(ui::UserMouseDown(window->form, *window->shapes[5], ui::MouseButton::Left, 3, 3));
+    ASSERT_TRUE(ui::UserMouseDown(*window, *window->shapes[5], ui::MouseButton::Left, 3, 3));
     EXPECT_EQ(status.caption, "Reading 1 of 3");
     for (const ColorTriple& reading : {kGrey, kGrey, kGreyAgain}) PressWith(*window, reading);
     ExpectTriple(window->patchXYZ[5], MeanOf({kGrey, kGrey, kGreyAgain}));
     EXPECT_TRUE(window->shapes[1]->hatched);
 
     while (window->remaining > 0) PressWith(*window, kGrey);
-    ASSERT_TRUE(ui::UserClick(window->form, window->form["Button3"]));
+    ASSERT_TRUE(ui::UserClick(*window, (*window)["Button3"]));
     ASSERT_EQ(main.newSet.count, 35);
     // Element 6 is position 5, which the run round the chart did not read again.
     ExpectTriple(ColorTriple{{main.newSet.xyz[6][0], main.newSet.xyz[6][1], main.newSet.xyz[6][2]}},
@@ -824,8 +824,8 @@ TEST_F(RepeatedReadingsTest, FarReadingIsFlaggedAndTakenAgain)
 {
     main.preferences.readingsPerPatch = 3;
     auto window = Make<TCM1000MeasureDlg140>(kChart140);
-    window->form.Show();
-    const ui::Control& status = window->form["StatusLabel"];
+    window->Show();
+    const ui::Control& status = (*window)["StatusLabel"];
 
     PressWith(*window, kGrey);
     PressWith(*window, kGreyOff);  // two readings have no majority yet
@@ -857,8 +857,8 @@ TEST_F(RepeatedReadingsTest, PaperTakesItsOwnReadings)
 {
     main.preferences.paperReadings = 2;
     auto window = Make<TCM1000MeasureDlg35>(kChart35);
-    window->form.Show();
-    const ui::Control& status = window->form["StatusLabel"];
+    window->Show();
+    const ui::Control& status = (*window)["StatusLabel"];
     EXPECT_EQ(status.caption, "");
     while (window->currentPatch != kPaperPosition) Press(*window);
     EXPECT_EQ(status.caption, "Reading 1 of 2");
@@ -874,7 +874,7 @@ TEST_F(RepeatedReadingsTest, PaperTakesItsOwnReadings)
     MeasureAll(*window);
     const fs::path path = folder / "paper-mean.txt";
     toolkit.fileAnswers.push_back(path.string());
-    ASSERT_TRUE(ui::UserClick(window->form, window->form["Button4"]));
+    ASSERT_TRUE(ui::UserClick(*window, (*window)["Button4"]));
     MeasurementSet written;
     std::FILE* file = std::fopen(path.string().c_str(), "rb");
     ASSERT_NE(file, nullptr);
@@ -890,9 +890,9 @@ TEST_F(RepeatedReadingsTest, DisagreeingPairAsksForAThird)
 {
     main.preferences.paperReadings = 2;
     auto window = Make<TCM1000MeasureDlg6>(kCustomChart);
-    window->form.Show();
-    ASSERT_TRUE(ui::UserMouseDown(window->form, *window->shapes[kPaperPosition], ui::MouseButton::Left, 3, 3));
-    const ui::Control& status = window->form["StatusLabel"];
+    window->Show();
+    ASSERT_TRUE(ui::UserMouseDown(*window, *window->shapes[kPaperPosition], ui::MouseButton::Left, 3, 3));
+    const ui::Control& status = (*window)["StatusLabel"];
     const ColorTriple paper{{0.80f, 0.83f, 0.69f}}, paperAgain{{0.802f, 0.831f, 0.692f}};
     const ColorTriple offPaper{{0.60f, 0.6225f, 0.5175f}};  // a quarter darker: on the ink beside it
 
@@ -914,12 +914,12 @@ TEST_F(RepeatedReadingsTest, DisagreeingPairAsksForAThird)
 TEST_F(RepeatedReadingsTest, OneReadingSavesTheReadingsThemselves)
 {
     auto window = Make<TCM1000MeasureDlg140>(kChart140);
-    window->form.Show();
+    window->Show();
     MeasureAll(*window);
-    EXPECT_EQ(window->form["StatusLabel"].caption, "");
+    EXPECT_EQ((*window)["StatusLabel"].caption, "");
     const fs::path path = folder / "single.txt";
     toolkit.fileAnswers.push_back(path.string());
-    ASSERT_TRUE(ui::UserClick(window->form, window->form["Button4"]));
+    ASSERT_TRUE(ui::UserClick(*window, (*window)["Button4"]));
 
     std::vector<ColorTriple> readings;
     for (int p = 0; p < kChart140Count; ++p) {

@@ -12,22 +12,19 @@ namespace {
 class VariableChartTest : public ::testing::Test {
 protected:
     // Shown as the main window does, with the 35-colour chart in force.
-    void SetUp() override { dialog.form.Show(); }
+    void SetUp() override { dialog.Show(); }
 
-    void Type(const char* field, const std::string& text)
-    {
-        ASSERT_TRUE(ui::UserEdit(dialog.form, dialog.form[field], text));
-    }
-    void Apply() { ASSERT_TRUE(ui::UserClick(dialog.form, dialog.form["Button1"])); }
+    void Type(const char* field, const std::string& text) { ASSERT_TRUE(ui::UserEdit(dialog, dialog[field], text)); }
+    void Apply() { ASSERT_TRUE(ui::UserClick(dialog, dialog["Button1"])); }
 
     std::vector<bool> StepsEnabled()
     {
         std::vector<bool> enabled;
         for (int step = 1; step <= 4; ++step) {
             const std::string n = std::to_string(step);
-            const bool field = dialog.form["Edit" + std::to_string(step + 1)].enabled;
-            EXPECT_EQ(dialog.form["Label" + n + "a"].enabled, field) << step;
-            EXPECT_EQ(dialog.form["Label" + n + "b"].enabled, field) << step;
+            const bool field = dialog["Edit" + std::to_string(step + 1)].enabled;
+            EXPECT_EQ(dialog["Label" + n + "a"].enabled, field) << step;
+            EXPECT_EQ(dialog["Label" + n + "b"].enabled, field) << step;
             enabled.push_back(field);
         }
         return enabled;
@@ -51,29 +48,29 @@ protected:
 TEST_F(VariableChartTest, ShowsTheStoredCustomChart)
 {
     EXPECT_FALSE(main.form.enabled);
-    EXPECT_EQ(dialog.form.caption, "Setup Custom Chart");
-    EXPECT_EQ(dialog.form["Edit1"].text, "4");
-    EXPECT_EQ(dialog.form["Edit1"].maxLength, 2);
+    EXPECT_EQ(dialog.caption, "Setup Custom Chart");
+    EXPECT_EQ(dialog["Edit1"].text, "4");
+    EXPECT_EQ(dialog["Edit1"].maxLength, 2);
     const char* texts[] = {"10", "20", "40", "70"};
     for (int step = 1; step <= 4; ++step) {
-        const ui::Control& field = dialog.form["Edit" + std::to_string(step + 1)];
+        const ui::Control& field = dialog["Edit" + std::to_string(step + 1)];
         EXPECT_EQ(field.text, texts[step - 1]);
         EXPECT_EQ(field.maxLength, 3);
     }
     EXPECT_EQ(StepsEnabled(), (std::vector<bool>{true, true, true, true}));
-    EXPECT_TRUE(dialog.form["Button1"].isDefault);
+    EXPECT_TRUE(dialog["Button1"].isDefault);
 
     // Fields beyond the stored steps keep what the user last typed.
     Type("Edit5", "85");
-    ASSERT_TRUE(ui::UserClick(dialog.form, dialog.form["Button2"]));
+    ASSERT_TRUE(ui::UserClick(dialog, dialog["Button2"]));
     main.preferences.levelCounts[0] = 4;
     const std::uint8_t levels[] = {0, 30, 60, 100};
     std::memcpy(main.preferences.levels[0], levels, sizeof levels);
-    dialog.form.Show();
-    EXPECT_EQ(dialog.form["Edit1"].text, "2");
-    EXPECT_EQ(dialog.form["Edit2"].text, "30");
-    EXPECT_EQ(dialog.form["Edit3"].text, "60");
-    EXPECT_EQ(dialog.form["Edit5"].text, "85");
+    dialog.Show();
+    EXPECT_EQ(dialog["Edit1"].text, "2");
+    EXPECT_EQ(dialog["Edit2"].text, "30");
+    EXPECT_EQ(dialog["Edit3"].text, "60");
+    EXPECT_EQ(dialog["Edit5"].text, "85");
     EXPECT_EQ(StepsEnabled(), (std::vector<bool>{true, true, false, false}));
 }
 
@@ -112,7 +109,7 @@ TEST_P(ApplyTest, StoresTheCustomChartAndMakesItCurrent)
     Apply();
 
     EXPECT_TRUE(toolkit.messages.empty());
-    EXPECT_FALSE(dialog.form.visible);
+    EXPECT_FALSE(dialog.visible);
     EXPECT_TRUE(main.form.enabled);
     EXPECT_EQ(main.preferences.chartKind, kCustomChart);
     EXPECT_EQ(main.preferences.levelCount, c.levelCount);
@@ -162,8 +159,8 @@ TEST_F(VariableChartTest, RefusedSettingsChangeNothing)
         Enter(c.steps, c.fields);
         Apply();
         EXPECT_EQ(toolkit.MessageTexts(), std::vector<std::string>{"Error"});
-        EXPECT_TRUE(dialog.form.visible);
-        EXPECT_EQ(dialog.form["Edit5"].text, c.fields[3]);
+        EXPECT_TRUE(dialog.visible);
+        EXPECT_EQ(dialog["Edit5"].text, c.fields[3]);
     }
     EXPECT_TRUE(unchanged());
     EXPECT_TRUE(Checked("N351"));
@@ -177,12 +174,12 @@ TEST_F(VariableChartTest, CancelRestoresTheSelector)
 {
     for (const bool closeBox : {false, true}) {
         SCOPED_TRACE(closeBox ? "close box" : "Cancel");
-        dialog.form.Show();
+        dialog.Show();
         main.form["ComboBox2"].itemIndex = kCustomChart;
         Type("Edit1", "1");
-        const bool closed = closeBox ? ui::UserClose(dialog.form) : ui::UserClick(dialog.form, dialog.form["Button2"]);
+        const bool closed = closeBox ? ui::UserClose(dialog) : ui::UserClick(dialog, dialog["Button2"]);
         ASSERT_TRUE(closed);
-        EXPECT_FALSE(dialog.form.visible);
+        EXPECT_FALSE(dialog.visible);
         EXPECT_TRUE(main.form.enabled);
         EXPECT_EQ(main.form["ComboBox2"].itemIndex, kChart35);
         EXPECT_EQ(main.preferences.chartKind, kChart35);

@@ -1,4 +1,4 @@
-#include "updater/app/MessageTable.h"
+#include "updater/data/MessageTable.h"
 
 namespace tvx {
 

@@ -27,9 +27,9 @@ std::optional<InjectedFault> diskFull;
 // be saved, and fails when the host declines.
 UpdateOutcome RunUpdateCommand(UpdateState& state, UpdateHost& host)
 {
-    for (int i = 0; i < 2048; ++i) state.curveBuffer[i] = static_cast<std::uint8_t>(255 - i % 256);
+    for (int i = 0; i < kCurveBufferSize; ++i) state.buffers.curveBuffer[i] = static_cast<std::uint8_t>(255 - i % 256);
     if (diskFullAfterUpdate) diskFull.emplace(Fault::Save);
-    return host.ProfileReady(state.curveBuffer) ? UpdateOutcome::Updated : UpdateOutcome::Failed;
+    return host.ProfileReady(state.buffers.curveBuffer) ? UpdateOutcome::Updated : UpdateOutcome::Failed;
 }
 
 namespace {

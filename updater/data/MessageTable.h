@@ -1,19 +1,21 @@
-// Tonivex's fixed message texts: those indexed by result code, whose codes
-// are the engine's and the rewriter's own results, so each value is defined
-// once, and the texts the window and tonivex-cli show by name.
+// Tonivex's fixed message texts: those indexed by result code and the texts
+// the windows and tonivex-cli show by name. The table sits below every
+// layer that shows a message: the measuring windows as well as the main
+// window and the command-line tool.
 #pragma once
 
 #include "updater/data/MeasurementSet.h"
-#include "updater/engine/Corrections.h"
-#include "updater/icc/RewriteSteps.h"
 
 namespace tvx {
 
-inline constexpr int kResultProfileNotProduced = kRewriteFailed;
-inline constexpr int kResultNoMemory = kRewriteNoMemory;
-inline constexpr int kResultSamplingFailed = kEngineSamplingFailed;
-inline constexpr int kResultNoWorkingMemory = kEngineNoMemory;
-inline constexpr int kResultUnusableMeasurements = kEngineUnusableSet;
+// The entries indexed by result code. The engine's and the rewriter's
+// results are these codes (Corrections.h, RewriteSteps.h), so each value is
+// defined once, here.
+inline constexpr int kResultProfileNotProduced = 14;
+inline constexpr int kResultSamplingFailed = 20;
+inline constexpr int kResultNoWorkingMemory = 21;
+inline constexpr int kResultUnusableMeasurements = 22;
+inline constexpr int kResultNoMemory = 37;
 
 // The text of entry `code`; an empty text for codes without an entry.
 const char* MessageText(int code);
@@ -28,6 +30,12 @@ inline constexpr const char* kTextNoMeasurements =
 // Followed by the stored path and the rest of the sentence.
 inline constexpr const char* kTextProfileFolder = "Error:Profile folder is not placed in correct position. Or, ";
 inline constexpr const char* kTextFileIncorrect = " file is incorrect.";
+// The measuring windows'.
+inline constexpr const char* kTextLessPoints = "Error: Less measurement points.";
+inline constexpr const char* kTextChartSettings = "Error: Chart settings.";
+inline constexpr const char* kTextDeviceError =
+    "Measurement device error:Please check the serial port and the power line.";
+inline constexpr const char* kTextReallyQuit = "Do you really want to quit ?";
 inline constexpr const char* kTextFilesDisagree =
     "The measurement files were averaged, but they differ on some patches (a misplaced reading or "
     "another sheet?):";

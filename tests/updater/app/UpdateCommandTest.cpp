@@ -60,7 +60,7 @@ public:  // the case table arranges the fixture from outside
 
     UpdateOutcome Run()
     {
-        UpdateState state{dir.string(), referenceSet.get(), newSet.get(), &preferences, &table, curves, grid.get()};
+        UpdateState state{dir.string(), referenceSet.get(), newSet.get(), &preferences, &table, buffers->Buffers()};
         return RunUpdateCommand(state, host);
     }
     // Failure must leave the previous output and no temporary file.
@@ -77,8 +77,7 @@ public:  // the case table arranges the fixture from outside
     BaseProfileTable table;
     std::unique_ptr<MeasurementSet> referenceSet = std::make_unique<MeasurementSet>();
     std::unique_ptr<MeasurementSet> newSet = std::make_unique<MeasurementSet>();
-    std::uint8_t curves[2048] = {};
-    std::unique_ptr<ColorTriple[]> grid = std::make_unique<ColorTriple[]>(kGridSize);
+    std::unique_ptr<WorkBufferMemory> buffers = std::make_unique<WorkBufferMemory>();
     testing::RecordingUpdateHost host;
 };
 
@@ -310,7 +309,7 @@ TEST_F(UpdateCommandTest, CurveViewSavesWhatTheCommandLineWrites)
 
     ui::ScriptedToolkit toolkit;
     ui::Form mainForm("MainForm");
-    TDrawCurveDlg view(toolkit, mainForm, curves, preferences);
+    TDrawCurveDlg view(toolkit, mainForm, CurveView(buffers->curveBuffer), preferences);
     view.Show();
     toolkit.fileAnswers = {(dir / "view.csv").string()};
     ASSERT_TRUE(ui::UserClick(view, view["Button2"]));

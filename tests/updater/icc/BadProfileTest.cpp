@@ -7,10 +7,10 @@
 #include <functional>
 #include <ostream>
 
-#include "ReliabilityFixtures.h"
+#include "tests/reliability/ReliabilityFixtures.h"
 #include "tests/updater/icc/ProfileChecks.h"
 #include "tests/updater/icc/TestProfiles.h"
-#include "updater/app/MessageTable.h"
+#include "updater/data/MessageTable.h"
 #include "updater/icc/ProfileImage.h"
 
 namespace tvx::reliability {
