@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -37,8 +38,11 @@ protected:
         instrument = &test::InstallFakeInstrument();
         main.preferences.calibrationPending = 0;
         calDlg = std::make_unique<TCM1000CalDlg>(toolkit, main.preferences.chartKind);
-        folder = fs::temp_directory_path() / ("measure-test-" + std::to_string(getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A parameterised test's name holds a slash: one folder, not two
+        // of which TearDown would remove only the inner one.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        folder = fs::temp_directory_path() / ("measure-test-" + std::to_string(getpid()) + "-" + name);
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
