@@ -214,7 +214,7 @@ void TDrawCurveDlg::DrawCurves(ui::Canvas& canvas, const PlotArea& plot) const
     } labels[kInkCount];
 
     for (int c = 0; c < channels; ++c) {
-        const std::uint8_t* curve = curveBuffer->data() + (set * kInkCount + c) * kCurveLength;
+        const std::uint8_t* curve = curveBuffer->data() + CurveOffset(set, c);
         const int threshold = int(kInks[c].labelFraction * 255);
         Stroke(canvas, kInks[c], [&] {
             canvas.MoveTo(plot.left, plot.bottom);

@@ -15,6 +15,11 @@ namespace tvx {
 // Room for two sets of up to four 256-entry curves, one per ink, set 0
 // first.
 inline constexpr int kCurveBufferSize = 2 * 4 * 256;
+
+// Where curve `set` of ink `ink` starts: always in four-ink slots, also for
+// a printer of fewer inks, so that the engine that writes the curves and
+// the rewriter, the view and the curve table that read them agree.
+constexpr int CurveOffset(int set, int ink) { return (set * 4 + ink) * 256; }
 // One correction (L*, a*, b*) per lattice node.
 inline constexpr int kGridBufferSize = kGridSize;
 

@@ -226,8 +226,8 @@ void ComputeToneCurves(const MeasurementSet& normalisedReference, const Measurem
     for (int ink = 0; ink < channels; ++ink) {
         BuildRampCurve(ink, normalisedReference, reference);
         BuildRampCurve(ink, normalisedNew, current);
-        const int toReference = ink * 256;
-        const int toNew = (channels + ink) * 256;
+        const int toReference = CurveOffset(0, ink);
+        const int toNew = CurveOffset(1, ink);
         MatchRamps(reference, current, curveBuffer.data() + toReference);
         finish(toReference);
         MatchRamps(current, reference, curveBuffer.data() + toNew);
@@ -306,8 +306,12 @@ int ComputeCorrectionsPrecise(const MeasurementSet& referenceSet, const Measurem
         const int result = ComputePatchGrid(sets.current, sampler, stageCurves, buffers.gridBuffer, measuredChart);
         if (result != kEngineOk) return result;
     }
-    // Two sets of `channels` curves, as ComputeToneCurves writes them.
-    std::memcpy(buffers.curveBuffer.data(), curves, 2 * 256 * static_cast<std::size_t>(channels));
+    // The curves ComputeToneCurves wrote: both sets of `channels` inks.
+    for (int set = 0; set < 2; ++set) {
+        for (int ink = 0; ink < channels; ++ink) {
+            std::memcpy(buffers.curveBuffer.data() + CurveOffset(set, ink), curves + CurveOffset(set, ink), 256);
+        }
+    }
     return kEngineOk;
 }
 

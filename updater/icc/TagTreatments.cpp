@@ -16,7 +16,7 @@ constexpr int kMaxTableEntries = 4096;  // the lut16 limit; resampling needs at 
 
 const std::uint8_t* SetCurve(CurveView curveBuffer, int set, int channel)
 {
-    return curveBuffer.data() + (set * 4 + channel) * 256;
+    return curveBuffer.data() + CurveOffset(set, channel);
 }
 
 int FromImageResult(int result)

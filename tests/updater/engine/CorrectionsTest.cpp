@@ -59,7 +59,7 @@ protected:
         return std::all_of(grid.begin(), grid.end(), [](const ColorTriple& t) { return t[0] == kGridSentinel; });
     }
     WorkBuffers Buffers() { return {curves, GridBuffer(grid)}; }
-    const std::uint8_t* Curve(int set, int ink) const { return curves + (set * preferences.channels + ink) * 256; }
+    const std::uint8_t* Curve(int set, int ink) const { return curves + CurveOffset(set, ink); }
 
     std::string workDir;
     Preferences preferences;
@@ -246,15 +246,36 @@ TEST(ImplausibleValues, AreFoundAtTheirPlace)
     }
 }
 
-TEST_F(CorrectionsTest, FewerChannelsUseTheFirstCurveSlots)
+// A printer of fewer inks fills the first slots of each four-ink set, where
+// the rewriter, the view and the curve table read them; the slots of the
+// missing inks keep what they held. Packing set 1 right after set 0 would
+// hand the rewriter another ink's curve.
+TEST_F(CorrectionsTest, FewerChannelsFillTheirSlotsOfEachFourInkSet)
 {
     preferences.chartKind = kCustomChart;
     preferences.channels = 2;
     const MeasurementSet set = testing::ChartSet(kCustomChart, 0.0);
-    ASSERT_EQ(Run(set, set), kEngineOk);
-    // Set 1 follows set 0 directly: curve q of set 1 at (channels + q) × 256.
-    for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(curves[slot * 256 + 100], 100) << slot;
-    EXPECT_TRUE(CurvesUntouched(4 * 256));
+    const PatchSampler exact = [](CurveView, const MeasurementSet& patches, ColorTriple* xyz) {
+        for (int p = 0; p < patches.count; ++p)
+            xyz[p] = ColorTriple{{patches.xyz[p][0], patches.xyz[p][1], patches.xyz[p][2]}};
+        return 0;
+    };
+    for (const bool precise : {false, true}) {
+        SCOPED_TRACE(precise ? "precise" : "standard");
+        ResetBuffers();
+        const int result =
+            precise ? ComputeCorrectionsPrecise(set, set, exact, Buffers(), mediaWhite, OptionsOf(preferences))
+                    : Run(set, set);
+        ASSERT_EQ(result, kEngineOk);
+        for (int curveSet = 0; curveSet < 2; ++curveSet) {
+            for (int ink = 0; ink < 4; ++ink) {
+                const std::uint8_t* curve = Curve(curveSet, ink);
+                const bool filled = ink < preferences.channels;
+                EXPECT_EQ(curve[100], filled ? 100 : kCurveSentinel) << curveSet << " " << ink;
+                EXPECT_EQ(curve[255] == kCurveSentinel, !filled) << curveSet << " " << ink;
+            }
+        }
+    }
 }
 
 }  // namespace
