@@ -21,7 +21,6 @@ constexpr int kTop = 25;
 constexpr int kRightMargin = kDesignWidth - 290;
 constexpr int kBottomMargin = kDesignHeight - 280;
 constexpr int kInkCount = 4;
-constexpr int kCurveLength = 256;
 
 // Pure yellow on the grey plot is faint: its curve runs over a wider ochre
 // line, which keeps it yellow and makes it stand out.
