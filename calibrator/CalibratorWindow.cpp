@@ -9,6 +9,7 @@
 #include "calibrator/PortSetting.h"
 #include "common/FileUtil.h"
 #include "instrument/Instrument.h"
+#include "instrument/ui/MeasureTexts.h"
 
 namespace tvx {
 
@@ -102,7 +103,7 @@ void TCalibratorWindow::Button1Click()
 // Closing the main window ends the program, whichever window asked.
 void TCalibratorWindow::Button3Click()
 {
-    if (saved == 0 && !toolkit.AskOkCancel("Do you really want to quit ?")) return;
+    if (saved == 0 && !toolkit.AskOkCancel(kTextReallyQuit)) return;
     windows.groups[kGroupA]->Close();
 }
 

@@ -4,6 +4,7 @@
 
 #include "color/ColorConv.h"
 #include "instrument/Instrument.h"
+#include "instrument/ui/MeasureTexts.h"
 
 namespace tvx {
 
@@ -111,7 +112,7 @@ void TColorimetricWindow::ShapeMouseDown(ui::Control& shape)
 void TColorimetricWindow::Button2Click()
 {
     if (remaining > 0) {
-        toolkit.ShowMessage("Error: Less measurement points.", ui::MessageIcon::Error);
+        toolkit.ShowMessage(kTextLessPoints, ui::MessageIcon::Error);
         return;
     }
     std::string path;

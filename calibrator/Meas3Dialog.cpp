@@ -5,6 +5,7 @@
 #include <string>
 
 #include "instrument/Instrument.h"
+#include "instrument/ui/MeasureTexts.h"
 
 namespace tvx {
 
@@ -262,7 +263,7 @@ void TMeas3Dlg::ChangePatchSet(int chosen)
 void TMeas3Dlg::Button2Click()
 {
     if (remaining > 0) {
-        toolkit.ShowMessage("Error: Less measurement points.", ui::MessageIcon::Error);
+        toolkit.ShowMessage(kTextLessPoints, ui::MessageIcon::Error);
         return;
     }
     std::string path;

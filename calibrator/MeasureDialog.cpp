@@ -4,6 +4,7 @@
 #include "calibrator/PortSetting.h"
 #include "common/FileUtil.h"
 #include "instrument/Instrument.h"
+#include "instrument/ui/MeasureTexts.h"
 
 namespace tvx {
 
@@ -69,9 +70,7 @@ void TMainDlg::SearchPort()
             return;
         }
     }
-    toolkit.ShowMessage(
-        WithDriverLoadProblem("Measurement device error:Please check the serial port and the power line."),
-        ui::MessageIcon::Error);
+    toolkit.ShowMessage(WithDriverLoadProblem(kTextDeviceError), ui::MessageIcon::Error);
 }
 
 void TMainDlg::FormShow()

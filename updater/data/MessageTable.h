@@ -30,12 +30,9 @@ inline constexpr const char* kTextNoMeasurements =
 // Followed by the stored path and the rest of the sentence.
 inline constexpr const char* kTextProfileFolder = "Error:Profile folder is not placed in correct position. Or, ";
 inline constexpr const char* kTextFileIncorrect = " file is incorrect.";
-// The measuring windows'.
-inline constexpr const char* kTextLessPoints = "Error: Less measurement points.";
+// The measuring windows' (the texts Mirelta's show too are in
+// instrument/ui/MeasureTexts.h).
 inline constexpr const char* kTextChartSettings = "Error: Chart settings.";
-inline constexpr const char* kTextDeviceError =
-    "Measurement device error:Please check the serial port and the power line.";
-inline constexpr const char* kTextReallyQuit = "Do you really want to quit ?";
 inline constexpr const char* kTextFilesDisagree =
     "The measurement files were averaged, but they differ on some patches (a misplaced reading or "
     "another sheet?):";

@@ -6,6 +6,7 @@
 #include "color/ColorConv.h"
 #include "common/FileUtil.h"
 #include "instrument/Instrument.h"
+#include "instrument/ui/MeasureTexts.h"
 #include "updater/data/ChartLayouts.h"
 #include "updater/data/MessageTable.h"
 #include "updater/measure/SaveMeasurement.h"
