@@ -34,6 +34,8 @@ struct WorkGrids {
         weightGrid.reset(new (std::nothrow) float[kGridSize]);
         return modelGrid && weightGrid;
     }
+    GridBuffer Model() { return GridBuffer(modelGrid.get(), kGridSize); }
+    WeightGrid Weights() { return WeightGrid(weightGrid.get(), kGridSize); }
 };
 
 // Measured reflections lie a little below 0 at worst (instrument noise on
@@ -103,18 +105,18 @@ MeasurementSet& EmptyDifferenceSet()
 
 void SpreadOverLattice(MeasurementSet& difference, WorkGrids& grids, GridBuffer gridBuffer)
 {
-    GridWork work{gridBuffer.data(), grids.modelGrid.get(), grids.weightGrid.get()};
+    GridWork work{gridBuffer, grids.Model(), grids.Weights()};
     RebuildGrid(difference, work);
 }
 
 // The standard grid: the prediction taken at the lattice node at or below
 // each patch's ink values (no interpolation).
-int ComputeLatticeGrid(const MeasurementSet& normalisedNew, const std::function<int(ColorTriple*)>& sample,
+int ComputeLatticeGrid(const MeasurementSet& normalisedNew, const std::function<int(GridBuffer)>& sample,
                        GridBuffer gridBuffer)
 {
     WorkGrids grids;
     if (!grids.Obtain()) return kEngineNoMemory;
-    ColorTriple* modelGrid = grids.modelGrid.get();
+    const GridBuffer modelGrid = grids.Model();
     if (sample(modelGrid) != 0) return kEngineSamplingFailed;
     // The lattice's paper is exactly the D50 white, as the normalised
     // measurements are, so the profile's own paper never enters.
@@ -273,7 +275,7 @@ int ComputeCorrections(const MeasurementSet& referenceSet, const MeasurementSet&
     // the set's own patches and the ramps only single-ink ones, so patches
     // added on the grey axis would change no result.
     if (UsesGrid(options)) {
-        const auto sample = [&](ColorTriple* modelGrid) {
+        const auto sample = [&](GridBuffer modelGrid) {
             return SampleBaseProfile(ResolvePath(workDir, profilePath), LabProfilePath(workDir), modelGrid);
         };
         const int result = ComputeLatticeGrid(sets.current, sample, buffers.gridBuffer);

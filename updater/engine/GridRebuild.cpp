@@ -416,8 +416,8 @@ void BlendPatch(GridWork& work, const LatticeNode& np, float spacing)
 
 void BlendingPass(const MeasurementSet& set, GridWork& work, Occupancy& occupancy, float* spacing)
 {
-    std::copy(work.blendGrid, work.blendGrid + kGridSize, work.valueGrid);
-    std::fill(work.weightGrid, work.weightGrid + kGridSize, 1.0f);
+    std::copy(work.blendGrid.begin(), work.blendGrid.end(), work.valueGrid.begin());
+    std::fill(work.weightGrid.begin(), work.weightGrid.end(), 1.0f);
     for (int p = 0; p < set.count; ++p) {
         const int index = Index(PatchNode(set, p));
         work.blendGrid[index] = work.valueGrid[index] = ToTriple(set.xyz[p]);
@@ -426,7 +426,7 @@ void BlendingPass(const MeasurementSet& set, GridWork& work, Occupancy& occupanc
     CountPatches(set, occupancy);
     for (int p = 0; p < set.count; ++p) spacing[p] = Spacing(set, occupancy, p);
     for (int p = 0; p < set.count; ++p) BlendPatch(work, PatchNode(set, p), spacing[p]);
-    std::copy(work.blendGrid, work.blendGrid + kGridSize, work.valueGrid);
+    std::copy(work.blendGrid.begin(), work.blendGrid.end(), work.valueGrid.begin());
 }
 
 // ---- Step 6: the K = 0 layer carried up the K axis -----------------------
@@ -593,8 +593,8 @@ void RebuildGrid(MeasurementSet& differenceSet, GridWork& work)
     differenceSet.count = std::clamp(differenceSet.count, 0, kMaxPatches);
     static thread_local RebuildScratch scratch;
     // blendGrid is written whole by the interpolation before it is read.
-    std::memset(work.valueGrid, 0, kGridSize * sizeof(ColorTriple));
-    std::memset(work.weightGrid, 0, kGridSize * sizeof(float));
+    std::memset(work.valueGrid.data(), 0, work.valueGrid.size_bytes());
+    std::memset(work.weightGrid.data(), 0, work.weightGrid.size_bytes());
     FillGridEdges(differenceSet, work);
     AddEdgePatches(differenceSet, work);
     InterpolateFromEdges(work);

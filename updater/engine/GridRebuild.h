@@ -7,14 +7,18 @@
 #include "color/ColorTriple.h"
 #include "color/Lattice.h"
 #include "updater/data/MeasurementSet.h"
+#include "updater/data/WorkBuffers.h"
 
 namespace tvx {
 
-// The rebuild's working grids, obtained by the caller (14641 entries each).
+using WeightGrid = std::span<float, kGridSize>;
+
+// The rebuild's working grids, one entry per lattice node, obtained by the
+// caller.
 struct GridWork {
-    ColorTriple* valueGrid = nullptr;  // the result
-    ColorTriple* blendGrid = nullptr;
-    float* weightGrid = nullptr;
+    GridBuffer valueGrid;  // the result
+    GridBuffer blendGrid;
+    WeightGrid weightGrid;
 };
 
 // Lattice indices (c, m, y, k), each 0..10.

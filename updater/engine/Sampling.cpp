@@ -71,7 +71,7 @@ ColorTriple LabToXyz100(const cmsCIELab& lab)
 }
 
 // Node (c, m, y, k) of a slab is pixel (m x 11 + y) x 11 + k, 3 bytes each.
-void StoreSlab(int c, const std::uint8_t* output, ColorTriple* modelGrid)
+void StoreSlab(int c, const std::uint8_t* output, GridBuffer modelGrid)
 {
     for (int m = 0; m < kLatticeNodes; ++m) {
         for (int y = 0; y < kLatticeNodes; ++y) {
@@ -92,7 +92,7 @@ cmsHTRANSFORM CreateSamplingTransform(const ProfilePair& profiles, cmsUInt32Numb
                               cmsFLAGS_NOOPTIMIZE);
 }
 
-int SampleProfiles(const ProfilePair& profiles, ColorTriple* modelGrid)
+int SampleProfiles(const ProfilePair& profiles, GridBuffer modelGrid)
 {
     cmsHTRANSFORM transform = CreateSamplingTransform(profiles, TYPE_Lab_8);
     if (!transform) return -1;
@@ -115,7 +115,7 @@ std::string LabProfilePath(const std::string& workDir)
     return IsRegularFile(path) ? path : std::string();
 }
 
-int SampleBaseProfile(const std::string& baseProfilePath, const std::string& labProfilePath, ColorTriple* modelGrid)
+int SampleBaseProfile(const std::string& baseProfilePath, const std::string& labProfilePath, GridBuffer modelGrid)
 {
     // A folder would open on Linux and only fail later as a broken profile.
     if (!IsRegularFile(baseProfilePath)) return -1;

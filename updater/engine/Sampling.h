@@ -6,6 +6,7 @@
 #include <string>
 
 #include "color/ColorTriple.h"
+#include "updater/data/WorkBuffers.h"
 
 namespace tvx {
 
@@ -15,11 +16,11 @@ std::string LabProfilePath(const std::string& workDir);
 
 // Evaluates the base profile (CMYK, perceptual intent, its own tables) at
 // every lattice node through the CIELAB profile (8-bit encoding) and stores
-// the colours as XYZ with white Y = 100 in modelGrid (14641 entries). An
+// the colours as XYZ with white Y = 100 in modelGrid, one per node. An
 // empty labProfilePath selects the built-in version 2 D50 CIELAB profile.
 // 0 on success; -1, with modelGrid untouched, when either profile is
 // missing or cannot be used.
-int SampleBaseProfile(const std::string& baseProfilePath, const std::string& labProfilePath, ColorTriple* modelGrid);
+int SampleBaseProfile(const std::string& baseProfilePath, const std::string& labProfilePath, GridBuffer modelGrid);
 
 // Evaluates a profile held in memory (a profile image not yet written to a
 // file) at `count` device colours of its own rather than the lattice's, and

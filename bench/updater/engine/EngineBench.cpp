@@ -35,7 +35,7 @@ void BM_SampleBaseProfile(benchmark::State& state)
     const WorkFolder folder;
     std::vector<ColorTriple> grid(kGridSize);
     for (auto _ : state) {
-        if (SampleBaseProfile(folder.ProfilePath(), "", grid.data()) != 0) state.SkipWithError("sampling failed");
+        if (SampleBaseProfile(folder.ProfilePath(), "", GridBuffer(grid)) != 0) state.SkipWithError("sampling failed");
         benchmark::DoNotOptimize(grid.data());
     }
 }
@@ -53,7 +53,7 @@ void BM_RebuildGrid140(benchmark::State& state)
     static MeasurementSet set;
     std::vector<ColorTriple> value(kGridSize), blend(kGridSize);
     std::vector<float> weight(kGridSize);
-    GridWork work{value.data(), blend.data(), weight.data()};
+    GridWork work{GridBuffer(value), GridBuffer(blend), WeightGrid(weight)};
     for (auto _ : state) {
         set = difference;  // the rebuild grows its set
         RebuildGrid(set, work);

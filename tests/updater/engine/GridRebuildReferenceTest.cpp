@@ -175,7 +175,7 @@ struct Reference {
     // Steps 1 and 2 are shared with the product; 3 to 7 are transcribed here.
     void Rebuild()
     {
-        GridWork work{value.data(), blend.data(), weight.data()};
+        GridWork work{GridBuffer(value), GridBuffer(blend), WeightGrid(weight)};
         std::fill(value.begin(), value.end(), ColorTriple{{0, 0, 0}});
         std::fill(blend.begin(), blend.end(), ColorTriple{{0, 0, 0}});
         std::fill(weight.begin(), weight.end(), 0.0f);
@@ -207,7 +207,7 @@ TEST(GridRebuildReferenceTest, FastPathsAgreeBitForBit)
 
         std::vector<ColorTriple> value(kGridSize), blend(kGridSize);
         std::vector<float> weight(kGridSize);
-        GridWork work{value.data(), blend.data(), weight.data()};
+        GridWork work{GridBuffer(value), GridBuffer(blend), WeightGrid(weight)};
         RebuildGrid(set, work);
 
         ASSERT_EQ(set.count, reference.set.count);

@@ -16,7 +16,7 @@ struct Grids {
     std::vector<ColorTriple> value = std::vector<ColorTriple>(kGridSize);
     std::vector<ColorTriple> blend = std::vector<ColorTriple>(kGridSize);
     std::vector<float> weight = std::vector<float>(kGridSize);
-    GridWork Work() { return GridWork{value.data(), blend.data(), weight.data()}; }
+    GridWork Work() { return GridWork{GridBuffer(value), GridBuffer(blend), WeightGrid(weight)}; }
 };
 
 int Index(const LatticeNode& n) { return GridIndex(n[0], n[1], n[2], n[3]); }

@@ -70,7 +70,7 @@ protected:
 
 TEST_F(SamplingTest, EveryNodeLandsAtItsGridIndex)
 {
-    ASSERT_EQ(SampleBaseProfile(linear, "", grid.data()), 0);
+    ASSERT_EQ(SampleBaseProfile(linear, "", GridBuffer(grid)), 0);
     // The first line is (0, 0, 0, k): paper white at index 0, down to the
     // solid black at GridIndex(0, 0, 0, 10).
     EXPECT_FLOAT_EQ(grid[0][1], 100.0f);
@@ -87,7 +87,7 @@ TEST_F(SamplingTest, LabProfileFromTheProfileFolderIsFoundWithoutRegardToCase)
     cmsCloseProfile(lab);
     const std::string found = LabProfilePath(dir);
     EXPECT_EQ(fs::path(found).filename(), "LAB");
-    ASSERT_EQ(SampleBaseProfile(linear, found, grid.data()), 0);
+    ASSERT_EQ(SampleBaseProfile(linear, found, GridBuffer(grid)), 0);
     ExpectLinearGrid();
 }
 
@@ -143,7 +143,7 @@ TEST_F(SamplingTest, UnusableProfilesFailBeforeAnyNodeIsWritten)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(SampleBaseProfile(c.base, c.lab, grid.data()), -1);
+        EXPECT_EQ(SampleBaseProfile(c.base, c.lab, GridBuffer(grid)), -1);
         EXPECT_TRUE(GridUntouched());
     }
     const std::uint8_t paper[1][4] = {};
