@@ -43,8 +43,9 @@ std::string BinaryNoise(std::size_t size)
     return bytes;
 }
 
-UpdateFolder::UpdateFolder(const fs::path& dir) : dir(dir)
+UpdateFolder::UpdateFolder(const fs::path& folder)
 {
+    dir = folder;
     const fs::path profileFolder = dir / "Profile folder";
     fs::create_directories(profileFolder);
     WriteBytes(profileFolder / "PrName.ini", std::string("Base\r\nBASE\r\nBASE.cal\r\n"));
@@ -61,12 +62,6 @@ UpdateFolder::UpdateFolder(const fs::path& dir) : dir(dir)
     ReadBaseProfileList(dir.string(), table, names);
     host.output = Output().string();
     WriteBytes(Output(), std::string(kPreviousOutput));
-}
-
-UpdateOutcome UpdateFolder::Run()
-{
-    UpdateState state{dir.string(), referenceSet.get(), newSet.get(), &preferences, &table, buffers->Buffers()};
-    return RunUpdateCommand(state, host);
 }
 
 }  // namespace tvx::reliability

@@ -33,22 +33,12 @@ std::string BinaryNoise(std::size_t size);
 // itself is the caller's.
 inline constexpr const char* kPreviousOutput = "previous profile bytes";
 
-class UpdateFolder {
+class UpdateFolder : public testing::UpdateInputs {
 public:
-    explicit UpdateFolder(const fs::path& dir);
+    explicit UpdateFolder(const fs::path& folder);
     fs::path BaseProfile() const { return dir / "Profile folder" / "BASE"; }
     fs::path ReferenceFile() const { return dir / "Profile folder" / "BASE.cal"; }
     fs::path Output() const { return dir / "Updated.icm"; }
-    // Runs the update; the messages it showed are in host.messages.
-    UpdateOutcome Run();
-
-    fs::path dir;
-    Preferences preferences;
-    BaseProfileTable table;
-    std::unique_ptr<MeasurementSet> referenceSet = std::make_unique<MeasurementSet>();
-    std::unique_ptr<MeasurementSet> newSet = std::make_unique<MeasurementSet>();
-    std::unique_ptr<WorkBufferMemory> buffers = std::make_unique<WorkBufferMemory>();
-    testing::RecordingUpdateHost host;
 };
 
 }  // namespace tvx::reliability

@@ -1,11 +1,15 @@
 // An update host for tests: records the messages, answers the output
-// chooser with a fixed path (or a cancel) and counts the status window.
+// chooser with a fixed path (or a cancel) and counts the status window;
+// and the inputs of one run of the update command, with that host.
 #pragma once
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "updater/app/UpdateCommand.h"
+#include "updater/data/WorkBuffers.h"
 
 namespace tvx::testing {
 
@@ -28,6 +32,24 @@ public:
     {
         writtenBase = base;
         writtenOutput = written;
+    }
+};
+
+// What the update command reads and writes, arranged by the test.
+struct UpdateInputs {
+    std::filesystem::path dir;
+    Preferences preferences;
+    BaseProfileTable table;
+    std::unique_ptr<MeasurementSet> referenceSet = std::make_unique<MeasurementSet>();
+    std::unique_ptr<MeasurementSet> newSet = std::make_unique<MeasurementSet>();
+    std::unique_ptr<WorkBufferMemory> buffers = std::make_unique<WorkBufferMemory>();
+    RecordingUpdateHost host;
+
+    // Runs the update; the messages it showed are in host.messages.
+    UpdateOutcome Run()
+    {
+        UpdateState state{dir.string(), referenceSet.get(), newSet.get(), &preferences, &table, buffers->Buffers()};
+        return RunUpdateCommand(state, host);
     }
 };
 

@@ -33,8 +33,10 @@ bool WriteSet(const fs::path& path, const MeasurementSet& set)
 
 // A working folder with base profile "EURO" (reference "EURO.cal") in slot
 // 0, an existing output file, and a new set from a press with more dot gain.
-class UpdateCommandTest : public ::testing::Test {
-public:  // the case table arranges the fixture from outside
+class UpdateCommandTest : public ::testing::Test, public testing::UpdateInputs {
+public:                                // the case table arranges the fixture from outside
+    using testing::UpdateInputs::Run;  // not the test's own Run
+
     void SetUp() override
     {
         dir = testing::MakeTempFolder("update");
@@ -58,11 +60,6 @@ public:  // the case table arranges the fixture from outside
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    UpdateOutcome Run()
-    {
-        UpdateState state{dir.string(), referenceSet.get(), newSet.get(), &preferences, &table, buffers->Buffers()};
-        return RunUpdateCommand(state, host);
-    }
     // Failure must leave the previous output and no temporary file.
     void ExpectOutputUntouched()
     {
@@ -72,13 +69,7 @@ public:  // the case table arranges the fixture from outside
         }
     }
 
-    fs::path dir, profileFolder;
-    Preferences preferences;
-    BaseProfileTable table;
-    std::unique_ptr<MeasurementSet> referenceSet = std::make_unique<MeasurementSet>();
-    std::unique_ptr<MeasurementSet> newSet = std::make_unique<MeasurementSet>();
-    std::unique_ptr<WorkBufferMemory> buffers = std::make_unique<WorkBufferMemory>();
-    testing::RecordingUpdateHost host;
+    fs::path profileFolder;
 };
 
 TEST_F(UpdateCommandTest, SuccessfulUpdateWritesProfileThatPredictsTheNewPress)
