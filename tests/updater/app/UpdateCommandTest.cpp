@@ -34,8 +34,9 @@ bool WriteSet(const fs::path& path, const MeasurementSet& set)
 // A working folder with base profile "EURO" (reference "EURO.cal") in slot
 // 0, an existing output file, and a new set from a press with more dot gain.
 class UpdateCommandTest : public ::testing::Test, public testing::UpdateInputs {
-public:                                // the case table arranges the fixture from outside
-    using testing::UpdateInputs::Run;  // not the test's own Run
+public:  // the case table arranges the fixture from outside
+    // The update's run, not the one gtest's Test has.
+    using testing::UpdateInputs::Run;
 
     void SetUp() override
     {
