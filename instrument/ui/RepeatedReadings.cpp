@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/Median.h"
+
 namespace tvx {
 
 namespace {
@@ -26,9 +28,7 @@ Reading Median(const std::vector<Reading>& readings, int components)
     std::vector<float> values(readings.size());
     for (int i = 0; i < components; ++i) {
         for (std::size_t r = 0; r < readings.size(); ++r) values[r] = readings[r][i];
-        std::sort(values.begin(), values.end());
-        const std::size_t half = values.size() / 2;
-        median[i] = values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
+        median[i] = SortedMedian(values);
     }
     return median;
 }

@@ -2,10 +2,11 @@
 
 #include <lcms2.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include "common/Median.h"
 
 namespace tvx {
 
@@ -94,9 +95,7 @@ bool AverageMeasurementSets(const std::vector<const MeasurementSet*>& sets, Meas
         for (int i = 0; i < 3; ++i) {
             std::vector<double> values;
             for (std::size_t f = 0; f < sets.size(); ++f) values.push_back(sets[f]->xyz[partners[f][p]][i]);
-            std::sort(values.begin(), values.end());
-            const std::size_t half = values.size() / 2;
-            median[i] = values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
+            median[i] = SortedMedian(values);
         }
         const cmsCIELab medianLab = LabOf(median, white);
         // Of two readings neither is the odd one out: their own difference
