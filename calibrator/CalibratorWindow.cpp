@@ -148,15 +148,7 @@ void TCalibratorWindow::StartPatchReadings()
 
 bool TCalibratorWindow::TakeReading(const Reading& reading, Reading& stored)
 {
-    if (currentReadings.Wanted() <= 1) {
-        stored = reading;
-        return true;
-    }
-    currentReadings.Add(reading);
-    if (currentReadings.Complete()) {
-        stored = currentReadings.Mean();
-        return true;
-    }
+    if (currentReadings.Take(reading, stored)) return true;
     ShowReadingsStatus();
     return false;
 }

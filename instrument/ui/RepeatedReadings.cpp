@@ -107,10 +107,16 @@ Reading PatchReadings::Mean() const
     return mean;
 }
 
-ColorTriple PatchReadings::MeanXyz() const
+bool PatchReadings::Take(const Reading& reading, Reading& stored)
 {
-    const Reading mean = Mean();
-    return ColorTriple{{mean[0], mean[1], mean[2]}};
+    if (wanted <= 1) {
+        stored = reading;
+        return true;
+    }
+    Add(reading);
+    if (!Complete()) return false;
+    stored = Mean();
+    return true;
 }
 
 std::string PatchReadings::Status() const

@@ -47,6 +47,11 @@ public:
     // three; two that disagree ask for a third.
     void Add(const Reading& reading);
     void Add(const ColorTriple& xyz) { Add(Reading{xyz[0], xyz[1], xyz[2], 0.0f}); }
+    // What a window does with each reading of the patch: true, with what
+    // to store in `stored`, once the patch is done (the reading itself when
+    // the patch takes one, else the mean of its readings); false while more
+    // are wanted, the status line telling which.
+    bool Take(const Reading& reading, Reading& stored);
 
     bool Complete() const { return flagged < 0 && int(readings.size()) >= needed; }
     int Taken() const { return int(readings.size()); }
@@ -57,7 +62,6 @@ public:
     double FlaggedDistance() const { return flaggedDistance; }
     // Component by component; zero before the first reading.
     Reading Mean() const;
-    ColorTriple MeanXyz() const;
 
     // The window's status line while the patch is not complete: "Reading 2
     // of 3", that two readings disagree, or which reading is far off and

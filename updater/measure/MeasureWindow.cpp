@@ -271,13 +271,9 @@ void ChartMeasureWindow::Timer1Timer()
 
 void ChartMeasureWindow::RecordReading(const ColorTriple& xyz)
 {
-    if (currentReadings.Wanted() <= 1) {
-        StorePatch(xyz);
-        return;
-    }
-    currentReadings.Add(xyz);
-    if (currentReadings.Complete()) {
-        StorePatch(currentReadings.MeanXyz());
+    Reading stored;
+    if (currentReadings.Take(Reading{xyz[0], xyz[1], xyz[2], 0.0f}, stored)) {
+        StorePatch(ColorTriple{{stored[0], stored[1], stored[2]}});
         return;
     }
     // The far reading is named in red; the next press takes its place.
