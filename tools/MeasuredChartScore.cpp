@@ -4,6 +4,8 @@
 
 #include "common/FileUtil.h"
 #include "tools/ScoreUpdate.h"
+#include "tools/press/PressDefaults.h"
+#include "tools/press/PressDrift.h"
 #include "updater/data/ChartLayouts.h"
 #include "updater/data/MeasuredChart.h"
 
@@ -78,6 +80,14 @@ std::vector<CmykBytes> Chart140Values()
     }
     return values;
 }
+
+bool DemoDriftedPress(const std::string& drift, PressModel& drifted)
+{
+    return DriftPress(LoadStandardPress(PressStandard::Fogra39),
+                      drift == "drift" ? CyanMagentaDrift() : YellowBlackDrift(), drifted);
+}
+
+std::string DemoCharacterisationPath() { return JoinPath(kPressDataFolder, PressDataFileName(PressStandard::Fogra39)); }
 
 const char* ReferenceName(ChartReference reference)
 {

@@ -24,6 +24,14 @@ std::vector<CmykBytes> CharacterisationValues(const std::string& pressDataPath);
 // The device values of the 140-colour chart.
 std::vector<CmykBytes> Chart140Values();
 
+// The demo's reference press drifted as the demo folder's `drift`
+// ("drift": cyan and magenta, "drift2": yellow and black). False when the
+// drift cannot be applied.
+bool DemoDriftedPress(const std::string& drift, PressModel& drifted);
+
+// The IT8.7/4 set of the demo's reference press.
+std::string DemoCharacterisationPath();
+
 // How the measured chart's reference is had.
 enum class ChartReference { ReferencePress, BaseProfile };
 

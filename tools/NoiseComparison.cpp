@@ -16,7 +16,6 @@
 #include "tools/demo/DemoData.h"
 #include "tools/demo/ReadingNoise.h"
 #include "tools/press/PressDefaults.h"
-#include "tools/press/PressDrift.h"
 #include "updater/data/SetAverage.h"
 
 namespace {
@@ -132,10 +131,8 @@ bool MeasuredChartRows(const std::string& dir, const std::string& drift, const t
 {
     const tvx::PressModel reference = tvx::LoadStandardPress(tvx::PressStandard::Fogra39);
     tvx::PressModel drifted;
-    if (!tvx::DriftPress(reference, drift == "drift" ? tvx::CyanMagentaDrift() : tvx::YellowBlackDrift(), drifted))
-        return false;
-    const std::string it874Path =
-        tvx::JoinPath(tvx::kPressDataFolder, tvx::PressDataFileName(tvx::PressStandard::Fogra39));
+    if (!tvx::DemoDriftedPress(drift, drifted)) return false;
+    const std::string it874Path = tvx::DemoCharacterisationPath();
     auto chart = std::make_unique<tvx::MeasurementSet>();
     auto chartReference = std::make_unique<tvx::MeasurementSet>();
     for (const MeasuredCase& c : kMeasuredCases) {

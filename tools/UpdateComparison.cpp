@@ -12,7 +12,6 @@
 #include "tools/ScoreUpdate.h"
 #include "tools/demo/DemoData.h"
 #include "tools/press/PressDefaults.h"
-#include "tools/press/PressDrift.h"
 
 namespace {
 
@@ -83,8 +82,7 @@ bool PrintMeasuredChartRows(const std::string& dir, const char* tables, const st
                             const tvx::PressModel& drifted)
 {
     const tvx::PressModel reference = tvx::LoadStandardPress(tvx::PressStandard::Fogra39);
-    const std::string it874Path =
-        tvx::JoinPath(tvx::kPressDataFolder, tvx::PressDataFileName(tvx::PressStandard::Fogra39));
+    const std::string it874Path = tvx::DemoCharacterisationPath();
     const std::pair<const char*, std::vector<tvx::CmykBytes>> charts[] = {
         {"140", tvx::Chart140Values()},
         {"wedge", tvx::MediaWedgeValues()},
@@ -145,9 +143,7 @@ int main(int argc, char** argv)
             }
             ok = PrintRow(dir, tables, drift, tvx::kCustomChart, "custom", UpdateMethod::Custom) && ok;
             tvx::PressModel drifted;
-            const tvx::PressModel euro = tvx::LoadStandardPress(tvx::PressStandard::Fogra39);
-            if (!tvx::DriftPress(euro, drift == "drift" ? tvx::CyanMagentaDrift() : tvx::YellowBlackDrift(), drifted))
-                return 1;
+            if (!tvx::DemoDriftedPress(drift, drifted)) return 1;
             ok = PrintMeasuredChartRows(dir, tables, drift, drifted) && ok;
         }
         ok = PrintNoDriftRows(dir, tables) && ok;
