@@ -283,8 +283,10 @@ namespace {
 bool MatchReadings(const PrintCheck& check, const std::vector<CgatsPatch>& readings,
                    std::vector<std::array<double, 3>>& means, std::string& message)
 {
+    constexpr int kListed = 8;
     means.assign(check.patches.size(), {0, 0, 0});
-    std::string missing;
+    std::string listed;
+    int missing = 0;
     for (std::size_t e = 0; e < check.patches.size(); ++e) {
         int hits = 0;
         for (const CgatsPatch& reading : readings) {
@@ -293,13 +295,14 @@ bool MatchReadings(const PrintCheck& check, const std::vector<CgatsPatch>& readi
             ++hits;
         }
         for (int i = 0; i < 3 && hits > 0; ++i) means[e][i] /= hits;
-        if (hits > 0) continue;
+        if (hits > 0 || ++missing > kListed) continue;
         const std::uint8_t* v = check.patches[e].cmyk;
-        missing += (missing.empty() ? " " : ", ") + std::to_string(v[0]) + " " + std::to_string(v[1]) + " " +
-                   std::to_string(v[2]) + " " + std::to_string(v[3]);
+        listed += (missing > 1 ? ", " : " ") + std::to_string(v[0]) + " " + std::to_string(v[1]) + " " +
+                  std::to_string(v[2]) + " " + std::to_string(v[3]);
     }
-    if (missing.empty()) return true;
-    message = "Error: The file lacks patches of the colour check (C M Y K):" + missing +
+    if (missing == 0) return true;
+    if (missing > kListed) listed += " and " + std::to_string(missing - kListed) + " more";
+    message = "Error: The file lacks patches of the colour check (C M Y K):" + listed +
               ".\nWas the check made with this profile?";
     return false;
 }

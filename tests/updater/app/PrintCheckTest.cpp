@@ -14,6 +14,7 @@
 
 #include "EngineFixtures.h"
 #include "color/ColorConv.h"
+#include "common/FileUtil.h"
 #include "tests/TestFiles.h"
 #include "tools/demo/DemoProfile.h"
 #include "tools/press/PressDefaults.h"
@@ -206,6 +207,42 @@ TEST_F(PrintCheckTest, ReadingsWithoutAPatchOrWithoutPaperAreRefused)
         EXPECT_FALSE(VerifyPrintCheck(check, readings, result, message));
         EXPECT_NE(message.find(c.found), std::string::npos) << message;
     }
+}
+
+// The readings of the check in our own format and as CGATS (as ArgyllCMS
+// writes them) read alike; the target, written by mistake for the
+// readings, is refused.
+TEST_F(PrintCheckTest, ReadsOwnFormatAndCgatsAlike)
+{
+    const fs::path folder = testing::MakeTempFolder("print-check-read");
+    auto set = std::make_unique<MeasurementSet>();
+    const std::vector<CgatsPatch> printed = Printed(*press);
+    set->count = int(printed.size());
+    for (std::size_t e = 0; e < printed.size(); ++e) {
+        std::memcpy(set->cmyk[e], printed[e].cmyk, 4);
+        for (int i = 0; i < 3; ++i) set->xyz[e][i] = float(printed[e].xyz[i]);
+    }
+    const std::string own = (folder / "check.txt").string(), cgats = (folder / "check.ti3").string();
+    const std::string target = (folder / "check.ti1").string();
+    ASSERT_EQ(1, SaveFileAtomically(own, [&set](std::FILE* f) { return WriteMeasurementSet(f, *set); }));
+    ASSERT_EQ(1, SaveFileAtomically(cgats, [&set](std::FILE* f) { return WriteCgatsMeasurementSet(f, *set); }));
+    ASSERT_EQ(1, WritePrintCheckTarget(target, check));
+    for (const std::string& path : {own, cgats}) {
+        SCOPED_TRACE(path);
+        std::vector<CgatsPatch> read;
+        std::string message;
+        ASSERT_TRUE(ReadCheckMeasurements(path, read, message)) << message;
+        ASSERT_EQ(read.size(), printed.size());
+        for (std::size_t e = 0; e < read.size(); ++e) {
+            EXPECT_EQ(0, std::memcmp(read[e].cmyk, printed[e].cmyk, 4)) << e;
+            for (int i = 0; i < 3; ++i) EXPECT_NEAR(read[e].xyz[i], printed[e].xyz[i], 1e-3) << e;
+        }
+    }
+    std::vector<CgatsPatch> read;
+    std::string message;
+    EXPECT_FALSE(ReadCheckMeasurements(target, read, message));
+    EXPECT_NE(message.find("CTI1"), std::string::npos) << message;
+    fs::remove_all(folder);
 }
 
 // The page holds every patch once, labelled, inside the paper's margins
