@@ -71,8 +71,8 @@ TEST_F(PrintCheckCliTest, ArgyllRoundTripLandsOnTheAimsOnlyOnThePressOfTheProfil
                                   " check >fakeread.txt 2>&1 && mv check.ti3 " + c.press + ".ti3";
         ASSERT_EQ(0, std::system(print.c_str())) << testing::FileText(*dir / "fakeread.txt");
         std::string out;
-        ASSERT_EQ(0, RunOut("verify --check " + At(std::string(c.press) + ".ti3") + " --profile " + Profile("EURO"),
-                            out))
+        ASSERT_EQ(0,
+                  RunOut("verify --check " + At(std::string(c.press) + ".ti3") + " --profile " + Profile("EURO"), out))
             << Error();
         const std::map<std::string, double> figures = Figures(out);
         ASSERT_EQ(figures.size(), 3u) << out;
@@ -101,8 +101,9 @@ TEST_F(PrintCheckCliTest, ListsWritesAndRefusesAsTold)
     };
     const Case cases[] = {
         {"list", "chart check --profile " + Profile("EURO"), 0, "0 0 0 0 0 0 100.00 0.00 0.00\n1 1 "},
-        {"page and target", "chart check --profile " + Profile("SWOP") + " --paper letter --pdf " + At("c.pdf") +
-                                " --tiff " + At("c.tif") + " --ti1 " + At("c.ti1"),
+        {"page and target",
+         "chart check --profile " + Profile("SWOP") + " --paper letter --pdf " + At("c.pdf") + " --tiff " +
+             At("c.tif") + " --ti1 " + At("c.ti1"),
          0, ""},
         {"no profile", "chart check", 1, "chart check needs --profile"},
         {"another chart", "chart check 35 --profile " + Profile("EURO"), 1, "takes no other chart"},

@@ -86,7 +86,7 @@ private:
     UpdateSession session;
     Preferences& preferences = session.preferences;
     std::string lastUpdatedProfile;  // empty until an update of this run wrote one
-    bool started = false;  // the working folder is known and the settings are read
+    bool started = false;            // the working folder is known and the settings are read
     bool destroyed = false;
 };
 

@@ -169,9 +169,9 @@ std::string TargetText(const PrintCheck& check)
     AppendHeader(text, "SAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K XYZ_X XYZ_Y XYZ_Z LAB_L LAB_A LAB_B", 11,
                  int(check.patches.size()));
     for (const CheckPatch& patch : check.patches) {
-        const ColorTriple xyz = LabToXyz(
-            ColorTriple{{float(patch.predicted[0]), float(patch.predicted[1]), float(patch.predicted[2])}},
-            D50White100);
+        const ColorTriple xyz =
+            LabToXyz(ColorTriple{{float(patch.predicted[0]), float(patch.predicted[1]), float(patch.predicted[2])}},
+                     D50White100);
         const double values[3] = {xyz[0], xyz[1], xyz[2]};
         AppendRow(text, patch.element + 1, patch.cmyk, values, patch.aim);
     }
@@ -190,7 +190,7 @@ struct CheckFileChoice {
 
 // In the order of each profile's pairs in kPrintCheckFileFilter.
 constexpr CheckFileChoice kCheckFileChoices[kPrintCheckFileChoices] = {
-    {"pdf", PaperSize::A4}, {"pdf", PaperSize::Letter}, {"tif", PaperSize::A4},
+    {"pdf", PaperSize::A4},     {"pdf", PaperSize::Letter}, {"tif", PaperSize::A4},
     {"tif", PaperSize::Letter}, {"ti1", PaperSize::A4},
 };
 
@@ -221,7 +221,8 @@ void BuildPrintCheckPage(const PrintCheck& check, PaperSize paper, ChartPage& pa
         PagePatch placed{patch.element, patch.element, x, y + kLabelSize + 1.0, {}};
         std::memcpy(placed.cmyk, patch.cmyk, 4);
         page.patches.push_back(placed);
-        page.texts.push_back({x + 1.0, y + kLabelSize, kLabelSize, patch.element ? std::to_string(patch.element) : "W"});
+        page.texts.push_back(
+            {x + 1.0, y + kLabelSize, kLabelSize, patch.element ? std::to_string(patch.element) : "W"});
     }
 }
 

@@ -35,7 +35,7 @@ struct CheckPatch {
 };
 
 struct PrintCheck {
-    std::string profileName;  // the profile's file name, for the page title
+    std::string profileName;          // the profile's file name, for the page title
     std::vector<CheckPatch> patches;  // by element
     // The paper, the four solids and their three overprints as the profile
     // predicts them (CIEXYZ, white Y = 100): printtarg's density extremes.

@@ -151,7 +151,7 @@ TEST_F(PrintCheckTest, ReadingsAreMatchedByInkAndScaledThroughThePaper)
     };
     std::vector<CgatsPatch> readings;
     for (int e = kCheckAimCount - 1; e >= 0; --e) readings.push_back(reading(e, 0.0));
-    readings.push_back(reading(0, 0.0));                      // printtarg's filler patches are paper
+    readings.push_back(reading(0, 0.0));                              // printtarg's filler patches are paper
     readings.push_back(CgatsPatch{{255, 255, 255, 255}, {1, 1, 1}});  // no patch of the check
     VerifyResult result;
     std::string message;
@@ -253,9 +253,9 @@ TEST_F(PrintCheckTest, PageHoldsEveryPatchApartInsideThePaper)
         ChartPage page;
         BuildPrintCheckPage(check, paper, page);
         ASSERT_EQ(page.patches.size(), check.patches.size());
-        EXPECT_NE(std::find_if(page.texts.begin(), page.texts.end(),
-                               [](const PageText& t) { return t.text == "Press"; }),
-                  page.texts.end());
+        EXPECT_NE(
+            std::find_if(page.texts.begin(), page.texts.end(), [](const PageText& t) { return t.text == "Press"; }),
+            page.texts.end());
         for (std::size_t i = 0; i < page.patches.size(); ++i) {
             const PagePatch& a = page.patches[i];
             SCOPED_TRACE(a.element);
