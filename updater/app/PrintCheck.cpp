@@ -155,6 +155,14 @@ void AppendHeader(std::string& text, const char* fields, int fieldCount, int row
             "\r\nEND_DATA_FORMAT\r\n\r\nNUMBER_OF_SETS " + std::to_string(rows) + "\r\nBEGIN_DATA\r\n";
 }
 
+// A CGATS string ends at a quote or a line end; a file name may hold either.
+std::string QuotableName(std::string name)
+{
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return c == '"' || c == '\r' || c == '\n'; }, '_');
+    return name;
+}
+
 std::string TargetText(const PrintCheck& check)
 {
     std::string text =
@@ -162,7 +170,7 @@ std::string TargetText(const PrintCheck& check)
         "DESCRIPTOR \"Argyll Calibration Target chart information 1\"\r\n"
         "ORIGINATOR \"Tonivex\"\r\n"
         "KEYWORD \"PROFILE\"\r\nPROFILE \"" +
-        check.profileName +
+        QuotableName(check.profileName) +
         "\"\r\n"
         "APPROX_WHITE_POINT \"96.420000 100.000000 82.490000\"\r\n"
         "COLOR_REP \"CMYK\"\r\n\r\n";

@@ -277,14 +277,17 @@ TEST_F(PrintCheckTest, PageHoldsEveryPatchApartInsideThePaper)
     }
 }
 
-// The target gives back the exact device values and carries each aim.
+// The target gives back the exact device values, carries each aim and
+// names the profile.
 TEST_F(PrintCheckTest, TargetCarriesTheDeviceValuesAndTheAims)
 {
     const fs::path folder = testing::MakeTempFolder("print-check-target");
     const std::string path = (folder / "check.ti1").string();
+    check.profileName = "Press \"7\"";  // a quote would end the CGATS string
     ASSERT_EQ(1, WritePrintCheckTarget(path, check));
     cmsHANDLE it8 = cmsIT8LoadFromFile(nullptr, path.c_str());
     ASSERT_NE(it8, nullptr);
+    EXPECT_STREQ(cmsIT8GetProperty(it8, "PROFILE"), "Press _7_");
     ASSERT_EQ(cmsIT8TableCount(it8), 2u);
     cmsIT8SetTable(it8, 0);
     ASSERT_EQ(cmsIT8GetPropertyDbl(it8, "NUMBER_OF_SETS"), double(kCheckAimCount));
