@@ -18,6 +18,11 @@ int DemoData(const std::vector<std::string>& args);
 // IN in our own format becomes a CGATS file OUT, a CGATS file IN (matched to
 // --chart, default the 35-colour chart) a file of our own format.
 int Convert(const std::vector<std::string>& args);
+// chart check --profile P: the colour check separated through P, listed or
+// written as a page or an ArgyllCMS target.
+int ChartCheck(const std::vector<std::string>& args);
+// verify --check FILE --profile P: the printed colour check against its aims.
+int VerifyCheck(const std::vector<std::string>& args);
 
 // Option parsing shared by the commands: "--name value" pairs and flags.
 class Options {

@@ -1,5 +1,6 @@
 // tonivex-cli: the updater's work without windows, with the same checks and
 // messages as the window commands.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -60,6 +61,10 @@ int main(int argc, char** argv)
         return 0;
     }
     if (command == "update") return tvx::cli::Update(args);
+    if (command == "chart" && !args.empty() && args.front() == "check")
+        return tvx::cli::ChartCheck(std::vector<std::string>(args.begin() + 1, args.end()));
+    if (command == "verify" && std::find(args.begin(), args.end(), "--check") != args.end())
+        return tvx::cli::VerifyCheck(args);
     if (command == "chart") return tvx::cli::Chart(args);
     if (command == "verify") return tvx::cli::Verify(args);
     if (command == "convert") return tvx::cli::Convert(args);

@@ -10,6 +10,7 @@
 #include "updater/app/MeasuredChartUpdate.h"
 #include "updater/app/MeasurementFiles.h"
 #include "updater/app/Opening.h"
+#include "updater/app/PrintCheck.h"
 #include "updater/app/StatusD.h"
 #include "updater/app/UpdateCommand.h"
 #include "updater/app/UpdateReport.h"
@@ -235,6 +236,7 @@ void TMainForm::Button3Click()
     UpdateState state = SessionUpdateState(session);
     WindowUpdateHost host(toolkit, windows.status);
     if (RunUpdateCommand(state, host) != UpdateOutcome::Updated) return;
+    lastUpdatedProfile = host.outputPath;
     if (windows.curveView) windows.curveView->Show();
     if (windows.report) {
         windows.report->Report(host.baseProfilePath, host.outputPath, session.newSet);
@@ -338,20 +340,49 @@ void TMainForm::K8Click()
 
 // "Print chart...": the selected chart (the custom chart with its current
 // levels) as a page to print, a PDF or a TIFF on A4 or Letter, or as a
-// target for ArgyllCMS, as the chosen filter and the name's extension ask.
+// target for ArgyllCMS, as the chosen filter and the name's extension ask;
+// or, by the filters after those, the colour check of the selected base
+// profile or of the profile this run last updated.
 void TMainForm::PrintChart1Click()
 {
     ui::FileDialogOptions chooser;
     chooser.title = "Print chart";
     chooser.fileName = "Chart";
     chooser.defaultExt = "pdf";
-    chooser.filter = kChartFileFilter;
+    chooser.filter = std::string(kChartFileFilter) + "|" + kPrintCheckFileFilter;
     chooser.overwritePrompt = true;
     int filter = 0;
     chooser.chosenFilter = &filter;
     std::string path;
     if (!toolkit.RunSaveDialog(chooser, path)) return;
+    const std::string chartFilter = kChartFileFilter;
+    const int chartChoices = int(std::count(chartFilter.begin(), chartFilter.end(), '|') + 1) / 2;
+    if (filter >= chartChoices) {
+        PrintCheckFile(path, filter - chartChoices);
+        return;
+    }
     if (!WriteChartFile(path, filter, preferences.chartKind, preferences)) toolkit.ShowMessage(kTextCanNotRead);
+}
+
+// `choice` counts the check's filters: those of the base profile, then
+// those of the last updated profile.
+void TMainForm::PrintCheckFile(const std::string& path, int choice)
+{
+    const bool updated = choice >= kPrintCheckFileChoices;
+    const int slot =
+        preferences.baseProfile >= 0 && preferences.baseProfile < kBaseProfileSlots ? preferences.baseProfile : 0;
+    const std::string profile =
+        updated ? lastUpdatedProfile : ResolvePath(session.workDir, session.baseProfiles.profilePath[slot]);
+    if (profile.empty()) {
+        toolkit.ShowMessage(kTextNoUpdatedProfile);
+        return;
+    }
+    PrintCheck check;
+    if (!BuildPrintCheck(profile, check)) {
+        toolkit.ShowMessage(std::string(kTextNoPrintCheck) + "\n" + profile);
+        return;
+    }
+    if (!WritePrintCheckFile(path, choice % kPrintCheckFileChoices, check)) toolkit.ShowMessage(kTextCanNotRead);
 }
 
 void TMainForm::ComboBox1Change() { preferences.baseProfile = (*this)["ComboBox1"].itemIndex; }

@@ -78,13 +78,15 @@ private:
     void CheckChart(const char* itemName, int kind);
     void SelectMeasuredChart();
     void SelectBaseProfile();
+    void PrintCheckFile(const std::string& path, int choice);
     void ShowSplash(int seconds);
 
     ui::Toolkit& toolkit;
     MainFormWindows windows;
     UpdateSession session;
     Preferences& preferences = session.preferences;
-    bool started = false;  // the working folder is known and the settings are read
+    std::string lastUpdatedProfile;  // empty until an update of this run wrote one
+    bool started = false;            // the working folder is known and the settings are read
     bool destroyed = false;
 };
 

@@ -22,6 +22,7 @@
 #include "updater/app/ChartCheck.h"
 #include "updater/app/DrawCurve.h"
 #include "updater/app/MainDialog.h"
+#include "updater/app/PrintCheck.h"
 #include "updater/app/StatusD.h"
 #include "updater/data/CgatsFile.h"
 #include "updater/data/ChartLayouts.h"
@@ -346,7 +347,8 @@ TEST_F(MainFormTest, PrintChartWritesTheSelectedChartAsAsked)
     ASSERT_TRUE(toolkit.messages.empty());
     EXPECT_TRUE(toolkit.dialogs.at(0).save);
     EXPECT_EQ(toolkit.dialogs.at(0).chooser.filter,
-              "PDF, A4|*.pdf|PDF, Letter|*.pdf|TIFF, A4|*.tif|TIFF, Letter|*.tif|ArgyllCMS target|*.ti1");
+              std::string("PDF, A4|*.pdf|PDF, Letter|*.pdf|TIFF, A4|*.tif|TIFF, Letter|*.tif|ArgyllCMS target|*.ti1|") +
+                  kPrintCheckFileFilter);
     const std::string pdf = testing::FileText(Path("chart.pdf"));
     EXPECT_EQ(0u, pdf.rfind("%PDF-", 0));
     EXPECT_NE(std::string::npos, pdf.find("/MediaBox [ 0 0 595.27"));
@@ -368,6 +370,57 @@ TEST_F(MainFormTest, PrintChartWritesTheSelectedChartAsAsked)
     toolkit.fileAnswers.push_back(Path("no folder/chart.pdf"));
     form->PrintChart1Click();
     EXPECT_EQ(toolkit.MessageTexts(), (Texts{"Error: Can not read the file."}));
+}
+
+// The filters after the chart's offer the colour check of the selected
+// base profile or of the profile this run last updated, written as the
+// chart is.
+TEST_F(MainFormTest, PrintChartOffersTheColourCheckOfTheBaseOrTheUpdatedProfile)
+{
+    StartInDemoFolder();
+    constexpr int kChartFilters = 5;
+    const auto print = [this](const std::string& name, int filter) {
+        toolkit.fileAnswers.push_back(Path(name));
+        toolkit.filterAnswers.push_back(filter);
+        form->PrintChart1Click();
+    };
+    const auto expected = [this](const std::string& profile, const std::string& name) {
+        PrintCheck check;
+        EXPECT_TRUE(BuildPrintCheck(profile, check));
+        EXPECT_EQ(1, WritePrintCheckTarget(Path(name), check));
+        return testing::FileText(Path(name));
+    };
+    print("updated.ti1", kChartFilters + kPrintCheckFileChoices + 4);
+    EXPECT_EQ(toolkit.MessageTexts(), (Texts{kTextNoUpdatedProfile}));
+    EXPECT_FALSE(fs::exists(Path("updated.ti1")));
+    toolkit.messages.clear();
+
+    form->Prefs().baseProfile = 1;
+    print("swop.ti1", kChartFilters + 4);
+    print("swop.pdf", kChartFilters);
+    EXPECT_TRUE(toolkit.messages.empty());
+    EXPECT_EQ(testing::FileText(Path("swop.ti1")), expected(Path("Profile folder/SWOP"), "expected-swop.ti1"));
+    EXPECT_EQ(testing::FileText(Path("swop.pdf")).rfind("%PDF-", 0), 0u);
+
+    form->Prefs().baseProfile = 0;
+    form->N351Click();
+    Load(Path("drift-35.txt"));
+    toolkit.fileAnswers.push_back(Path("Updated.icm"));
+    form->Button3Click();
+    ASSERT_TRUE(toolkit.messages.empty()) << toolkit.messages.front().text;
+    print("updated.ti1", kChartFilters + kPrintCheckFileChoices + 4);
+    print("base.ti1", kChartFilters + 4);
+    EXPECT_TRUE(toolkit.messages.empty());
+    const std::string updated = testing::FileText(Path("updated.ti1"));
+    EXPECT_EQ(updated, expected(Path("Updated.icm"), "expected-updated.ti1"));
+    EXPECT_EQ(testing::FileText(Path("base.ti1")), expected(Path("Profile folder/EURO"), "expected-base.ti1"));
+    EXPECT_NE(updated, testing::FileText(Path("base.ti1")));
+
+    // A base profile that cannot separate is named.
+    form->Prefs().baseProfile = 24;
+    print("none.ti1", kChartFilters + 4);
+    ASSERT_EQ(toolkit.messages.size(), 1u);
+    EXPECT_EQ(toolkit.messages[0].text.rfind(kTextNoPrintCheck, 0), 0u) << toolkit.messages[0].text;
 }
 
 struct BadLoadCase {
