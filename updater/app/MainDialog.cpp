@@ -272,6 +272,7 @@ void TMainForm::K7Click()
         toolkit.ShowMessage(LoadFailureText(loaded));
         return;
     }
+    session.inputFiles = {path};
     (*this)["Label2"].caption = BaseName(path);
 }
 
@@ -289,6 +290,7 @@ bool TMainForm::LoadCgatsIntoNewSet(const std::string& path)
             break;
     }
     session.newSet.kind = preferences.colorMode;
+    session.inputFiles = {path};
     (*this)["Label2"].caption = BaseName(path);
     return true;
 }
@@ -307,6 +309,7 @@ void TMainForm::LoadAveragedIntoNewSet(const std::vector<std::string>& paths)
     }
     session.newSet = *mean;
     session.newSet.kind = preferences.colorMode;
+    session.inputFiles = paths;
     (*this)["Label2"].caption = BaseName(paths[0]) + " (+" + std::to_string(paths.size() - 1) + ")";
     if (disagreements.empty()) return;
     std::vector<std::string> names;
@@ -351,7 +354,8 @@ void TMainForm::PrintChart1Click()
     chooser.chosenFilter = &filter;
     std::string path;
     if (!toolkit.RunSaveDialog(chooser, path)) return;
-    if (!WriteChartFile(path, filter, preferences.chartKind, preferences)) toolkit.ShowMessage(kTextCanNotRead);
+    if (!WriteChartFile(path, filter, preferences.chartKind, preferences))
+        toolkit.ShowMessage(SaveFailureMessage(kTextCanNotRead));
 }
 
 void TMainForm::ComboBox1Change() { preferences.baseProfile = (*this)["ComboBox1"].itemIndex; }
