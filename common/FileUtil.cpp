@@ -357,6 +357,8 @@ int SaveByRename(const std::string& path, const Target& target, int fd, std::str
 
 std::string LastSaveFailure() { return lastSaveFailure; }
 
+void ClearSaveFailure() { lastSaveFailure.clear(); }
+
 std::string SaveFailureMessage(const std::string& text)
 {
     return lastSaveFailure.empty() ? text : text + "\n" + Printable(lastSaveFailure);

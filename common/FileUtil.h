@@ -34,6 +34,9 @@ int SaveFileAtomically(const std::string& path, const std::function<int(std::FIL
 // that failed for a reason of the system's (empty after a success, or when
 // only the writer reported failure).
 std::string LastSaveFailure();
+// Forgets it: for a writer that can fail before it reaches the save, so
+// that an earlier save's reason is not shown for its failure.
+void ClearSaveFailure();
 // `text` and, on a line of its own, LastSaveFailure() when there is one
 // (bytes that are no printable text escaped): how every save failure is
 // shown.
