@@ -7,7 +7,7 @@ namespace tvx {
 
 namespace {
 
-constexpr int kFaultCount = 4;
+constexpr int kFaultCount = 5;
 constexpr int kOff = -1;
 
 struct FaultState {

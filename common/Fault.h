@@ -11,6 +11,9 @@ enum class Fault {
     Allocation,   // a TryResize finds no memory
     EngineGrids,  // the update's working grids cannot be obtained
     WorkBuffers,  // the main window's work buffers cannot be obtained
+    // The disk fills up under a file written where it stands: space asked
+    // for ahead cannot be had, and a write stops halfway with ENOSPC.
+    DiskFullInPlace,
 };
 
 // True when `fault` is to happen at this point. Cheap when none is set.

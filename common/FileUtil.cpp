@@ -13,9 +13,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "common/Fault.h"
+#include "common/Printable.h"
 
 namespace tvx {
 
@@ -210,49 +212,122 @@ int FailFor(const std::string& path, int reason)
     return FailWith(path, reason);
 }
 
-// Writes everything or fails with the reason.
+// Writes everything from the file's start or fails with the reason.
 int WriteAll(int fd, const char* data, std::size_t size)
 {
+    off_t offset = 0;
     while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
+        const ssize_t n = pwrite(fd, data, size, offset);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return n < 0 ? errno : EIO;
         data += n;
+        offset += n;
         size -= static_cast<std::size_t>(n);
     }
     return 0;
+}
+
+// The content `write` produces, built in memory: 0, the reason, or -1 when
+// the writer reported failure.
+int BuildInMemory(const std::function<int(std::FILE*)>& write, std::string& content)
+{
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    std::FILE* memory = open_memstream(&buffer, &size);
+    if (memory == nullptr) return errno;
+    const int written = write(memory);
+    const bool streamOk = std::fflush(memory) == 0 && std::ferror(memory) == 0;
+    std::fclose(memory);
+    content.assign(buffer != nullptr ? buffer : "", buffer != nullptr ? size : 0);
+    std::free(buffer);
+    if (!streamOk) return ENOMEM;
+    return written ? 0 : -1;
+}
+
+int ReadAll(int fd, off_t size, std::string& bytes)
+{
+    bytes.assign(static_cast<std::size_t>(size), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? errno : EIO;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// Makes sure the disk holds `size` bytes for the file before any of its
+// bytes change, so a full disk fails here and not halfway through.
+int Reserve(int fd, std::size_t size)
+{
+    if (size == 0) return 0;
+    if (FaultInjected(Fault::DiskFullInPlace)) return ENOSPC;
+    const int error = posix_fallocate(fd, 0, static_cast<off_t>(size));
+    // A file system that cannot reserve ahead still gets the old bytes
+    // back should the overwrite fail (Restore).
+    return error == EOPNOTSUPP || error == EINVAL ? 0 : error;
+}
+
+// The new content over the old, then cut to its length and on the disk.
+int Overwrite(int fd, const std::string& content)
+{
+    if (FaultInjected(Fault::DiskFullInPlace)) {
+        (void)WriteAll(fd, content.data(), content.size() / 2);
+        return ENOSPC;
+    }
+    if (const int error = WriteAll(fd, content.data(), content.size())) return error;
+    if (ftruncate(fd, static_cast<off_t>(content.size())) != 0) return errno;
+    return fsync(fd) == 0 ? 0 : errno;
+}
+
+// Puts the old bytes back after a failed overwrite; they fit the blocks
+// they held before.
+void Restore(int fd, const std::string& old)
+{
+    if (WriteAll(fd, old.data(), old.size()) == 0 && ftruncate(fd, static_cast<off_t>(old.size())) == 0) fsync(fd);
+}
+
+// Replaces the bytes of the open regular file `fd` (`oldSize` long) by
+// `content` so that any failure leaves the old bytes: they are kept in
+// memory, the space for the new ones is reserved first, and a failed
+// overwrite writes them back. 0 or the reason.
+int OverwriteKeepingOld(int fd, off_t oldSize, const std::string& content)
+{
+    std::string old;
+    if (const int error = ReadAll(fd, oldSize, old)) return error;
+    if (const int error = Reserve(fd, content.size())) {
+        // A reservation that failed may have grown the file.
+        (void)!ftruncate(fd, oldSize);
+        return error;
+    }
+    const int error = Overwrite(fd, content);
+    if (error != 0) Restore(fd, old);
+    return error;
 }
 
 // Writes the target where it stands. Two cases need this: a writable file
 // in a folder the caller may not write (a shared folder, a read-only
 // working folder holding a writable setting file), where no temporary file
 // can be made, and a file with several hard links, which a replacement
-// would split. The content is built in memory first, so a failing writer
-// never touches the file; only the final write itself can damage it, as
-// any plain save would.
+// would split. The new content is built in memory first, so a failing
+// writer never touches the file, and the file is overwritten only so that
+// a failure leaves it as it was (OverwriteKeepingOld). The old bytes must
+// be read back for that: a file the caller may write but not read fails.
 int SaveInPlace(const std::string& path, const Target& target, const std::function<int(std::FILE*)>& write)
 {
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    std::FILE* memory = open_memstream(&buffer, &size);
-    if (memory == nullptr) return FailWith(path, errno);
-    const int written = write(memory);
-    const bool streamOk = std::fflush(memory) == 0 && std::ferror(memory) == 0;
-    std::fclose(memory);
-    const std::string content(buffer != nullptr ? buffer : "", buffer != nullptr ? size : 0);
-    std::free(buffer);
-    if (!streamOk) return FailWith(path, ENOMEM);
-    if (!written) return 0;
+    std::string content;
+    const int built = BuildInMemory(write, content);
+    if (built == -1) return 0;
+    if (built != 0) return FailWith(path, built);
     if (FaultInjected(Fault::Save)) return FailWith(path, ENOSPC);
     // Non-blocking, so that a FIFO put there meanwhile fails instead of
     // waiting for a reader.
-    const int fd = open(target.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = open(target.path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return FailWith(path, errno);
     struct stat st;
     int error = fstat(fd, &st) != 0 ? errno : (S_ISREG(st.st_mode) ? 0 : -1);
-    if (error == 0) error = WriteAll(fd, content.data(), content.size());
-    if (error == 0 && ftruncate(fd, static_cast<off_t>(content.size())) != 0) error = errno;
-    if (error == 0 && fsync(fd) != 0) error = errno;
+    if (error == 0) error = OverwriteKeepingOld(fd, st.st_size, content);
     if (close(fd) != 0 && error == 0) error = errno;
     if (error == -1) return Fail(path, kNotRegularFile);
     return error == 0 ? 1 : FailWith(path, error);
@@ -282,9 +357,11 @@ int SaveByRename(const std::string& path, const Target& target, int fd, std::str
 
 std::string LastSaveFailure() { return lastSaveFailure; }
 
+void ClearSaveFailure() { lastSaveFailure.clear(); }
+
 std::string SaveFailureMessage(const std::string& text)
 {
-    return lastSaveFailure.empty() ? text : text + "\n" + lastSaveFailure;
+    return lastSaveFailure.empty() ? text : text + "\n" + Printable(lastSaveFailure);
 }
 
 int SaveFileAtomically(const std::string& path, const std::function<int(std::FILE*)>& write)
@@ -370,6 +447,18 @@ bool IsRegularFile(const std::string& path)
 {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat first;
+    struct stat second;
+    if (stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    std::error_code error;
+    const auto resolvedA = std::filesystem::weakly_canonical(std::filesystem::absolute(a, error), error);
+    const auto resolvedB = std::filesystem::weakly_canonical(std::filesystem::absolute(b, error), error);
+    return resolvedA == resolvedB;
 }
 
 std::FILE* OpenRegularFile(const std::string& path, const char* mode)

@@ -25,15 +25,21 @@ namespace tvx {
 //   but, at worst, a temporary name the next save in the folder removes.
 // - A file with several hard links, and an existing writable file in a
 //   folder that cannot take a temporary file, are written in place from
-//   content first built in memory.
+//   content first built in memory, with the space for it reserved before
+//   the first old byte changes and the old bytes written back should the
+//   overwrite still fail.
 int SaveFileAtomically(const std::string& path, const std::function<int(std::FILE*)>& write);
 
 // "<path>: <reason>" of the last SaveFileAtomically call on this thread
 // that failed for a reason of the system's (empty after a success, or when
 // only the writer reported failure).
 std::string LastSaveFailure();
-// `text` and, on a line of its own, LastSaveFailure() when there is one:
-// how every save failure is shown.
+// Forgets it: for a writer that can fail before it reaches the save, so
+// that an earlier save's reason is not shown for its failure.
+void ClearSaveFailure();
+// `text` and, on a line of its own, LastSaveFailure() when there is one
+// (bytes that are no printable text escaped): how every save failure is
+// shown.
 std::string SaveFailureMessage(const std::string& text);
 
 // Joins a folder and a name with the platform separator.
@@ -52,6 +58,11 @@ std::string BaseName(const std::string& path);
 std::string LowerExtension(const std::string& path);
 
 bool IsRegularFile(const std::string& path);
+
+// Whether two names reach one file: the same device and inode when both
+// exist (through symlinks, hard links or any spelling), else the same
+// path once made absolute and resolved as far as it exists.
+bool SameFile(const std::string& a, const std::string& b);
 
 // fopen that refuses anything but a regular file (on Linux fopen of a
 // folder succeeds, which readers would take for an empty or broken file).

@@ -97,7 +97,7 @@ int Convert(const std::vector<std::string>& args)
             break;
     }
     if (SaveFileAtomically(out, [&](std::FILE* file) { return write(file, *set); }) != 1) {
-        std::fprintf(stderr, "%s\n", kTextCanNotRead);
+        std::fprintf(stderr, "%s\n", SaveFailureMessage(kTextCanNotRead).c_str());
         return 1;
     }
     return 0;

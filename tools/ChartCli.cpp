@@ -2,6 +2,7 @@
 #include <memory>
 #include <sstream>
 
+#include "common/FileUtil.h"
 #include "tools/CliCommands.h"
 #include "updater/data/ChartLayouts.h"
 #include "updater/data/MessageTable.h"
@@ -67,13 +68,13 @@ int Chart(const std::vector<std::string>& args)
             return UsageError("no such chart");
         if ((options.Has("--pdf") && !WriteChartPdf(options.Get("--pdf"), page)) ||
             (options.Has("--tiff") && !WriteChartTiff(options.Get("--tiff"), page))) {
-            std::fprintf(stderr, "%s\n", kTextCanNotRead);
+            std::fprintf(stderr, "%s\n", SaveFailureMessage(kTextCanNotRead).c_str());
             return 1;
         }
     }
     if (options.Has("--ti1")) {
         if (!WriteChartTarget(options.Get("--ti1"), preferences->chartKind, *preferences)) {
-            std::fprintf(stderr, "%s\n", kTextCanNotRead);
+            std::fprintf(stderr, "%s\n", SaveFailureMessage(kTextCanNotRead).c_str());
             return 1;
         }
     }

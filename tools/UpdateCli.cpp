@@ -1,13 +1,11 @@
-#include <sys/stat.h>
-
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "common/FileUtil.h"
 #include "tools/CliCommands.h"
 #include "updater/app/CurvesCsv.h"
+#include "updater/app/OutputGuard.h"
 #include "updater/app/UpdateSession.h"
 #include "updater/data/MessageTable.h"
 
@@ -70,32 +68,15 @@ bool ParseChart(const std::string& text, int& kind)
     return true;
 }
 
-// Whether two names reach one file: the same file when both exist (through
-// symlinks, hard links or any spelling), else the same resolved path.
-bool SameFile(const std::string& a, const std::string& b)
+// The curve file is written before the profile: it must not replace the
+// profile's output or anything the update reads (the update itself
+// guards the output).
+bool CurvesWriteNoFileInUse(const Options& options, const UpdateState& state, UpdateHost& host)
 {
-    struct stat first;
-    struct stat second;
-    if (stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0)
-        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-    std::error_code error;
-    const auto resolvedA = std::filesystem::weakly_canonical(std::filesystem::absolute(a, error), error);
-    const auto resolvedB = std::filesystem::weakly_canonical(std::filesystem::absolute(b, error), error);
-    return resolvedA == resolvedB;
-}
-
-// Each output would otherwise overwrite an input or the other output.
-bool DifferentFiles(const Options& options)
-{
-    const std::string output = options.Get("--output");
-    const bool curves = options.Has("--curves-csv");
-    if (curves && SameFile(options.Get("--curves-csv"), output)) return false;
-    if (options.Has("--reference") && SameFile(output, options.Get("--reference"))) return false;
-    for (const std::string& measurements : options.GetAll("--measurements")) {
-        if (SameFile(output, measurements) || (curves && SameFile(options.Get("--curves-csv"), measurements)))
-            return false;
-    }
-    return true;
+    if (!options.Has("--curves-csv")) return true;
+    std::vector<std::string> used = FilesTheUpdateUses(state);
+    used.push_back(options.Get("--output"));
+    return WritesNoFileInUse(options.Get("--curves-csv"), used, host);
 }
 
 // Loads the new set as "Load Measurement File" does; several files are
@@ -122,9 +103,6 @@ int Update(const std::vector<std::string>& args)
     if (!options.positional.empty()) return UsageError("unexpected argument " + options.positional.front());
     for (const char* required : {"--workdir", "--measurements", "--output"}) {
         if (!options.Has(required)) return UsageError(std::string("update needs ") + required);
-    }
-    if (!DifferentFiles(options)) {
-        return UsageError("--output, --curves-csv and --measurements must name three different files");
     }
 
     auto session = std::make_unique<UpdateSession>();
@@ -159,6 +137,7 @@ int Update(const std::vector<std::string>& args)
                                                      options.Has("--reference") ? &reference : nullptr, *session)
                             : LoadMeasurements(options, session->newSet, *preferences);
     if (!loaded) return 1;
+    if (!measuredChart) session->inputFiles = options.GetAll("--measurements");
     if (!AllocateWorkBuffers(*session)) {
         std::fprintf(stderr, "%s\n", MessageText(kResultNoMemory));
         return 1;
@@ -166,6 +145,7 @@ int Update(const std::vector<std::string>& args)
     UpdateState state = SessionUpdateState(*session);
     const std::string curvesCsv = options.Get("--curves-csv");
     CliHost host(options.Get("--output"), options.Has("--curves-csv") ? &curvesCsv : nullptr);
+    if (!CurvesWriteNoFileInUse(options, state, host)) return 1;
     return RunUpdateCommand(state, host) == UpdateOutcome::Updated ? 0 : 1;
 }
 

@@ -1,6 +1,7 @@
 #include <dirent.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -9,15 +10,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "common/Fault.h"
 #include "common/FileUtil.h"
+#include "common/Printable.h"
 #include "tests/TestFiles.h"
 
 namespace tvx {
@@ -285,6 +289,129 @@ TEST_F(FileUtilTest, PermissionsHoldAsForAPlainWrite)
         }
         EXPECT_EQ(testing::FolderEntries(folder), entries);
         chmod(folder.c_str(), 0755);
+    }
+}
+
+// Runs `save` in a child process whose files may not grow beyond `limit`
+// bytes: the kernel then refuses to grow a file as a full disk would
+// (EFBIG instead of ENOSPC), without the test needing a file system of its
+// own. The result of `save`, or -1.
+int RunWithFileSizeLimit(rlim_t limit, const std::function<int()>& save)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit small{limit, limit};
+        // Ignored, the signal lets the call fail with EFBIG instead of
+        // ending the process.
+        signal(SIGXFSZ, SIG_IGN);
+        _exit(setrlimit(RLIMIT_FSIZE, &small) == 0 ? save() : 3);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// A file written where it stands (it has a second hard link, or its folder
+// takes no new file) keeps every old byte when the disk fills up: when the
+// space cannot be reserved, when the overwrite stops halfway, and when the
+// kernel refuses to grow the file.
+TEST_F(FileUtilTest, InPlaceSaveOnAFullDiskKeepsEveryOldByte)
+{
+    std::string old(3000, '\0');
+    for (std::size_t i = 0; i < old.size(); ++i) old[i] = static_cast<char>(i * 7 + 1);
+    const std::string bigger(20000, 'n');
+    const auto writeBigger = [&bigger](std::FILE* f) { return std::fputs(bigger.c_str(), f) >= 0 ? 1 : 0; };
+    enum class Full { NoSpaceToReserve, OverwriteStopsHalfway, FileSizeLimit };
+    const struct {
+        const char* name;
+        bool readOnlyFolder;  // else the file has a second hard link
+        Full full;
+    } cases[] = {
+        {"HardLinkNoSpaceToReserve", false, Full::NoSpaceToReserve},
+        {"HardLinkOverwriteStopsHalfway", false, Full::OverwriteStopsHalfway},
+        {"HardLinkFileSizeLimit", false, Full::FileSizeLimit},
+        {"ReadOnlyFolderNoSpaceToReserve", true, Full::NoSpaceToReserve},
+        {"ReadOnlyFolderOverwriteStopsHalfway", true, Full::OverwriteStopsHalfway},
+        {"ReadOnlyFolderFileSizeLimit", true, Full::FileSizeLimit},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir / c.name;
+        const fs::path target = folder / "Tonvxset.ini";
+        fs::create_directory(folder);
+        std::ofstream(target, std::ios::binary) << old;
+        chmod(target.c_str(), 0666);
+        if (!c.readOnlyFolder) fs::create_hard_link(target, folder / "other");
+        chmod(folder.c_str(), c.readOnlyFolder ? 0555 : 0755);
+        const auto entries = testing::FolderEntries(folder);
+        const auto save = [&] {
+            return RunUnprivileged([&] { return SaveFileAtomically(target.string(), writeBigger); });
+        };
+        {
+            std::optional<InjectedFault> diskFull;
+            if (c.full != Full::FileSizeLimit)
+                diskFull.emplace(Fault::DiskFullInPlace, c.full == Full::OverwriteStopsHalfway ? 1 : 0);
+            EXPECT_EQ(c.full == Full::FileSizeLimit ? RunWithFileSizeLimit(8192, save) : save(), 0);
+        }
+        EXPECT_EQ(testing::FileText(target), old);
+        EXPECT_EQ(testing::FolderEntries(folder), entries);
+        // Without the full disk the same save does write the file.
+        EXPECT_EQ(save(), 1);
+        EXPECT_EQ(testing::FileText(target), bigger);
+        chmod(folder.c_str(), 0755);
+    }
+}
+
+// Two names of one file, however they reach it, and names of files that
+// do not exist yet.
+TEST_F(FileUtilTest, SameFileFollowsLinksAndSpellings)
+{
+    std::ofstream(dir / "a") << "a";
+    std::ofstream(dir / "b") << "b";
+    fs::create_symlink("a", dir / "link");
+    fs::create_hard_link(dir / "a", dir / "hard");
+    const struct {
+        const char* name;
+        fs::path first, second;
+        bool same;
+    } cases[] = {
+        {"OneName", dir / "a", dir / "a", true},
+        {"DotInThePath", dir / "a", dir / "." / "a", true},
+        {"Symlink", dir / "link", dir / "a", true},
+        {"HardLink", dir / "hard", dir / "a", true},
+        {"TwoFiles", dir / "a", dir / "b", false},
+        {"MissingFileSpelledTwoWays", dir / "new", dir / "sub" / ".." / "new", true},
+        {"MissingAndExisting", dir / "new", dir / "a", false},
+    };
+    fs::create_directory(dir / "sub");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SameFile(c.first.string(), c.second.string()), c.same);
+    }
+}
+
+TEST(PrintableTest, EscapesWhatIsNoPrintableText)
+{
+    const struct {
+        const char* name;
+        std::string text, shown;
+    } cases[] = {
+        {"PlainText", "Profile folder\\EURO.cal", "Profile folder\\EURO.cal"},
+        {"ControlBytes",
+         std::string("a\x01"
+                     "b\tc\nd\0e",
+                     9),
+         "a\\x01b\\x09c\\x0Ad\\x00e"},
+        {"Delete", "a\x7F", "a\\x7F"},
+        {"Utf8Kept", "\xE6\x97\xA5\xE6\x9C\xAC \xC3\xA9", "\xE6\x97\xA5\xE6\x9C\xAC \xC3\xA9"},
+        {"LoneHighBytes", "\xFF\x80\xC3", "\\xFF\\x80\\xC3"},
+        {"OverlongForm", "\xC0\xAF", "\\xC0\\xAF"},
+        {"Surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
+        {"BeyondUnicode", "\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Printable(c.text), c.shown);
     }
 }
 

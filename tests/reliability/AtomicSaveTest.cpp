@@ -107,6 +107,33 @@ TEST(AtomicSave, FailedFinalWriteKeepsThePreviousFile)
     }
 }
 
+// A target with a second name is written where it stands. A disk that
+// fills up there, before the overwrite or halfway through it, leaves the
+// previous file byte for byte under both names.
+TEST(AtomicSave, FullDiskInPlaceKeepsThePreviousFile)
+{
+    for (const Writer& writer : kWriters) {
+        for (const int passes : {0, 1}) {
+            SCOPED_TRACE(std::string(writer.name) + (passes == 0 ? ", no space to reserve" : ", stops halfway"));
+            const fs::path dir = MakeFolder(writer.name);
+            WriteBytes(dir / writer.file, std::string(kPrevious));
+            fs::create_hard_link(dir / writer.file, dir / "second name");
+            const auto before = testing::FolderEntries(dir);
+            {
+                const InjectedFault diskFull(Fault::DiskFullInPlace, passes);
+                EXPECT_EQ(writer.write(dir), 0);
+            }
+            EXPECT_EQ(testing::FileText(dir / writer.file), kPrevious);
+            EXPECT_EQ(testing::FileText(dir / "second name"), kPrevious);
+            EXPECT_EQ(testing::FolderEntries(dir), before);
+
+            EXPECT_EQ(writer.write(dir), 1);
+            EXPECT_NE(testing::FileText(dir / "second name"), kPrevious);
+            fs::remove_all(dir);
+        }
+    }
+}
+
 // The profile without its creation date (header bytes 24 to 35), which is
 // the time of the run.
 std::string Undated(std::string bytes)

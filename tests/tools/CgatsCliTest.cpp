@@ -1,6 +1,7 @@
 // CGATS through tonivex-cli and ArgyllCMS's own tools, on the demo working
 // folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -59,6 +60,33 @@ TEST_F(CgatsCliTest, ConvertGoesToCgatsAndBackUnchangedForEveryChart)
         "profcheck " + At("export.ti3") + " " + Demo("Profile folder/EURO") + " > " + At("check.txt") + " 2>&1";
     ASSERT_EQ(0, std::system(profcheck.c_str())) << testing::FileText(*dir / "check.txt");
     EXPECT_NE(std::string::npos, testing::FileText(*dir / "check.txt").find("Profile check complete"));
+}
+
+// A file that cannot be saved is named with the reason on a line of its
+// own, under the message the window shows.
+TEST_F(CgatsCliTest, SaveThatFailsSaysWhy)
+{
+    fs::create_directories(*dir / "a folder");
+    const fs::path fifo = *dir / "fifo.ti3";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0644));
+    const std::string convert = "convert " + Demo("drift-35.txt") + " ";
+    const struct {
+        const char* name;
+        std::string command;  // the target is appended
+        fs::path target;
+        const char* reason;
+    } cases[] = {
+        {"ConvertIntoAMissingFolder", convert, *dir / "missing" / "x.ti3", "No such file or directory"},
+        {"ConvertOntoAFolder", convert, *dir / "a folder", "Is a directory"},
+        {"ConvertOntoAFifo", convert, fifo, "not a regular file"},
+        {"ChartTargetIntoAMissingFolder", "chart 35 --ti1 ", *dir / "missing" / "x.ti1", "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(1, Run(c.command + "'" + c.target.string() + "'"));
+        EXPECT_EQ(Error(), "Error: Can not read the file.\n" + c.target.string() + ": " + c.reason + "\n");
+    }
+    fs::remove(fifo);
 }
 
 TEST_F(CgatsCliTest, CgatsFileThatIsNotMeasurementsFailsWithItsReason)

@@ -274,6 +274,7 @@ void TMainForm::K7Click()
         toolkit.ShowMessage(LoadFailureText(loaded));
         return;
     }
+    session.inputFiles = {path};
     (*this)["Label2"].caption = BaseName(path);
 }
 
@@ -291,6 +292,7 @@ bool TMainForm::LoadCgatsIntoNewSet(const std::string& path)
             break;
     }
     session.newSet.kind = preferences.colorMode;
+    session.inputFiles = {path};
     (*this)["Label2"].caption = BaseName(path);
     return true;
 }
@@ -309,6 +311,7 @@ void TMainForm::LoadAveragedIntoNewSet(const std::vector<std::string>& paths)
     }
     session.newSet = *mean;
     session.newSet.kind = preferences.colorMode;
+    session.inputFiles = paths;
     (*this)["Label2"].caption = BaseName(paths[0]) + " (+" + std::to_string(paths.size() - 1) + ")";
     if (disagreements.empty()) return;
     std::vector<std::string> names;
@@ -361,7 +364,8 @@ void TMainForm::PrintChart1Click()
         PrintCheckFile(path, filter - chartChoices);
         return;
     }
-    if (!WriteChartFile(path, filter, preferences.chartKind, preferences)) toolkit.ShowMessage(kTextCanNotRead);
+    if (!WriteChartFile(path, filter, preferences.chartKind, preferences))
+        toolkit.ShowMessage(SaveFailureMessage(kTextCanNotRead));
 }
 
 // `choice` counts the check's filters: those of the base profile, then
@@ -382,7 +386,8 @@ void TMainForm::PrintCheckFile(const std::string& path, int choice)
         toolkit.ShowMessage(std::string(kTextNoPrintCheck) + "\n" + profile);
         return;
     }
-    if (!WritePrintCheckFile(path, choice % kPrintCheckFileChoices, check)) toolkit.ShowMessage(kTextCanNotRead);
+    if (!WritePrintCheckFile(path, choice % kPrintCheckFileChoices, check))
+        toolkit.ShowMessage(SaveFailureMessage(kTextCanNotRead));
 }
 
 void TMainForm::ComboBox1Change() { preferences.baseProfile = (*this)["ComboBox1"].itemIndex; }

@@ -6,6 +6,7 @@
 
 #include "common/FilePtr.h"
 #include "common/FileUtil.h"
+#include "common/Printable.h"
 #include "updater/data/MeasuredChart.h"
 #include "updater/data/MessageTable.h"
 #include "updater/engine/Sampling.h"
@@ -56,6 +57,7 @@ bool LoadMeasuredChart(const std::string& path, UpdateSession& session, std::str
     chart->kind = session.preferences.colorMode;
     session.newSet = *chart;
     session.chartReference.kind = -1;
+    session.inputFiles = {path};
     return true;
 }
 
@@ -71,6 +73,7 @@ bool LoadChartReference(const std::string& path, UpdateSession& session, std::st
     if (!MatchChartReference(patches, session.newSet, *reference, message)) return false;
     reference->kind = session.newSet.kind;
     session.chartReference = *reference;
+    session.inputFiles.push_back(path);
     return true;
 }
 
@@ -108,7 +111,7 @@ bool PrepareChartReference(UpdateState& state, int slot, UpdateHost& host)
     }
     const std::string profilePath = ResolvePath(state.workDir, state.baseProfiles->profilePath[slot]);
     if (!PredictChartReference(profilePath, state.workDir, chart, reference)) {
-        host.ShowMessage(kTextProfileFolder + ("\n" + profilePath + "\n") + kTextCanNotRead);
+        host.ShowMessage(kTextProfileFolder + ("\n" + Printable(profilePath) + "\n") + kTextCanNotRead);
         return false;
     }
     reference.kind = chart.kind;

@@ -255,6 +255,8 @@ const char* const kPrintCheckFileFilter =
 
 int WritePrintCheckFile(const std::string& path, int choice, const PrintCheck& check)
 {
+    // The page can fail before its save: no earlier save's reason then.
+    ClearSaveFailure();
     const CheckFileChoice& chosen = kCheckFileChoices[choice >= 0 && choice < kPrintCheckFileChoices ? choice : 0];
     std::string type = LowerExtension(path);
     if (type == "tiff") type = "tif";

@@ -6,7 +6,9 @@
 
 #include "common/FilePtr.h"
 #include "common/FileUtil.h"
+#include "common/Printable.h"
 #include "updater/app/MeasuredChartUpdate.h"
+#include "updater/app/OutputGuard.h"
 #include "updater/app/PreciseUpdate.h"
 #include "updater/data/MessageTable.h"
 #include "updater/engine/Corrections.h"
@@ -24,13 +26,13 @@ bool ReadReferenceSet(UpdateState& state, int slot, UpdateHost& host)
     const std::string path = ResolvePath(state.workDir, stored);
     const LoadResult loaded = LoadMeasurementFile(path, state.preferences->colorMode, *state.referenceSet);
     if (loaded == LoadResult::CannotOpen) {
-        host.ShowMessage(kTextProfileFolder + stored + kTextFileIncorrect);
+        host.ShowMessage(kTextProfileFolder + Printable(stored) + kTextFileIncorrect);
         return false;
     }
     // The path stands on a line of its own: glued to the text it read as
     // one word ("...EURO.calError: File format.").
     if (loaded == LoadResult::BadFormat) {
-        host.ShowMessage(path + "\n" + kTextFileFormat);
+        host.ShowMessage(Printable(path) + "\n" + kTextFileFormat);
         state.referenceSet->kind = -1;
     }
     return true;
@@ -57,8 +59,7 @@ UpdateOutcome RunUpdateCommand(UpdateState& state, UpdateHost& host)
     const Preferences& preferences = *state.preferences;
     // A slot outside the table can only come from a damaged setting; the
     // first slot is what the selector shows then.
-    const int slot =
-        preferences.baseProfile >= 0 && preferences.baseProfile < kBaseProfileSlots ? preferences.baseProfile : 0;
+    const int slot = SelectedSlot(preferences);
 
     // A measured chart brings its own reference, or takes the base
     // profile's prediction; the slot's reference file is of another chart.
@@ -76,12 +77,13 @@ UpdateOutcome RunUpdateCommand(UpdateState& state, UpdateHost& host)
     const std::string profilePath = ResolvePath(state.workDir, state.baseProfiles->profilePath[slot]);
     FilePtr baseProfile(OpenRegularFile(profilePath, "rb"));
     if (!baseProfile) {
-        host.ShowMessage(kTextProfileFolder + ("\n" + profilePath + "\n") + kTextCanNotRead);
+        host.ShowMessage(kTextProfileFolder + ("\n" + Printable(profilePath) + "\n") + kTextCanNotRead);
         return UpdateOutcome::Failed;
     }
 
     std::string outputPath;
     if (!host.ChooseOutputFile(outputPath)) return UpdateOutcome::Cancelled;
+    if (!WritesNoFileInUse(outputPath, FilesTheUpdateUses(state), host)) return UpdateOutcome::Failed;
 
     // The profile is written to a temporary file beside the target and only
     // renamed over it when complete, so a failure never costs the user an

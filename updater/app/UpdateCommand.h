@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "updater/data/MeasurementSet.h"
 #include "updater/data/Preferences.h"
@@ -43,6 +44,9 @@ struct UpdateState {
     // The measured chart's own reference; null or empty: the base
     // profile's prediction stands in (MeasuredChartUpdate.h).
     const MeasurementSet* chartReference = nullptr;
+    // The files the sets were loaded from: the output must not replace
+    // them either.
+    std::vector<std::string> inputFiles{};
 };
 
 enum class UpdateOutcome { Updated, Failed, Cancelled };

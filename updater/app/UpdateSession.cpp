@@ -32,6 +32,7 @@ UpdateState SessionUpdateState(UpdateSession& session)
     UpdateState state{session.workDir,      &session.referenceSet, &session.newSet,
                       &session.preferences, &session.baseProfiles, session.workBuffers->Buffers()};
     state.chartReference = &session.chartReference;
+    state.inputFiles = session.inputFiles;
     return state;
 }
 

@@ -19,6 +19,9 @@ struct UpdateSession {
     MeasurementSet referenceSet;
     MeasurementSet newSet;
     MeasurementSet chartReference;  // a measured chart's own reference, when loaded
+    // The files newSet and chartReference were last loaded from, which an
+    // update must not write over.
+    std::vector<std::string> inputFiles;
     Preferences preferences;
     BaseProfileTable baseProfiles;
     std::vector<std::string> baseProfileNames;  // what the base profile selector lists

@@ -197,12 +197,19 @@ void SetDefaultPreferences(Preferences& preferences)
     preferences.calibrationPending = calibrationPending;
 }
 
+std::string PreferenceFilePath(const std::string& workDir) { return JoinPath(workDir, kPreferenceFileName); }
+
+std::string BaseProfileListPath(const std::string& workDir)
+{
+    return ResolvePath(workDir, StoredProfilePath("PrName.ini"));
+}
+
 int ReadPreferenceFile(Preferences& preferences, const std::string& workDir)
 {
     // Stays set when no file is read, so the first measurement starts with
     // instrument calibration.
     preferences.calibrationPending = 0xFF;
-    const FilePtr file(OpenRegularFile(JoinPath(workDir, kPreferenceFileName), "rb"));
+    const FilePtr file(OpenRegularFile(PreferenceFilePath(workDir), "rb"));
     if (!file) return 0;
 
     std::int32_t value = 0;
@@ -217,7 +224,7 @@ int ReadPreferenceFile(Preferences& preferences, const std::string& workDir)
 int WritePreferenceFile(const Preferences& preferences, const std::string& workDir)
 {
     const std::string text = PreferenceText(preferences);
-    return SaveFileAtomically(JoinPath(workDir, kPreferenceFileName), [&text](std::FILE* file) {
+    return SaveFileAtomically(PreferenceFilePath(workDir), [&text](std::FILE* file) {
         return std::fwrite(text.data(), 1, text.size(), file) == text.size() ? 1 : 0;
     });
 }
@@ -242,8 +249,7 @@ void SetDefaultBaseProfiles(BaseProfileTable& table, std::vector<std::string>& d
 
 int ReadBaseProfileList(const std::string& workDir, BaseProfileTable& table, std::vector<std::string>& displayNames)
 {
-    const std::string path = ResolvePath(workDir, StoredProfilePath("PrName.ini"));
-    const FilePtr file(OpenRegularFile(path, "rb"));
+    const FilePtr file(OpenRegularFile(BaseProfileListPath(workDir), "rb"));
     if (!file) return 0;
 
     displayNames.clear();

@@ -63,6 +63,11 @@ int ReadPreferenceFile(Preferences& preferences, const std::string& workDir);
 // reading counts as lines 17 and 18 only when one of them is not 1: 1 or 0.
 int WritePreferenceFile(const Preferences& preferences, const std::string& workDir);
 
+// Where the preference file and the base profile list of `workDir` are
+// (the list's folder and name found without regard to case).
+std::string PreferenceFilePath(const std::string& workDir);
+std::string BaseProfileListPath(const std::string& workDir);
+
 inline constexpr int kBaseProfileSlots = 25;
 inline constexpr std::size_t kMaxProfileWord = 240;
 

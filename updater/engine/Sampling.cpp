@@ -109,9 +109,11 @@ int SampleProfiles(const ProfilePair& profiles, GridBuffer modelGrid)
 
 }  // namespace
 
+std::string LabProfileLocation(const std::string& workDir) { return ResolvePath(workDir, "Profile Folder\\Lab"); }
+
 std::string LabProfilePath(const std::string& workDir)
 {
-    const std::string path = ResolvePath(workDir, "Profile Folder\\Lab");
+    const std::string path = LabProfileLocation(workDir);
     return IsRegularFile(path) ? path : std::string();
 }
 

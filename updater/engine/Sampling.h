@@ -10,8 +10,12 @@
 
 namespace tvx {
 
-// The CIELAB profile "Profile Folder\\Lab" below workDir when it is a
-// regular file, else "" (the built-in version 2 D50 CIELAB profile).
+// Where the CIELAB profile "Profile Folder\\Lab" of workDir is, whether
+// it is there or not.
+std::string LabProfileLocation(const std::string& workDir);
+
+// LabProfileLocation when it is a regular file, else "" (the built-in
+// version 2 D50 CIELAB profile).
 std::string LabProfilePath(const std::string& workDir);
 
 // Evaluates the base profile (CMYK, perceptual intent, its own tables) at

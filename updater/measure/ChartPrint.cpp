@@ -249,6 +249,8 @@ const char* const kChartFileFilter =
 
 int WriteChartFile(const std::string& path, int chosenFilter, int chartKind, const Preferences& preferences)
 {
+    // The page can fail before its save: no earlier save's reason then.
+    ClearSaveFailure();
     const int count = int(std::size(kChartFileChoices));
     const ChartFileChoice& choice = kChartFileChoices[chosenFilter >= 0 && chosenFilter < count ? chosenFilter : 0];
     std::string type = LowerExtension(path);

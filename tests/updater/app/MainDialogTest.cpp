@@ -369,7 +369,8 @@ TEST_F(MainFormTest, PrintChartWritesTheSelectedChartAsAsked)
 
     toolkit.fileAnswers.push_back(Path("no folder/chart.pdf"));
     form->PrintChart1Click();
-    EXPECT_EQ(toolkit.MessageTexts(), (Texts{"Error: Can not read the file."}));
+    EXPECT_EQ(toolkit.MessageTexts(),
+              (Texts{"Error: Can not read the file.\n" + Path("no folder/chart.pdf") + ": No such file or directory"}));
 }
 
 // The filters after the chart's offer the colour check of the selected
@@ -817,6 +818,28 @@ INSTANTIATE_TEST_SUITE_P(
         UpdateFailure{"OutputChooserCancelled", [](MainFormTest& t) { t.toolkit.fileAnswers.clear(); },
                       [](const std::string&) { return std::string(); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The save chooser of "Update Profile" may not name a file the update
+// reads: the base profile, its reference, the base profile list, the
+// measurement file just loaded. The update names it and writes nothing.
+TEST_F(MainFormTest, UpdateRefusesAnOutputThatIsAFileItReads)
+{
+    StartInWorkFolder();
+    Load(Path(testing::kDriftFile));
+    const std::string profileFolder = Path("Profile folder");
+    for (const std::string& used : {JoinPath(profileFolder, "EURO"), JoinPath(profileFolder, "EURO.cal"),
+                                    JoinPath(profileFolder, "PrName.ini"), Path(testing::kDriftFile)}) {
+        SCOPED_TRACE(used);
+        const std::string before = testing::FileText(used);
+        toolkit.messages.clear();
+        toolkit.fileAnswers.push_back(used);
+        form->Button3Click();
+        EXPECT_EQ(toolkit.MessageTexts(), Texts{"Error: Can not write the file: this update uses it.\n" + used +
+                                                "\nis the same file as\n" + used});
+        EXPECT_EQ(testing::FileText(used), before);
+        EXPECT_FALSE(curveView->visible);
+    }
+}
 
 // "Measured Chart...": a chart measured elsewhere and its reference. The
 // selector offers the chart once loaded, and the update is the precise one:

@@ -44,11 +44,13 @@ struct UpdateInputs {
     std::unique_ptr<MeasurementSet> newSet = std::make_unique<MeasurementSet>();
     std::unique_ptr<WorkBufferMemory> buffers = std::make_unique<WorkBufferMemory>();
     RecordingUpdateHost host;
+    std::vector<std::string> inputFiles;  // the files the new set came from
 
     // Runs the update; the messages it showed are in host.messages.
     UpdateOutcome Run()
     {
         UpdateState state{dir.string(), referenceSet.get(), newSet.get(), &preferences, &table, buffers->Buffers()};
+        state.inputFiles = inputFiles;
         return RunUpdateCommand(state, host);
     }
 };

@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 
 #include "EngineFixtures.h"
 #include "color/Lattice.h"
+#include "common/Fault.h"
 #include "common/FileUtil.h"
 #include "tests/TestFiles.h"
 #include "tests/ui/ScriptedToolkit.h"
@@ -17,6 +19,7 @@
 #include "updater/app/UpdateCommand.h"
 #include "updater/app/UpdateReport.h"
 #include "updater/app/Verify.h"
+#include "updater/data/MessageTable.h"
 
 namespace tvx {
 namespace {
@@ -237,36 +240,154 @@ TEST_F(UpdateCommandTest, CommandLineUpdateAndChart)
     EXPECT_EQ("Error: Can not read the file.\n", testing::FileText(err));
 }
 
-// The three files of tonivex-cli update must differ, however they are
-// named: nothing is written when they do not.
-TEST_F(UpdateCommandTest, CommandLineRefusesOutputsThatOverwriteItsInputs)
+// Every file below `folder` but the command line's error output, with its
+// bytes: what a refused update must leave as it was.
+std::map<std::string, std::string> FolderContents(const fs::path& folder)
+{
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file() && entry.path().filename() != "err.txt")
+            contents[entry.path().string()] = testing::FileText(entry.path());
+    }
+    return contents;
+}
+
+std::string FileInUseMessage(const std::string& written, const std::string& used)
+{
+    return "Error: Can not write the file: this update uses it.\n" + written + "\nis the same file as\n" + used;
+}
+
+// Neither the profile nor the curve file may replace a file the update
+// reads, however it is named: the base profile, its reference, the CIELAB
+// profile, the two setting files, the measurements. The update refuses
+// with both names and writes nothing, on the command line and through the
+// update the window runs.
+TEST_F(UpdateCommandTest, OutputsThatWouldReplaceAFileTheUpdateReadsAreRefused)
 {
     const fs::path measurements = dir / "new.txt";
     ASSERT_TRUE(WriteSet(measurements, *newSet));
-    const std::string original = testing::FileText(measurements);
     fs::create_symlink(measurements, dir / "link.txt");
     fs::create_hard_link(measurements, dir / "hard.txt");
+    cmsHPROFILE lab = cmsCreateLab2Profile(nullptr);
+    ASSERT_TRUE(cmsSaveProfileToFile(lab, (profileFolder / "Lab").c_str()));
+    cmsCloseProfile(lab);
+    ASSERT_EQ(1, WritePreferenceFile(preferences, dir.string()));
+    const std::string out = (dir / "out.icm").string();
+    const std::string base = (profileFolder / "EURO").string();
+    const std::string tonvxset = (dir / "Tonvxset.ini").string();
     const struct {
         const char* name;
         std::string output;
         std::string curves;  // empty: no curve file
+        std::string used;    // the file named as the one in use
     } cases[] = {
-        {"OutputIsTheMeasurementFile", measurements.string(), ""},
-        {"OutputSpelledAnotherWay", (dir / "." / "new.txt").string(), ""},
-        {"OutputThroughASymlink", (dir / "link.txt").string(), ""},
-        {"CurvesOverTheOutput", (dir / "out.icm").string(), (dir / "." / "out.icm").string()},
-        {"CurvesOverTheMeasurementsThroughAHardLink", (dir / "out.icm").string(), (dir / "hard.txt").string()},
+        {"OutputIsTheBaseProfile", base, "", base},
+        {"OutputIsTheReferenceFile", (profileFolder / "EURO.cal").string(), "", (profileFolder / "EURO.cal").string()},
+        {"OutputIsTheLabProfile", (profileFolder / "Lab").string(), "", (profileFolder / "Lab").string()},
+        {"OutputIsTheBaseProfileList", (profileFolder / "PrName.ini").string(), "",
+         (profileFolder / "PrName.ini").string()},
+        {"OutputIsThePreferenceFile", tonvxset, "", tonvxset},
+        {"OutputIsTheMeasurementFile", measurements.string(), "", measurements.string()},
+        {"OutputSpelledAnotherWay", (dir / "Profile folder" / ".." / "new.txt").string(), "", measurements.string()},
+        {"OutputThroughASymlink", (dir / "link.txt").string(), "", measurements.string()},
+        {"CurvesOverTheBaseProfile", out, base, base},
+        {"CurvesOverThePreferenceFile", out, tonvxset, tonvxset},
+        {"CurvesOverTheOutput", out, (dir / "." / "out.icm").string(), out},
+        {"CurvesOverTheMeasurementsThroughAHardLink", out, (dir / "hard.txt").string(), measurements.string()},
+    };
+    const std::string err = (dir / "err.txt").string();
+    const auto before = FolderContents(dir);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string written = c.curves.empty() ? c.output : c.curves;
+        std::string command = std::string(TONIVEX_CLI) + " update --workdir '" + dir.string() + "' --measurements '" +
+                              measurements.string() + "' --output '" + c.output + "'";
+        if (!c.curves.empty()) command += " --curves-csv '" + c.curves + "'";
+        EXPECT_EQ(1, std::system((command + " 2>'" + err + "'").c_str()) >> 8);
+        EXPECT_EQ(testing::FileText(err), FileInUseMessage(written, c.used) + "\n");
+        EXPECT_EQ(FolderContents(dir), before);
+        if (!c.curves.empty()) continue;
+
+        // The window loaded the same measurement file and chose the same
+        // output in its save chooser.
+        host = testing::RecordingUpdateHost{};
+        host.output = c.output;
+        inputFiles = {measurements.string()};
+        EXPECT_EQ(Run(), UpdateOutcome::Failed);
+        EXPECT_EQ(host.messages, std::vector<std::string>{FileInUseMessage(written, c.used)});
+        EXPECT_EQ(host.statusShown, 0);
+        EXPECT_EQ(FolderContents(dir), before);
+    }
+}
+
+// A profile written where it stands (the output has a second name) on a
+// disk that fills up keeps every old byte under both names, and the
+// message says why. The kernel's file size limit stands in for the full
+// disk: it refuses to grow a file as a full disk does. The update the
+// window runs meets the full disk through the fault seam.
+TEST_F(UpdateCommandTest, CommandLineOutputWrittenInPlaceSurvivesAFullDisk)
+{
+    ASSERT_TRUE(WriteSet(dir / "new.txt", *newSet));
+    fs::create_hard_link(host.output, dir / "second.icm");
+    const std::string update = std::string(TONIVEX_CLI) + " update --workdir '" + dir.string() + "' --measurements '" +
+                               (dir / "new.txt").string() + "' --output '" + host.output + "'";
+    const std::string err = (dir / "err.txt").string();
+    // 64 blocks of 512 bytes: far less than the profile.
+    EXPECT_EQ(1, std::system(("(trap '' XFSZ; ulimit -f 64; " + update + ") 2>'" + err + "'").c_str()) >> 8);
+    EXPECT_EQ(testing::FileText(err),
+              std::string(MessageText(kResultProfileNotProduced)) + "\n" + host.output + ": File too large\n");
+    ExpectOutputUntouched();
+    EXPECT_EQ(testing::FileText(dir / "second.icm"), "previous profile");
+
+    // The update the window runs, on a disk that fills up halfway through.
+    {
+        const InjectedFault diskFull(Fault::DiskFullInPlace, 1);
+        EXPECT_EQ(Run(), UpdateOutcome::Failed);
+    }
+    EXPECT_EQ(host.messages, std::vector<std::string>{std::string(MessageText(kResultProfileNotProduced)) + "\n" +
+                                                      host.output + ": No space left on device"});
+    ExpectOutputUntouched();
+    EXPECT_EQ(testing::FileText(dir / "second.icm"), "previous profile");
+
+    ASSERT_EQ(0, std::system(update.c_str()));
+    EXPECT_EQ(testing::FileBytes(host.output), testing::FileBytes(dir / "second.icm"));
+    EXPECT_GT(testing::FileBytes(host.output).size(), 64u * 512u);
+}
+
+// A damaged base profile list puts bytes that are no text into the names
+// of the files an update reads; the messages naming them show those bytes
+// escaped, on the command line and in the window.
+TEST_F(UpdateCommandTest, BytesThatAreNoTextAreShownEscapedInMessages)
+{
+    ASSERT_TRUE(WriteSet(dir / "new.txt", *newSet));
+    const std::string folderText = "Error:Profile folder is not placed in correct position. Or, ";
+    const struct {
+        const char* name;
+        std::string list;  // PrName.ini
+        std::string message;
+    } cases[] = {
+        {"ControlByteInTheReferenceName", "EURO\r\nEURO\r\nEU\x01RO.cal\r\n",
+         folderText + "Profile folder\\EU\\x01RO.cal file is incorrect."},
+        {"NoUtf8InTheProfileName", "EURO\r\nEU\xFFRO\r\nEURO.cal\r\n",
+         folderText + "\n" + (profileFolder / "EU\\xFFRO").string() + "\nError: Can not read the file."},
     };
     const std::string err = (dir / "err.txt").string();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string command = std::string(TONIVEX_CLI) + " update --workdir '" + dir.string() + "' --measurements '" +
-                              measurements.string() + "' --output '" + c.output + "'";
-        if (!c.curves.empty()) command += " --curves-csv '" + c.curves + "'";
-        EXPECT_NE(0, std::system((command + " 2>'" + err + "'").c_str()));
-        EXPECT_NE(std::string::npos, testing::FileText(err).find("must name three different files"));
-        EXPECT_EQ(original, testing::FileText(measurements));
-        EXPECT_FALSE(fs::exists(dir / "out.icm"));
+        std::ofstream(profileFolder / "PrName.ini", std::ios::binary) << c.list;
+        EXPECT_EQ(1, std::system((std::string(TONIVEX_CLI) + " update --workdir '" + dir.string() +
+                                  "' --chart 140 --measurements '" + (dir / "new.txt").string() + "' --output '" +
+                                  host.output + "' 2>'" + err + "'")
+                                     .c_str()) >>
+                         8);
+        EXPECT_EQ(testing::FileText(err), c.message + "\n");
+
+        std::vector<std::string> names;
+        ASSERT_EQ(1, ReadBaseProfileList(dir.string(), table, names));
+        host.messages.clear();
+        EXPECT_EQ(Run(), UpdateOutcome::Failed);
+        EXPECT_EQ(host.messages, std::vector<std::string>{c.message});
+        ExpectOutputUntouched();
     }
 }
 
