@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "updater/app/UpdateCommand.h"
 #include "updater/data/CgatsFile.h"
 #include "updater/data/MessageTable.h"
 
@@ -30,6 +31,13 @@ bool ReadAveragedMeasurementFiles(const std::vector<std::string>& paths, const P
         sets.push_back(std::make_unique<MeasurementSet>());
         if (!ReadForChart(path, preferences, *sets.back(), message)) {
             message += "\n" + path;
+            return false;
+        }
+        // A value no instrument gives would be averaged into one that
+        // passes for a reading.
+        const std::string bad = ImplausibleValueText(*sets.back(), path.c_str());
+        if (!bad.empty()) {
+            message = std::string(kTextUnusableData) + "\n" + bad;
             return false;
         }
         views.push_back(sets.back().get());

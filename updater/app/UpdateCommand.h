@@ -28,6 +28,9 @@ public:
         (void)curveBuffer;
         return true;
     }
+    // Told once the updated profile is in place when the update did less
+    // than the user asked for (only the tone curves): the text says why.
+    virtual void ShowNote(const std::string& text) { ShowMessage(text); }
     // Told once the updated profile is in place, with the base profile it
     // came from; a window host reports on the two.
     virtual void ProfileWritten(const std::string& /*baseProfilePath*/, const std::string& /*outputPath*/) {}
@@ -46,6 +49,10 @@ struct UpdateState {
 };
 
 enum class UpdateOutcome { Updated, Failed, Cancelled };
+
+// "New set, patch 4: X = 1e+30": the first value of `set` that no
+// instrument gives (FindImplausibleValue); empty when there is none.
+std::string ImplausibleValueText(const MeasurementSet& set, const char* setName);
 
 // Runs the update. On Updated the output file holds the new profile and the
 // caller shows the tone curves; otherwise every message has been shown and
