@@ -3,7 +3,7 @@
 
 #include "common/FileUtil.h"
 #include "tools/CliCommands.h"
-#include "updater/app/UpdateCommand.h"
+#include "updater/app/MeasurementFiles.h"
 #include "updater/app/Verify.h"
 #include "updater/data/MessageTable.h"
 

@@ -8,6 +8,7 @@
 #include "common/FileUtil.h"
 #include "updater/app/BaseProfileCheck.h"
 #include "updater/app/MeasuredChartUpdate.h"
+#include "updater/app/MeasurementFiles.h"
 #include "updater/app/PreciseUpdate.h"
 #include "updater/data/MessageTable.h"
 #include "updater/engine/Corrections.h"
@@ -49,16 +50,6 @@ bool ValuesPlausible(const MeasurementSet& set, const char* setName, UpdateHost&
 }
 
 }  // namespace
-
-std::string ImplausibleValueText(const MeasurementSet& set, const char* setName)
-{
-    ImplausibleValue bad;
-    if (!FindImplausibleValue(set, bad)) return {};
-    char value[32];
-    std::snprintf(value, sizeof value, "%g", static_cast<double>(bad.value));
-    return std::string(setName) + ", patch " + std::to_string(bad.patch + 1) + ": " + "XYZ"[bad.component] + " = " +
-           value;
-}
 
 UpdateOutcome RunUpdateCommand(UpdateState& state, UpdateHost& host)
 {

@@ -50,10 +50,6 @@ struct UpdateState {
 
 enum class UpdateOutcome { Updated, Failed, Cancelled };
 
-// "New set, patch 4: X = 1e+30": the first value of `set` that no
-// instrument gives (FindImplausibleValue); empty when there is none.
-std::string ImplausibleValueText(const MeasurementSet& set, const char* setName);
-
 // Runs the update. On Updated the output file holds the new profile and the
 // caller shows the tone curves; otherwise every message has been shown and
 // an existing output file is unchanged.
