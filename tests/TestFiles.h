@@ -32,4 +32,13 @@ inline std::set<std::string> FolderEntries(const std::filesystem::path& folder)
     return names;
 }
 
+// Writes `major` into the version field of the ICC profile at `path`
+// (header byte 8), the rest of the file as it was.
+inline void SetProfileVersion(const std::filesystem::path& path, std::uint8_t major)
+{
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(8);
+    file.put(static_cast<char>(major));
+}
+
 }  // namespace tvx::testing

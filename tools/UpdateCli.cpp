@@ -4,6 +4,7 @@
 
 #include "common/FileUtil.h"
 #include "tools/CliCommands.h"
+#include "updater/app/ChartCheck.h"
 #include "updater/app/CurvesCsv.h"
 #include "updater/app/OutputGuard.h"
 #include "updater/app/UpdateSession.h"
@@ -88,6 +89,34 @@ bool LoadMeasurements(const Options& options, MeasurementSet& set, const Prefere
     return true;
 }
 
+// Patches listed when a set is not of the selected chart: enough to see
+// what is wrong without burying the message.
+constexpr int kListedDifferences = 10;
+
+// Without --chart the chart is the one whose patches the set holds, when
+// there is one; otherwise the preference stands and the check names the
+// mismatch.
+void TakeChartFromSet(const MeasurementSet& set, Preferences& preferences)
+{
+    // The custom chart of the first level row, as --chart custom takes it.
+    auto detect = std::make_unique<Preferences>(preferences);
+    detect->levelCount = preferences.levelCounts[0];
+    const int kind = ChartKindOfSet(set, *detect);
+    if (kind < 0) return;
+    preferences.chartKind = kind;
+    preferences.levelCount = kind == kCustomChart ? detect->levelCount : 6;
+}
+
+// The window asks before updating from a set of another chart; with no one
+// to ask that is an error, with the patches that differ.
+bool SetFitsChart(const MeasurementSet& set, const Preferences& preferences)
+{
+    const std::string mismatch = ChartMismatchText(set, preferences);
+    if (mismatch.empty()) return true;
+    std::fprintf(stderr, "%s\n%s", mismatch.c_str(), ChartDifferences(set, preferences, kListedDifferences).c_str());
+    return false;
+}
+
 }  // namespace
 
 int Update(const std::vector<std::string>& args)
@@ -137,7 +166,11 @@ int Update(const std::vector<std::string>& args)
                                                      options.Has("--reference") ? &reference : nullptr, *session)
                             : LoadMeasurements(options, session->newSet, *preferences);
     if (!loaded) return 1;
-    if (!measuredChart) session->inputFiles = options.GetAll("--measurements");
+    if (!measuredChart) {
+        session->inputFiles = options.GetAll("--measurements");
+        if (!options.Has("--chart")) TakeChartFromSet(session->newSet, *preferences);
+        if (!SetFitsChart(session->newSet, *preferences)) return 1;
+    }
     if (!AllocateWorkBuffers(*session)) {
         std::fprintf(stderr, "%s\n", MessageText(kResultNoMemory));
         return 1;

@@ -3,6 +3,7 @@
 
 #include "common/FileUtil.h"
 #include "tools/CliCommands.h"
+#include "updater/app/MeasurementFiles.h"
 #include "updater/app/Verify.h"
 #include "updater/data/MessageTable.h"
 
@@ -23,6 +24,13 @@ int Verify(const std::vector<std::string>& args)
     if (!ChartOptions(options, *preferences, error)) return UsageError(error);
     auto set = std::make_unique<MeasurementSet>();
     if (!ReadAveragedMeasurements(options, *set, *preferences)) return 1;
+    // Values the update refuses give no figures either: NaN would print as
+    // a mean, a zero paper white as infinite differences.
+    const std::string bad = ImplausibleValueText(*set, "Measurements");
+    if (!bad.empty()) {
+        std::fprintf(stderr, "%s\n%s\n", kTextUnusableData, bad.c_str());
+        return 1;
+    }
     if (!IsRegularFile(options.Get("--profile"))) {
         std::fprintf(stderr, "%s\n", kTextCanNotRead);
         return 1;

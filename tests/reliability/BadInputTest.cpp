@@ -81,12 +81,15 @@ INSTANTIATE_TEST_SUITE_P(
         MeasurementCase{"ValueTokenOf300Characters", "#\t1\r\n0 0 0 0 " + std::string(300, '9') + " 1 2\r\n", 0,
                         kUnreadable},
         MeasurementCase{"MegabyteOfDigits", "#\t1\r\n" + std::string(1 << 20, '7') + "\r\n", 0, kUnreadable},
-        // Non-numbers read as 0 by design; the engine then refuses a paper
-        // white of zero.
-        MeasurementCase{"NonNumericValues",
-                        "#\t1\r\nC M Y K X Y Z\r\n",
+        // A token that is not a number fails the read: taken as 0 it would
+        // pass a damaged file on as data.
+        MeasurementCase{"NonNumericValues", "#\t1\r\nC M Y K X Y Z\r\n", 0, kUnreadable},
+        MeasurementCase{"NanAndInfinity", PaperAndTwoPatches("0 0 255 0 nan inf -inf\r\n"), 0, kUnreadable},
+        // Numbers no instrument gives read, and the update refuses them.
+        MeasurementCase{"ZeroY",
+                        PaperAndTwoPatches("0 0 255 0 1.0 0.0 2.0\r\n"),
                         1,
-                        {std::string(MessageText(kResultUnusableMeasurements)) + "\nReference set, patch 1: X = 0"}},
+                        {std::string(MessageText(kResultUnusableMeasurements)) + "\nReference set, patch 3: Y = 0"}},
         MeasurementCase{"ValuesBeyondFloat",
                         PaperAndTwoPatches("0 0 255 0 1e39 -1e39 1e300\r\n"),
                         1,

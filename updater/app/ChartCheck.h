@@ -19,4 +19,13 @@ int ChartKindOfSet(const MeasurementSet& set, const Preferences& preferences);
 // before the update, naming the chart the set looks like.
 std::string ChartMismatchQuestion(const MeasurementSet& set, const Preferences& preferences);
 
+// The question's statement without the question: where there is no one to
+// ask, the mismatch is an error. Empty when `set` fits the selected chart.
+std::string ChartMismatchText(const MeasurementSet& set, const Preferences& preferences);
+
+// One line per patch whose device values differ from the selected chart's
+// element (at most `limit` lines, then how many more there are), after a
+// line on the counts when they differ. Empty when the set fits.
+std::string ChartDifferences(const MeasurementSet& set, const Preferences& preferences, int limit);
+
 }  // namespace tvx

@@ -39,7 +39,14 @@ public:
         outputPath = output;
     }
 
-    std::string baseProfilePath, outputPath;
+    // The status window closes on the note; the report shows it too.
+    void ShowNote(const std::string& text) override
+    {
+        note = text;
+        if (status) (*status)["Label1"].caption = text;
+    }
+
+    std::string baseProfilePath, outputPath, note;
 
     bool ChooseOutputFile(std::string& path) override
     {
@@ -240,6 +247,7 @@ void TMainForm::Button3Click()
     if (windows.curveView) windows.curveView->Show();
     if (windows.report) {
         windows.report->Report(host.baseProfilePath, host.outputPath, session.newSet);
+        windows.report->SetNote(host.note);
         windows.report->Show();
     }
 }

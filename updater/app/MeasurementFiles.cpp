@@ -1,9 +1,11 @@
 #include "updater/app/MeasurementFiles.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "updater/data/CgatsFile.h"
 #include "updater/data/MessageTable.h"
+#include "updater/engine/Corrections.h"
 
 namespace tvx {
 
@@ -20,6 +22,16 @@ bool ReadForChart(const std::string& path, const Preferences& preferences, Measu
 
 }  // namespace
 
+std::string ImplausibleValueText(const MeasurementSet& set, const char* setName)
+{
+    ImplausibleValue bad;
+    if (!FindImplausibleValue(set, bad)) return {};
+    char value[32];
+    std::snprintf(value, sizeof value, "%g", static_cast<double>(bad.value));
+    return std::string(setName) + ", patch " + std::to_string(bad.patch + 1) + ": " + "XYZ"[bad.component] + " = " +
+           value;
+}
+
 bool ReadAveragedMeasurementFiles(const std::vector<std::string>& paths, const Preferences& preferences,
                                   MeasurementSet& mean, std::vector<PatchDisagreement>& disagreements,
                                   std::string& message)
@@ -30,6 +42,13 @@ bool ReadAveragedMeasurementFiles(const std::vector<std::string>& paths, const P
         sets.push_back(std::make_unique<MeasurementSet>());
         if (!ReadForChart(path, preferences, *sets.back(), message)) {
             message += "\n" + path;
+            return false;
+        }
+        // A value no instrument gives would be averaged into one that
+        // passes for a reading.
+        const std::string bad = ImplausibleValueText(*sets.back(), path.c_str());
+        if (!bad.empty()) {
+            message = std::string(kTextUnusableData) + "\n" + bad;
             return false;
         }
         views.push_back(sets.back().get());

@@ -12,10 +12,15 @@
 
 namespace tvx {
 
+// "New set, patch 4: X = 1e+30": the first value of `set` that no
+// instrument gives (FindImplausibleValue); empty when there is none.
+std::string ImplausibleValueText(const MeasurementSet& set, const char* setName);
+
 // Reads every file of `paths` for the chart of `preferences` and averages
 // them into `mean` (AverageMeasurementSets). False with `message`: a file's
-// own failure followed by its path on a line of its own, or why the files
-// cannot be averaged; `mean` is then unchanged.
+// own failure followed by its path on a line of its own, a value of a file
+// that no instrument gives, or why the files cannot be averaged; `mean` is
+// then unchanged.
 bool ReadAveragedMeasurementFiles(const std::vector<std::string>& paths, const Preferences& preferences,
                                   MeasurementSet& mean, std::vector<PatchDisagreement>& disagreements,
                                   std::string& message);

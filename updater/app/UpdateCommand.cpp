@@ -7,7 +7,9 @@
 #include "common/FilePtr.h"
 #include "common/FileUtil.h"
 #include "common/Printable.h"
+#include "updater/app/BaseProfileCheck.h"
 #include "updater/app/MeasuredChartUpdate.h"
+#include "updater/app/MeasurementFiles.h"
 #include "updater/app/OutputGuard.h"
 #include "updater/app/PreciseUpdate.h"
 #include "updater/data/MessageTable.h"
@@ -43,12 +45,9 @@ bool ReadReferenceSet(UpdateState& state, int slot, UpdateHost& host)
 // value named so the file can be mended.
 bool ValuesPlausible(const MeasurementSet& set, const char* setName, UpdateHost& host)
 {
-    ImplausibleValue bad;
-    if (!FindImplausibleValue(set, bad)) return true;
-    char value[32];
-    std::snprintf(value, sizeof value, "%g", static_cast<double>(bad.value));
-    host.ShowMessage(std::string(MessageText(kResultUnusableMeasurements)) + "\n" + setName + ", patch " +
-                     std::to_string(bad.patch + 1) + ": " + "XYZ"[bad.component] + " = " + value);
+    const std::string bad = ImplausibleValueText(set, setName);
+    if (bad.empty()) return true;
+    host.ShowMessage(std::string(MessageText(kResultUnusableMeasurements)) + "\n" + bad);
     return false;
 }
 
@@ -80,6 +79,12 @@ UpdateOutcome RunUpdateCommand(UpdateState& state, UpdateHost& host)
         host.ShowMessage(kTextProfileFolder + ("\n" + Printable(profilePath) + "\n") + kTextCanNotRead);
         return UpdateOutcome::Failed;
     }
+    const std::string refusal = VersionRefusal(baseProfile.get(), Printable(profilePath));
+    if (!refusal.empty()) {
+        host.ShowMessage(refusal);
+        return UpdateOutcome::Failed;
+    }
+    const std::string note = PartialUpdateNote(baseProfile.get(), preferences);
 
     std::string outputPath;
     if (!host.ChooseOutputFile(outputPath)) return UpdateOutcome::Cancelled;
@@ -113,6 +118,9 @@ UpdateOutcome RunUpdateCommand(UpdateState& state, UpdateHost& host)
         declined = !host.ProfileReady(state.buffers.curveBuffer);
         return declined ? 0 : 1;
     });
+    // The note goes out only with a profile in place, before the status
+    // window closes on it.
+    if (created && result == 0 && !declined && saved == 1 && !note.empty()) host.ShowNote(note);
     if (statusShown) host.CloseStatus();
 
     if (!created) {

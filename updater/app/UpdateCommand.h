@@ -29,6 +29,9 @@ public:
         (void)curveBuffer;
         return true;
     }
+    // Told once the updated profile is in place when the update did less
+    // than the user asked for (only the tone curves): the text says why.
+    virtual void ShowNote(const std::string& text) { ShowMessage(text); }
     // Told once the updated profile is in place, with the base profile it
     // came from; a window host reports on the two.
     virtual void ProfileWritten(const std::string& /*baseProfilePath*/, const std::string& /*outputPath*/) {}

@@ -41,6 +41,27 @@ std::string Fixed2(double value)
 
 std::string WorstName(std::size_t i) { return "Worst" + std::to_string(i + 1); }
 
+constexpr int kNoteTop = kWorstTop + (int(kReportedPatches) + 1) * kLineHeight + 6;
+constexpr int kNoteLines = 4;
+// Characters per note line: the labels of the window are one line each.
+constexpr std::size_t kNoteWidth = 52;
+
+// Breaks `text` at spaces into lines of at most kNoteWidth characters
+// (longer words stand alone).
+std::string Wrapped(const std::string& text)
+{
+    std::string out = text;
+    std::size_t lineStart = 0;
+    std::size_t lastSpace = std::string::npos;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (out[i] == ' ') lastSpace = i;
+        if (i - lineStart < kNoteWidth || lastSpace == std::string::npos || lastSpace < lineStart) continue;
+        out[lastSpace] = '\n';
+        lineStart = lastSpace + 1;
+    }
+    return out;
+}
+
 }  // namespace
 
 TUpdateReportDlg::TUpdateReportDlg() : ui::Form("UpdateReportDlg")
@@ -75,6 +96,8 @@ TUpdateReportDlg::TUpdateReportDlg() : ui::Form("UpdateReportDlg")
         Add(ui::ControlKind::Label, WorstName(i), kMargin, kWorstTop + int(i + 1) * kLineHeight,
             clientWidth - 2 * kMargin, kLineHeight);
 
+    Add(ui::ControlKind::Label, "Note1", kMargin, kNoteTop, clientWidth - 2 * kMargin, kNoteLines * kLineHeight)
+        .visible = false;
     ui::Control& ok = Add(ui::ControlKind::Button, "Button1", (clientWidth - 75) / 2, clientHeight - 37, 75, 25);
     ok.caption = "OK";
     ok.isDefault = true;
@@ -107,6 +130,19 @@ bool TUpdateReportDlg::Report(const std::string& baseProfilePath, const std::str
         (*this)[WorstName(i)].caption = line;
     }
     return evaluated;
+}
+
+void TUpdateReportDlg::SetNote(const std::string& text)
+{
+    ui::Control& note = (*this)["Note1"];
+    const bool shown = !text.empty();
+    if (note.visible != shown) {
+        const int change = (shown ? 1 : -1) * (kNoteLines * kLineHeight + 6);
+        clientHeight += change;
+        (*this)["Button1"].top += change;
+    }
+    note.visible = shown;
+    note.caption = Wrapped(text);
 }
 
 void TUpdateReportDlg::Button1Click() { Close(); }

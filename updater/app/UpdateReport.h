@@ -20,6 +20,9 @@ public:
     // profile cannot be evaluated the figures stay empty and the title says
     // so; returns whether the figures were filled.
     bool Report(const std::string& baseProfilePath, const std::string& updatedProfilePath, const MeasurementSet& set);
+    // A note on what the update could not do, under the worst patches; an
+    // empty text takes the note and the room it needs away again.
+    void SetNote(const std::string& text);
     void Button1Click();  // "OK"
 };
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "color/ColorConv.h"
+#include "updater/engine/Corrections.h"
 
 namespace tvx {
 
@@ -14,6 +15,13 @@ namespace {
 bool Evaluate(cmsHPROFILE profile, const MeasurementSet& set, VerifyResult& result)
 {
     if (profile == nullptr) return false;
+    // Values no instrument gives would come out as figures (NaN, infinite
+    // differences from a zero paper white) that look like a result.
+    ImplausibleValue bad;
+    if (FindImplausibleValue(set, bad)) {
+        cmsCloseProfile(profile);
+        return false;
+    }
     cmsHPROFILE lab = cmsCreateLab2Profile(cmsD50_xyY());
     cmsHTRANSFORM transform =
         cmsCreateTransform(profile, TYPE_CMYK_8, lab, TYPE_Lab_DBL, INTENT_PERCEPTUAL, cmsFLAGS_NOOPTIMIZE);

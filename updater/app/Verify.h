@@ -24,7 +24,8 @@ struct VerifyResult {
 // CIEDE2000 between the profile's perceptual A2B prediction and the
 // measurements, both media-relative: the measured XYZ are scaled to D50
 // through the set's own paper white, as the engine does. False when the
-// profile does not open or the set has no patch besides the paper.
+// profile does not open, the set has no patch besides the paper or holds a
+// value the update refuses (FindImplausibleValue).
 bool VerifyProfile(const std::string& profilePath, const MeasurementSet& set, VerifyResult& result);
 bool VerifyProfileMemory(const void* profile, std::size_t size, const MeasurementSet& set, VerifyResult& result);
 

@@ -58,10 +58,14 @@ std::uint8_t LowByte(double value)
     return static_cast<std::uint8_t>(static_cast<std::int64_t>(value));
 }
 
+// A token that is not wholly a plain decimal number ("nan", "0x1p4",
+// "1,5") fails: read as its numeric prefix or as 0 it would pass a damaged
+// file on as data.
 int ReadNumber(std::FILE* file, double& value)
 {
     char token[kMaxTokenLength + 1];
     if (!ReadToken(file, token)) return 0;
+    if (*DecimalEnd(token) != '\0') return 0;
     value = ScanDecimal(token);
     return 1;
 }
@@ -153,12 +157,10 @@ int ReadToken(std::FILE* file, char buffer[256])
     return 1;
 }
 
-double ScanDecimal(const char* text)
+const char* DecimalEnd(const char* text)
 {
     const char* p = text;
-    const bool negative = *p == '-';
     if (*p == '+' || *p == '-') ++p;
-
     const char* start = p;
     const char* end = SkipDigits(start);
     bool anyDigit = end != start;
@@ -167,9 +169,17 @@ double ScanDecimal(const char* text)
         anyDigit = anyDigit || fractionEnd != end + 1;
         end = fractionEnd;
     }
-    if (!anyDigit) return 0.0;
-    const char* exponent = end;
-    end = ExponentEnd(end);
+    return anyDigit ? ExponentEnd(end) : text;
+}
+
+double ScanDecimal(const char* text)
+{
+    const char* end = DecimalEnd(text);
+    if (end == text) return 0.0;
+    const bool negative = *text == '-';
+    const char* start = text + (*text == '+' || *text == '-' ? 1 : 0);
+    const char* exponent = start;
+    while (exponent != end && *exponent != 'e' && *exponent != 'E') ++exponent;
 
     // The prefix now fits our grammar; from_chars only does the correctly
     // rounded conversion of it, never deciding what is a number.

@@ -22,10 +22,11 @@ struct MeasurementSet {
 int ReadToken(std::FILE* file, char buffer[256]);
 
 // Reads a measurement file (raw bytes, at its start). 1 on success, 0 on
-// failure; a failed read leaves count and the patches read so far. A count
-// above kMaxPatches is stored and then fails before any patch is read, so
-// nothing past the capacity is ever written. Counts beyond the 32-bit range
-// are stored saturated. `kind` is never touched.
+// failure, also for a token that is not wholly a plain decimal number; a
+// failed read leaves count and the patches read so far. A count above
+// kMaxPatches is stored and then fails before any patch is read, so nothing
+// past the capacity is ever written. Counts beyond the 32-bit range are
+// stored saturated. `kind` is never touched.
 int ReadMeasurementSet(std::FILE* file, MeasurementSet& set);
 
 // Writes a measurement file (raw bytes, CR LF). 1 on success, 0 when any
@@ -46,5 +47,9 @@ enum class LoadResult { Ok, CannotOpen, BadFormat };
 // is always ".", whatever the locale. Results beyond the double range
 // become infinity (or zero for tiny ones).
 double ScanDecimal(const char* text);
+
+// End of the number ScanDecimal reads at the start of `text`; `text` itself
+// when there is none. A token is a plain decimal number when this is its end.
+const char* DecimalEnd(const char* text);
 
 }  // namespace tvx

@@ -23,6 +23,8 @@ const char* MessageText(int code);
 inline constexpr const char* kTextError = "Error";
 inline constexpr const char* kTextCanNotRead = "Error: Can not read the file.";
 inline constexpr const char* kTextFileFormat = "Error: File format.";
+// A set holding a value no instrument gives, outside an update.
+inline constexpr const char* kTextUnusableData = "Error: The measurement data can not be used.";
 inline constexpr const char* kTextPreferenceFile = "Error: Preference file.";
 inline constexpr const char* kTextNothingToSave = "Error: Can not save the file because of no measurement data.";
 inline constexpr const char* kTextNoMeasurements =

@@ -38,18 +38,19 @@ struct WorkGrids {
     WeightGrid Weights() { return WeightGrid(weightGrid.get(), kGridSize); }
 };
 
-// Measured reflections lie a little below 0 at worst (instrument noise on
-// a black) and stay well below 250 even with optical brighteners; the paper
-// white is the divisor of the normalisation, so a tiny one blows every value
-// up. NaN fails every comparison and so every test.
-constexpr float kLowestValue = -1.0f;
+// Every reflection measured is above 0 (no print absorbs all light; a zero
+// is a reading that never happened, and the conversion to CIELAB takes its
+// cube root of a ratio) and stays well below 250 even with optical
+// brighteners; the paper white is the divisor of the normalisation, so a
+// tiny one blows every value up. NaN fails every comparison and so every
+// test.
 constexpr float kHighestValue = 250.0f;
 constexpr float kLowestWhite = 1.0f;
 
 bool ValuePlausible(int patch, float value)
 {
     if (patch == 0) return value > kLowestWhite && value <= kHighestValue;
-    return value >= kLowestValue && value <= kHighestValue;
+    return value > 0.0f && value <= kHighestValue;
 }
 
 bool SetUsable(const MeasurementSet& set, int channels)

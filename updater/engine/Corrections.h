@@ -73,8 +73,8 @@ struct ImplausibleValue {
     float value = 0.0f;
 };
 // Finds the first X, Y or Z among the set's `count` patches that is not
-// finite or lies outside -1..250 (white Y = 100), or a paper white X, Y or
-// Z not above 1. Such values pass the arithmetic and come out as a broken
+// finite, not above 0 or above 250 (white Y = 100), or a paper white X, Y
+// or Z not above 1. Such values pass the arithmetic and come out as a broken
 // profile. False when there is none.
 bool FindImplausibleValue(const MeasurementSet& set, ImplausibleValue& found);
 

@@ -53,22 +53,32 @@ std::vector<std::uint8_t> UnicodeDescription(const std::string& text)
     return unicode;
 }
 
+std::uint32_t UnicodeCount(const std::vector<std::uint8_t>& unicode)
+{
+    std::uint32_t units = 0;
+    while (2 * units + 1 < unicode.size() && (unicode[2 * units] != 0 || unicode[2 * units + 1] != 0)) ++units;
+    return units + 1;
+}
+
 std::size_t BuildDescriptionTag(std::vector<std::uint8_t>& buffer, const std::string& text)
 {
     const std::size_t n = text.size();
-    const std::size_t length = 96 + 4 * n;
+    // The ScriptCode field is 67 bytes, its count included in them; a longer
+    // name is cut there, while the ASCII and Unicode parts keep all of it.
+    const std::size_t script = std::min(n, kScriptCodeField - 1);
+    const std::size_t length = 29 + 3 * n + script + kScriptCodeField;
     if (buffer.size() < length && !TryResize(buffer, length)) return 0;
     std::uint8_t* tag = buffer.data();
     std::memset(tag, 0, length);
     PutU32(tag, Signature("desc"));
     PutU32(tag + 8, static_cast<std::uint32_t>(n + 1));
     std::memcpy(tag + 12, text.data(), n);
-    PutU32(tag + 17 + n, static_cast<std::uint32_t>(n + 2));
     const std::vector<std::uint8_t> unicode = UnicodeDescription(text);
+    // Readers check that the count ends at the terminating zero unit.
+    PutU32(tag + 17 + n, UnicodeCount(unicode));
     std::memcpy(tag + 21 + n, unicode.data(), unicode.size());
-    // The ScriptCode count is one byte; the name stands there in full.
-    tag[27 + 3 * n] = static_cast<std::uint8_t>(n + 1);
-    std::memcpy(tag + 28 + 3 * n, text.data(), n);
+    tag[27 + 3 * n] = static_cast<std::uint8_t>(script + 1);
+    std::memcpy(tag + 28 + 3 * n, text.data(), script);
     return length;
 }
 

@@ -32,8 +32,14 @@ std::string DescriptionText(const std::string& outputFileName);
 // The text as UTF-16BE (read as UTF-8 when it is valid UTF-8, else as the
 // Japanese Windows code page), cut or zero-padded to 2n + 2 bytes.
 std::vector<std::uint8_t> UnicodeDescription(const std::string& text);
-// Fills `buffer` with the description tag for `text` (96 + 4n bytes) and
-// returns its length.
+// 16-bit units of a UnicodeDescription up to and including its first zero
+// unit (all of them and one when it has none).
+std::uint32_t UnicodeCount(const std::vector<std::uint8_t>& unicode);
+// The ScriptCode part's fixed field: a count byte and the zero-ended text.
+inline constexpr std::size_t kScriptCodeField = 67;
+// Fills `buffer` with the description tag for `text` (96 + 4n bytes for
+// names of up to 66 bytes; longer ones cut only in the ScriptCode part) and
+// returns its length, 0 when the buffer cannot grow.
 std::size_t BuildDescriptionTag(std::vector<std::uint8_t>& buffer, const std::string& text);
 
 // Entry i: the smallest j with curve[j] >= i, 255 when no entry reaches i.

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 
 #include "common/Fault.h"
@@ -14,6 +16,7 @@
 #include "tests/TestFiles.h"
 #include "tools/CliCommands.h"
 #include "updater/app/UpdateCommand.h"
+#include "updater/data/ChartLayouts.h"
 
 namespace tvx {
 
@@ -41,7 +44,19 @@ TEST(CurvesCsv, FailedSaveKeepsThePreviousFileAndNoTemporaryFile)
     const fs::path dir = fs::temp_directory_path() / ("curves-csv-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    std::ofstream(dir / "new.txt", std::ios::binary) << "#\t1\r\n0\t0\t0\t0\t96.43\t100\t82.51\r\n";
+    // A set of the 35-colour chart, which the command checks the file against.
+    auto set = std::make_unique<MeasurementSet>();
+    auto preferences = std::make_unique<Preferences>();
+    SetDefaultPreferences(*preferences);
+    auto layout = std::make_unique<ChartLayout>();
+    ASSERT_EQ(ChartLayoutForKind(kChart35, *preferences, *layout), 1);
+    set->count = layout->count;
+    for (int i = 0; i < layout->count; ++i) {
+        std::copy(layout->elements[i].cmyk, layout->elements[i].cmyk + 4, set->cmyk[i]);
+        std::fill(set->xyz[i], set->xyz[i] + 3, i == 0 ? 90.0f : 40.0f);
+    }
+    ASSERT_EQ(
+        SaveFileAtomically((dir / "new.txt").string(), [&](std::FILE* f) { return WriteMeasurementSet(f, *set); }), 1);
     std::ofstream(dir / "curves.csv", std::ios::binary) << "previous curves\n";
     const std::vector<std::string> args = {"--workdir",      dir.string(),
                                            "--measurements", (dir / "new.txt").string(),

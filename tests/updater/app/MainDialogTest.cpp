@@ -24,6 +24,7 @@
 #include "updater/app/MainDialog.h"
 #include "updater/app/PrintCheck.h"
 #include "updater/app/StatusD.h"
+#include "updater/app/UpdateReport.h"
 #include "updater/data/CgatsFile.h"
 #include "updater/data/ChartLayouts.h"
 #include "updater/data/MessageTable.h"
@@ -458,6 +459,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadLoadCase{"FirstTokenNotHash", "X\t1\r\n0\t0\t0\t0\t95\t100\t82\r\n", "Error: File format."},
         BadLoadCase{"EndsHalfway", "#\t3\r\n9\t9\t9\t9\t1\t2\t3\r\n", "Error: File format."},
+        BadLoadCase{"NanValue", "#\t1\r\n0\t0\t0\t0\tnan\t100\t82\r\n", "Error: File format."},
+        BadLoadCase{"HexValue", "#\t1\r\n0\t0\t0\t0\t95\t0x1p4\t82\r\n", "Error: File format."},
         BadLoadCase{"Missing", nullptr, "Error: Can not read the file."},
         BadLoadCase{"CgatsWithoutTheChartsPatches",
                     "CGATS.17\nNUMBER_OF_FIELDS 7\nBEGIN_DATA_FORMAT\nCMYK_C CMYK_M CMYK_Y CMYK_K LAB_L LAB_A "
@@ -816,7 +819,17 @@ INSTANTIATE_TEST_SUITE_P(
                       [](MainFormTest& t) { WriteText(t.Path("Profile folder/EURO"), "not a profile"); },
                       [](const std::string&) { return std::string(MessageText(kResultSamplingFailed)); }},
         UpdateFailure{"OutputChooserCancelled", [](MainFormTest& t) { t.toolkit.fileAnswers.clear(); },
-                      [](const std::string&) { return std::string(); }}),
+                      [](const std::string&) { return std::string(); }},
+        UpdateFailure{"VersionFourBaseProfile",
+                      [](MainFormTest& t) { testing::SetProfileVersion(t.Path("Profile folder/EURO"), 4); },
+                      [](const std::string& dir) {
+                          return JoinPath(JoinPath(dir, "Profile folder"), "EURO") +
+                                 " is an ICC version 4 profile; this update reads version 2 profiles.";
+                      }},
+        UpdateFailure{"ZeroInTheNewSet", [](MainFormTest& t) { t.form->NewSet().xyz[5][1] = 0.0f; },
+                      [](const std::string&) {
+                          return std::string(MessageText(kResultUnusableMeasurements)) + "\nNew set, patch 6: Y = 0";
+                      }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The save chooser of "Update Profile" may not name a file the update
@@ -838,6 +851,56 @@ TEST_F(MainFormTest, UpdateRefusesAnOutputThatIsAFileItReads)
                                                 "\nis the same file as\n" + used});
         EXPECT_EQ(testing::FileText(used), before);
         EXPECT_FALSE(curveView->visible);
+    }
+}
+
+// A base profile whose A2B0 the correction grid does not fit gets the tone
+// curves alone: the status window closes on saying so and the report says
+// it too; a lut8 base of 11 points gets no note and no room for one.
+TEST_F(MainFormTest, PartialUpdateSaysSoInTheStatusAndTheReport)
+{
+    struct Case {
+        const char* name;
+        bool lut16;
+        std::string note;
+    };
+    const Case cases[] = {
+        {"Lut16", true,
+         "Only the tone curves were updated: the correction grid needs an 8-bit table of 11 points; this profile's "
+         "A2B0 is a 16-bit table of 11 points. The precise update corrects any table."},
+        {"Lut8", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        DemoOptions options;
+        options.lut16 = c.lut16;
+        std::vector<std::string> notes;
+        std::string error;
+        ASSERT_EQ(WriteDemoData(dir, options, notes, error), 1) << error;
+        Start();
+        TUpdateReportDlg report;
+        const int reportHeight = report.clientHeight;
+        MainFormWindows windows;
+        windows.status = &status;
+        windows.curveView = curveView.get();
+        windows.report = &report;
+        form->SetWindows(windows);
+        Load(Path("drift-140.txt"));
+        form->Prefs().chartKind = kChart140;
+        toolkit.fileAnswers.push_back(Path("Updated.icm"));
+        form->Button3Click();
+
+        EXPECT_EQ(toolkit.MessageTexts(), Texts{});
+        ASSERT_TRUE(report.visible);
+        EXPECT_EQ(report["Note1"].visible, !c.note.empty());
+        std::string shown = report["Note1"].caption;
+        std::replace(shown.begin(), shown.end(), '\n', ' ');
+        EXPECT_EQ(shown, c.note);
+        EXPECT_EQ(report.clientHeight > reportHeight, !c.note.empty());
+        EXPECT_EQ(status["Label1"].caption, c.note.empty() ? "Generating updated profile ...." : c.note);
+        report.Close();
     }
 }
 

@@ -152,7 +152,9 @@ TEST_F(PreciseUpdateTest, NoDriftDoesNoHarm)
 // header bytes 24 to 35 zeroed) were taken from profiles that the previous
 // tonivex-cli wrote from freshly generated demo folders, under the output
 // names used here, which the description tag holds (update --workdir DIR
-// --measurements DIR/drift-<chart>.txt --chart <chart> --output ...).
+// --measurements DIR/drift-<chart>.txt --chart <chart> --output ...), with
+// the description's Unicode count since made one less, to end at the zero
+// that ends the name (the only byte that changed).
 TEST_F(PreciseUpdateTest, StandardUpdateIsByteForByteAsBefore)
 {
     if (!lut8->notes.empty() || !lut16->notes.empty())
@@ -164,10 +166,10 @@ TEST_F(PreciseUpdateTest, StandardUpdateIsByteForByteAsBefore)
         std::uint64_t fingerprint;
     };
     const Case cases[] = {
-        {lut8, kChart35, "Compared-drift-35-standard.icm", 0xda92c4127648c7f1ull},
-        {lut8, kChart140, "Compared-drift-140-standard.icm", 0xcdeaf677428a3e24ull},
-        {lut8, kCustomChart, "Compared-drift-custom-custom.icm", 0x214a1149c49feb20ull},
-        {lut16, kChart140, "Compared-drift-140-standard.icm", 0x0c0e5c9c713898cbull},
+        {lut8, kChart35, "Compared-drift-35-standard.icm", 0x1250d71d30338102ull},
+        {lut8, kChart140, "Compared-drift-140-standard.icm", 0x7e6fd75a3d37b28full},
+        {lut8, kCustomChart, "Compared-drift-custom-custom.icm", 0x1954d7cc7c49b33bull},
+        {lut16, kChart140, "Compared-drift-140-standard.icm", 0x785516655a5e4198ull},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.output);

@@ -20,6 +20,8 @@ public:
     bool cancel = false;
     int statusShown = 0, statusClosed = 0;
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    std::vector<std::string> notes;  // what the update said it could not do
+    void ShowNote(const std::string& text) override { notes.push_back(text); }
     bool ChooseOutputFile(std::string& path) override
     {
         path = output;

@@ -80,6 +80,10 @@ TEST_F(UpdateCommandTest, SuccessfulUpdateWritesProfileThatPredictsTheNewPress)
 {
     ASSERT_EQ(UpdateOutcome::Updated, Run());
     EXPECT_TRUE(host.messages.empty());
+    // LittleCMS writes the model profile's A2B0 as a 16-bit table: the grid
+    // cannot be applied, which the update says.
+    ASSERT_EQ(1u, host.notes.size());
+    EXPECT_NE(std::string::npos, host.notes[0].find("this profile's A2B0 is a 16-bit table of 11 points."));
     EXPECT_EQ(1, host.statusShown);
     EXPECT_EQ(1, host.statusClosed);
 

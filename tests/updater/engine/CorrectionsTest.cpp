@@ -218,8 +218,9 @@ TEST_F(CorrectionsTest, UnusableSetsAreRefused)
     }
 }
 
-// Values are plausible from -1 to 250 on the sets' scale, the paper white's
-// above 1; the first that is not is named by patch, component and value.
+// Values are plausible above 0 up to 250 on the sets' scale, the paper
+// white's above 1; the first that is not is named by patch, component and
+// value.
 TEST(ImplausibleValues, AreFoundAtTheirPlace)
 {
     const float inf = std::numeric_limits<float>::infinity();
@@ -229,9 +230,9 @@ TEST(ImplausibleValues, AreFoundAtTheirPlace)
         float value;
         bool found;
     } cases[] = {
-        {5, 0, -1.0f, false}, {5, 1, 250.0f, false}, {0, 1, 1.01f, false}, {5, 2, -1.01f, true},
-        {5, 0, 250.1f, true}, {0, 0, 1.0f, true},    {3, 1, inf, true},    {3, 1, -inf, true},
-        {0, 2, 0.0f, true},   {34, 2, 251.0f, true}, {35, 0, inf, false},  // past the count: not data
+        {5, 0, 0.001f, false}, {5, 1, 250.0f, false}, {0, 1, 1.01f, false}, {5, 2, -0.01f, true}, {5, 1, 0.0f, true},
+        {5, 0, -0.0f, true},   {5, 0, 250.1f, true},  {0, 0, 1.0f, true},   {3, 1, inf, true},    {3, 1, -inf, true},
+        {0, 2, 0.0f, true},    {34, 2, 251.0f, true}, {35, 0, inf, false},  // past the count: not data
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.patch) + " " + std::to_string(c.component) + " " + std::to_string(c.value));

@@ -24,7 +24,7 @@ TEST(DescriptionTag, PaperANewIcmGivesThe124ByteTag)
     EXPECT_EQ(GetU32(tag + 8), 8u);  // ASCII count
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(tag + 12)), "Paper A");
     EXPECT_EQ(GetU32(tag + 20), 0u);  // Unicode language
-    EXPECT_EQ(GetU32(tag + 24), 9u);  // Unicode count
+    EXPECT_EQ(GetU32(tag + 24), 8u);  // Unicode count: the 7 characters and the zero
     const std::uint8_t unicode[16] = {0, 'P', 0, 'a', 0, 'p', 0, 'e', 0, 'r', 0, ' ', 0, 'A', 0, 0};
     EXPECT_TRUE(std::equal(unicode, unicode + 16, tag + 28));
     EXPECT_EQ(GetU16(tag + 44), 0);
@@ -61,15 +61,45 @@ TEST(DescriptionTag, UnicodeFormOfJapaneseNames)
     }
 }
 
-TEST(DescriptionTag, LongNamesAreNotCut)
+// Readers take the Unicode count as the units up to the zero that ends
+// them, and the ScriptCode count as at most its 67-byte field: longer names
+// are cut there alone, and names of up to 66 bytes keep the layout above.
+TEST(DescriptionTag, CountsFitWhatIsWrittenForEveryName)
 {
-    const std::string text(300, 'x');
-    std::vector<std::uint8_t> buffer;
-    ASSERT_EQ(BuildDescriptionTag(buffer, text), 96u + 1200);
-    EXPECT_EQ(GetU32(buffer.data() + 17 + 300), 302u);
-    EXPECT_EQ(buffer[21 + 300 + 2 * 299 + 1], 'x');               // last unit of the Unicode part
-    EXPECT_EQ(buffer[27 + 900], static_cast<std::uint8_t>(301));  // the one-byte count wraps
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.data() + 28 + 900)), text);
+    const std::string hp = "HP_Indigo_7900_Fogra39_coated_150gsm_recalibrated_after_service_2025";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t length;
+        std::uint32_t unicodeCount;
+        std::size_t scriptBytes;  // name bytes in the ScriptCode part
+    };
+    const Case cases[] = {
+        {"Empty", "", 96, 1, 0},
+        {"SixtySixBytes", std::string(66, 'x'), 96 + 4 * 66, 67, 66},
+        {"SixtySevenBytes", std::string(67, 'x'), 162 + 3 * 67, 68, 66},
+        {"PressName", hp, 162 + 3 * hp.size(), static_cast<std::uint32_t>(hp.size() + 1), 66},
+        {"ThreeHundredBytes", std::string(300, 'x'), 162 + 900, 301, 66},
+        // Three UTF-8 bytes, one Unicode character.
+        {"Utf8", "A\xE8\x89\xB2", 96 + 16, 3, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t n = c.text.size();
+        std::vector<std::uint8_t> buffer;
+        ASSERT_EQ(BuildDescriptionTag(buffer, c.text), c.length);
+        const std::uint8_t* tag = buffer.data();
+        EXPECT_EQ(GetU32(tag + 8), n + 1);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(tag + 12)), c.text);
+        EXPECT_EQ(GetU32(tag + 17 + n), c.unicodeCount);
+        // The last unit counted is the zero, every one before it is not.
+        const std::uint8_t* units = tag + 21 + n;
+        EXPECT_EQ(GetU16(units + 2 * (c.unicodeCount - 1)), 0);
+        for (std::uint32_t u = 0; u + 1 < c.unicodeCount; ++u) EXPECT_NE(GetU16(units + 2 * u), 0) << u;
+        EXPECT_EQ(tag[27 + 3 * n], c.scriptBytes + 1);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(tag + 28 + 3 * n)), c.text.substr(0, c.scriptBytes));
+        EXPECT_TRUE(std::all_of(tag + 28 + 3 * n + c.scriptBytes, tag + c.length, [](auto v) { return v == 0; }));
+    }
 }
 
 TEST(ToneCurves, InverseCurveFindsTheFirstEntryReachingEachValue)
