@@ -90,7 +90,7 @@ TEST_F(CgatsCliTest, SeveralMeasurementFilesAreAveragedAndTheirDisagreementsName
     std::ofstream(*dir / "off.ti3", std::ios::binary) << text;
     Update(Demo("drift-35.txt") + " --measurements " + At("again.ti3") + " --measurements " + At("off.ti3"), "off");
     const std::string warnings = Error();
-    EXPECT_EQ(warnings.rfind("tonivex-cli: patch 16 (C M Y K 0 0 255 0) differs between the files: " +
+    EXPECT_EQ(warnings.rfind("tonivex-cli: patch 16 (C M Y K 0 0 100 0) differs between the files: " +
                                  (*dir / "off.ti3").string() + " lies ",
                              0),
               0u)
