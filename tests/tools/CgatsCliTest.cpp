@@ -16,6 +16,7 @@
 #include "common/FileUtil.h"
 #include "tests/TestFiles.h"
 #include "tests/tools/CliFolderTest.h"
+#include "tests/updater/data/CxfText.h"
 #include "updater/data/ChartLayouts.h"
 
 namespace tvx {
@@ -59,6 +60,17 @@ TEST_F(CgatsCliTest, ConvertGoesToCgatsAndBackUnchangedForEveryChart)
         "profcheck " + At("export.ti3") + " " + Demo("Profile folder/EURO") + " > " + At("check.txt") + " 2>&1";
     ASSERT_EQ(0, std::system(profcheck.c_str())) << testing::FileText(*dir / "check.txt");
     EXPECT_NE(std::string::npos, testing::FileText(*dir / "check.txt").find("Profile check complete"));
+}
+
+// Measuring software's CxF3 export of the same readings converts to the
+// very file our own format holds.
+TEST_F(CgatsCliTest, ACxf3ExportConvertsToTheSameReadings)
+{
+    auto set = std::make_unique<MeasurementSet>();
+    ASSERT_EQ(LoadResult::Ok, LoadMeasurementFile((*dir / "demo" / "drift-35.txt").string(), 0, *set));
+    std::ofstream(*dir / "drift.cxf", std::ios::binary) << testing::CxfOfSet(*set);
+    ASSERT_EQ(0, Run("convert --chart 35 " + At("drift.cxf") + " " + At("back.txt"))) << Error();
+    EXPECT_EQ(testing::FileText(*dir / "demo" / "drift-35.txt"), testing::FileText(*dir / "back.txt"));
 }
 
 TEST_F(CgatsCliTest, CgatsFileThatIsNotMeasurementsFailsWithItsReason)

@@ -20,6 +20,7 @@
 #include "common/FileUtil.h"
 #include "tests/TestFiles.h"
 #include "tests/ui/ScriptedToolkit.h"
+#include "tests/updater/data/CxfText.h"
 #include "tools/demo/DemoData.h"
 #include "updater/app/ChartCheck.h"
 #include "updater/app/DrawCurve.h"
@@ -442,28 +443,6 @@ TEST_F(MainFormTest, CancelledChoosersChangeNothing)
     EXPECT_EQ(Label2(), "DoneMeasurement(NotSaved)");
 }
 
-// The set as a CxF3 file: each patch an object with its XYZ and its
-// device values in percent, in reverse order.
-std::string CxfOf(const MeasurementSet& set)
-{
-    std::string objects;
-    const char* inks[4] = {"Cyan", "Magenta", "Yellow", "Black"};
-    for (int p = 0; p < set.count; ++p) {
-        std::ostringstream object;
-        object.imbue(std::locale::classic());
-        object << std::fixed << std::setprecision(4) << "<cc:Object ObjectType=\"Target\" Name=\"" << p + 1
-               << "\"><cc:ColorValues><cc:ColorCIEXYZ><cc:X>" << set.xyz[p][0] << "</cc:X><cc:Y>" << set.xyz[p][1]
-               << "</cc:Y><cc:Z>" << set.xyz[p][2] << "</cc:Z></cc:ColorCIEXYZ></cc:ColorValues>"
-               << "<cc:DeviceColorValues><cc:ColorCMYK>";
-        for (int ink = 0; ink < 4; ++ink)
-            object << "<cc:" << inks[ink] << ">" << set.cmyk[p][ink] * 100.0 / 255.0 << "</cc:" << inks[ink] << ">";
-        objects = object.str() + "</cc:ColorCMYK></cc:DeviceColorValues></cc:Object>\n" + objects;
-    }
-    return "<?xml version=\"1.0\"?>\n<cc:CxF xmlns:cc=\"http://colorexchangeformat.com/CxF3-core\">"
-           "<cc:Resources><cc:ObjectCollection>\n" +
-           objects + "</cc:ObjectCollection></cc:Resources></cc:CxF>\n";
-}
-
 // Our own format, CGATS and CxF3, with or without a byte-order mark, give
 // the same set.
 TEST_F(MainFormTest, TheSameMeasurementsLoadFromEveryFormat)
@@ -481,7 +460,7 @@ TEST_F(MainFormTest, TheSameMeasurementsLoadFromEveryFormat)
         {"OwnWithByteOrderMark", "\xEF\xBB\xBF" + ownText},
         {"Cgats", cgats},
         {"CgatsWithByteOrderMark", "\xEF\xBB\xBF" + cgats},
-        {"Cxf3", CxfOf(own)},
+        {"Cxf3", testing::CxfOfSet(own)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
