@@ -25,8 +25,9 @@ constexpr double kMaxXyz = 1000.0;
 constexpr double kMaxLab = 500.0;
 // Spectral values above this are on the percent scale (see CgatsFile).
 constexpr double kPercentScaleLimit = 2.0;
-// The most bands a spectrum of the weights' range can have.
-constexpr std::size_t kMaxBands = 64;
+// 1 nm steps over the visible range stay below this; longer is no spectrum.
+// Shorter steps than the weights' are read, to be refused with their range.
+constexpr std::size_t kMaxBands = 1024;
 
 std::string_view LocalName(const char* name)
 {
@@ -150,13 +151,14 @@ bool ReadSpectrum(pugi::xml_node element, const Specification& spec, RawObject& 
         rest.remove_prefix(end);
     }
     object.startNm = element.attribute("StartWL").as_int(spec.startNm);
-    object.stepNm = spec.incrementNm;
+    object.stepNm = element.attribute("Increment").as_int(spec.incrementNm);
     return !object.values.empty();
 }
 
-// The object's colour: XYZ, else Lab, else its spectrum, each only when
-// its specification is D50 and 2°, as the measurement files of other
-// formats are read. False when a value present does not read.
+// The object's colour: XYZ, else Lab, each only where its specification is
+// D50 and 2° as in the measurement files of other formats, else its
+// spectrum (weighted for D50 and 2° here). False when a value present does
+// not read.
 bool ReadObjectColor(pugi::xml_node colorValues, const Specifications& specifications, RawObject& object)
 {
     static constexpr const char* kXyz[3] = {"X", "Y", "Z"};

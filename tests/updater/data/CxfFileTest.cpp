@@ -64,6 +64,13 @@ std::string Object(const std::string& name, const std::string& colorValues, cons
            "</cc:ColorValues>" + device + "</cc:Object>\n";
 }
 
+std::string Repeated(const std::string& text, int times)
+{
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+}
+
 struct Expected {
     std::uint8_t cmyk[4];
     double xyz[3];
@@ -144,6 +151,13 @@ TEST(CxfFileTest, BrokenFilesSayWhy)
          Cxf(Object("A1", "<cc:ReflectanceSpectrum StartWL=\"380\">0.5 0.5 0.5</cc:ReflectanceSpectrum>",
                     Cmyk("0", "0", "0", "0"))),
          "Error: File format. The spectral data run from 380 to 400 nm in 10 nm steps; spectra are read in 10 nm "
+         "steps from 360 to 400 nm up to 700 to 780 nm."},
+        {"FiveNmSteps",
+         Cxf(Object("A1",
+                    "<cc:ReflectanceSpectrum StartWL=\"380\" Increment=\"5\">" + Repeated("0.5 ", 71) +
+                        "</cc:ReflectanceSpectrum>",
+                    Cmyk("0", "0", "0", "0"))),
+         "Error: File format. The spectral data run from 380 to 730 nm in 5 nm steps; spectra are read in 10 nm "
          "steps from 360 to 400 nm up to 700 to 780 nm."},
     };
     for (const auto& c : cases) {
