@@ -5,6 +5,7 @@
 #include "tools/CliCommands.h"
 #include "updater/app/MeasurementFiles.h"
 #include "updater/app/Verify.h"
+#include "updater/data/ChartLayouts.h"
 #include "updater/data/MessageTable.h"
 
 namespace tvx::cli {
@@ -42,8 +43,8 @@ int Verify(const std::vector<std::string>& args)
     }
     std::printf("mean %.2f\np95 %.2f\nmax %.2f\n", result.mean, result.p95, result.max);
     for (const PatchError& patch : WorstPatches(result, kReportedPatches)) {
-        const auto* cmyk = set->cmyk[patch.element];
-        std::printf("%d %d %d %d %d %.2f\n", patch.element, cmyk[0], cmyk[1], cmyk[2], cmyk[3], patch.deltaE);
+        // Device values in percent, as the user's file gives them.
+        std::printf("%d %s %.2f\n", patch.element, DevicePercentText(set->cmyk[patch.element]).c_str(), patch.deltaE);
     }
     return 0;
 }

@@ -17,7 +17,6 @@ namespace tvx::reliability {
 namespace {
 
 constexpr const char* kFileFormat = "Error: File format.";
-constexpr const char* kNoData = "Error: Can not generate updated profile because of no measurement data.";
 
 std::string PaperAndTwoPatches(const std::string& tail)
 {
@@ -30,8 +29,8 @@ struct MeasurementCase {
     const char* name;
     std::string bytes;
     int readResult;
-    // What the update shows with these bytes as the reference file; an
-    // empty first entry stands for the reference file's full path.
+    // What the update shows with these bytes as the reference file; a
+    // reason alone stands for the message naming the reference file with it.
     std::vector<std::string> updateMessages;
 };
 
@@ -60,22 +59,26 @@ TEST_P(BadMeasurementFiles, AsReferenceFileStopTheUpdateAndKeepTheOutput)
 
     EXPECT_EQ(folder.Run(), UpdateOutcome::Failed);
     std::vector<std::string> expected = GetParam().updateMessages;
-    if (expected.front().empty()) expected.front() = folder.ReferenceFile().string() + "\n" + kFileFormat;
+    if (expected.front() == kFileFormat || expected.front() == kTextUnknownFormat) {
+        expected.front() =
+            std::string(kTextReferenceUnreadable) + "\n" + folder.ReferenceFile().string() + "\n" + expected.front();
+    }
     EXPECT_EQ(folder.host.messages, expected);
     EXPECT_EQ(testing::FileText(folder.Output()), kPreviousOutput);
     EXPECT_EQ(testing::FolderEntries(folder.dir), before);
     fs::remove_all(folder.dir);
 }
 
-const std::vector<std::string> kUnreadable = {"", kNoData};
+const std::vector<std::string> kUnreadable = {kFileFormat};
+const std::vector<std::string> kNotOurs = {kTextUnknownFormat};
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BadMeasurementFiles,
     ::testing::Values(
-        MeasurementCase{"Empty", "", 0, kUnreadable},
+        MeasurementCase{"Empty", "", 0, kNotOurs},
         MeasurementCase{"TruncatedInsideAPatch", PaperAndTwoPatches("  0\t255\t  0\t  0\t40.0"), 0, kUnreadable},
         MeasurementCase{"TruncatedBeforeTheLastSeparator", PaperAndTwoPatches("0 255 0 0 40 50 60"), 0, kUnreadable},
-        MeasurementCase{"Binary", BinaryNoise(4096), 0, kUnreadable},
+        MeasurementCase{"Binary", BinaryNoise(4096), 0, kNotOurs},
         MeasurementCase{"CountAboveCapacity", "#\t1501\r\n" + PaperAndTwoPatches(""), 0, kUnreadable},
         MeasurementCase{"CountBeyond32Bits", "#\t99999999999999999999\r\n", 0, kUnreadable},
         MeasurementCase{"ValueTokenOf300Characters", "#\t1\r\n0 0 0 0 " + std::string(300, '9') + " 1 2\r\n", 0,

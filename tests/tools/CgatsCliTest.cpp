@@ -17,6 +17,7 @@
 #include "common/FileUtil.h"
 #include "tests/TestFiles.h"
 #include "tests/tools/CliFolderTest.h"
+#include "tests/updater/data/CxfText.h"
 #include "updater/data/ChartLayouts.h"
 
 namespace tvx {
@@ -89,6 +90,17 @@ TEST_F(CgatsCliTest, SaveThatFailsSaysWhy)
     fs::remove(fifo);
 }
 
+// Measuring software's CxF3 export of the same readings converts to the
+// very file our own format holds.
+TEST_F(CgatsCliTest, ACxf3ExportConvertsToTheSameReadings)
+{
+    auto set = std::make_unique<MeasurementSet>();
+    ASSERT_EQ(LoadResult::Ok, LoadMeasurementFile((*dir / "demo" / "drift-35.txt").string(), 0, *set));
+    std::ofstream(*dir / "drift.cxf", std::ios::binary) << testing::CxfOfSet(*set);
+    ASSERT_EQ(0, Run("convert --chart 35 " + At("drift.cxf") + " " + At("back.txt"))) << Error();
+    EXPECT_EQ(testing::FileText(*dir / "demo" / "drift-35.txt"), testing::FileText(*dir / "back.txt"));
+}
+
 TEST_F(CgatsCliTest, CgatsFileThatIsNotMeasurementsFailsWithItsReason)
 {
     ASSERT_EQ(0, Run("chart 35 --ti1 " + At("target.ti1")));
@@ -118,7 +130,7 @@ TEST_F(CgatsCliTest, SeveralMeasurementFilesAreAveragedAndTheirDisagreementsName
     std::ofstream(*dir / "off.ti3", std::ios::binary) << text;
     Update(Demo("drift-35.txt") + " --measurements " + At("again.ti3") + " --measurements " + At("off.ti3"), "off");
     const std::string warnings = Error();
-    EXPECT_EQ(warnings.rfind("tonivex-cli: patch 16 (C M Y K 0 0 255 0) differs between the files: " +
+    EXPECT_EQ(warnings.rfind("tonivex-cli: patch 16 (C M Y K 0 0 100 0) differs between the files: " +
                                  (*dir / "off.ti3").string() + " lies ",
                              0),
               0u)

@@ -94,8 +94,8 @@ TEST_F(MeasuredChartCliTest, UnusableChartsAndReferencesSayWhy)
          "Error: The measured chart holds no paper white (C M Y K 0 0 0 0).\n"},
         {"reference of another chart",
          "--chart any --measurements " + At("drift-140.ti3") + " --reference " + Demo("drift-35.txt"),
-         "Error: The reference does not match the measured chart; it lacks (C M Y K): 51 51 0 0, 102 51 0 0, 179 51 "
-         "0 0, 255 51 0 0, 51 102 0 0, 102 102 0 0, 179 102 0 0, 255 102 0 0 and 97 more.\n"},
+         "Error: The reference does not match the measured chart; it lacks (C M Y K): 20 20 0 0, 40 20 0 0, 70 20 "
+         "0 0, 100 20 0 0, 20 40 0 0, 40 40 0 0, 70 40 0 0, 100 40 0 0 and 97 more.\n"},
         {"missing file", "--chart any --measurements " + At("none.txt"), "Error: Can not read the file.\n"},
         {"reference without the measured chart",
          "--chart 140 --measurements " + Demo("drift-140.txt") + " --reference " + Demo("drift-140.txt"),

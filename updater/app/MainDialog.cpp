@@ -265,7 +265,7 @@ void TMainForm::K7Click()
 {
     ui::FileDialogOptions chooser;
     chooser.title = "Load Measurement File";
-    chooser.filter = "*.txt|*.txt|*.ti3|*.ti3";
+    chooser.filter = "*.txt|*.txt|*.ti3|*.ti3|*.cxf|*.cxf";
     std::vector<std::string> paths;
     chooser.morePaths = &paths;
     std::string path;
@@ -450,7 +450,7 @@ void TMainForm::MeasuredChart1Click()
 {
     ui::FileDialogOptions chooser;
     chooser.title = "Load Measured Chart";
-    chooser.filter = "*.ti3|*.ti3|*.txt|*.txt";
+    chooser.filter = "*.ti3|*.ti3|*.txt|*.txt|*.cxf|*.cxf";
     std::string path;
     if (!toolkit.RunOpenDialog(chooser, path)) return;
     std::string message;

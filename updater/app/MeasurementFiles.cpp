@@ -9,18 +9,20 @@
 
 namespace tvx {
 
-namespace {
-
-bool ReadForChart(const std::string& path, const Preferences& preferences, MeasurementSet& set, std::string& message)
+LoadResult LoadMeasurementFileForChart(const std::string& path, const Preferences& preferences, MeasurementSet& set,
+                                       std::string& message)
 {
-    const CgatsLoad cgats = LoadCgatsMeasurementFile(path, preferences, set, message);
-    if (cgats != CgatsLoad::NotCgats) return cgats == CgatsLoad::Loaded;
+    message.clear();
+    const CgatsLoad exchange = LoadCgatsMeasurementFile(path, preferences, set, message);
+    if (exchange == CgatsLoad::Failed) return LoadResult::BadFormat;
+    if (exchange == CgatsLoad::Loaded) {
+        set.kind = preferences.colorMode;
+        return LoadResult::Ok;
+    }
     const LoadResult loaded = LoadMeasurementFile(path, preferences.colorMode, set);
-    if (loaded != LoadResult::Ok) message = LoadFailureText(loaded);
-    return loaded == LoadResult::Ok;
+    message = LoadFailureText(loaded);
+    return loaded;
 }
-
-}  // namespace
 
 std::string ImplausibleValueText(const MeasurementSet& set, const char* setName)
 {
@@ -40,7 +42,7 @@ bool ReadAveragedMeasurementFiles(const std::vector<std::string>& paths, const P
     std::vector<const MeasurementSet*> views;
     for (const std::string& path : paths) {
         sets.push_back(std::make_unique<MeasurementSet>());
-        if (!ReadForChart(path, preferences, *sets.back(), message)) {
+        if (LoadMeasurementFileForChart(path, preferences, *sets.back(), message) != LoadResult::Ok) {
             message += "\n" + path;
             return false;
         }

@@ -20,22 +20,24 @@ namespace tvx {
 
 namespace {
 
-// Re-reads the reference set of the selected slot. A file that does not
-// parse leaves the set empty: taking half of it would mix two files.
+// Re-reads the reference set of the selected slot, in any format a
+// measurement file is read in. A file that does not read stops the update
+// with its reason, named as the reference: "no measurement data" would send
+// the user to the new measurements.
 bool ReadReferenceSet(UpdateState& state, int slot, UpdateHost& host)
 {
     const std::string& stored = state.baseProfiles->referencePath[slot];
     const std::string path = ResolvePath(state.workDir, stored);
-    const LoadResult loaded = LoadMeasurementFile(path, state.preferences->colorMode, *state.referenceSet);
+    std::string reason;
+    const LoadResult loaded = LoadMeasurementFileForChart(path, *state.preferences, *state.referenceSet, reason);
     if (loaded == LoadResult::CannotOpen) {
         host.ShowMessage(kTextProfileFolder + Printable(stored) + kTextFileIncorrect);
         return false;
     }
-    // The path stands on a line of its own: glued to the text it read as
-    // one word ("...EURO.calError: File format.").
-    if (loaded == LoadResult::BadFormat) {
-        host.ShowMessage(Printable(path) + "\n" + kTextFileFormat);
+    if (loaded != LoadResult::Ok) {
+        host.ShowMessage(std::string(kTextReferenceUnreadable) + "\n" + Printable(path) + "\n" + reason);
         state.referenceSet->kind = -1;
+        return false;
     }
     return true;
 }

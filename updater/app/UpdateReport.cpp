@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "updater/app/Verify.h"
+#include "updater/data/ChartLayouts.h"
 
 namespace tvx {
 
@@ -123,8 +124,7 @@ bool TUpdateReportDlg::Report(const std::string& baseProfilePath, const std::str
             const std::uint8_t* cmyk = set.cmyk[patch.element];
             // Both results list the set's patches in the same order.
             const double before = base.patches[std::size_t(patch.element - 1)].deltaE;
-            line = "Patch " + std::to_string(patch.element) + "  (" + std::to_string(cmyk[0]) + " " +
-                   std::to_string(cmyk[1]) + " " + std::to_string(cmyk[2]) + " " + std::to_string(cmyk[3]) +
+            line = "Patch " + std::to_string(patch.element) + "  (" + DevicePercentText(cmyk) +
                    "):  " + Fixed2(patch.deltaE) + ",  " + Fixed2(before);
         }
         (*this)[WorstName(i)].caption = line;

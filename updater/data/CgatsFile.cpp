@@ -2,16 +2,21 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "color/ColorConv.h"
+#include "color/SpectralXyz.h"
 #include "common/FileUtil.h"
+#include "updater/data/CxfFile.h"
 
 namespace tvx {
 
@@ -114,38 +119,174 @@ bool IsNumber(const char* text)
     return *text == '\0';
 }
 
-// cmsIT8GetDataRowColDbl turns an absent or non-numeric cell into 0 (and
-// LittleCMS keeps some overlong numbers as odd text); a measurement file
-// that lacks a value is broken, not black.
-bool ReadCell(cmsHANDLE it8, int row, int column, double limit, double& value)
+// Spectral readings above this are on the percent scale; reflectance
+// factors of printed surfaces, whiteners included, stay far below it.
+constexpr double kPercentScaleLimit = 2.0;
+
+// The names other tools give spectral fields, each followed by the
+// wavelength in nm: ArgyllCMS's SPEC_380 and CGATS.17's SPECTRAL_NM380.
+constexpr const char* kSpectralPrefixes[] = {"SPECTRAL_NM_", "SPECTRAL_NM", "SPECTRAL_", "SPEC_"};
+
+using ContextPtr = std::unique_ptr<std::remove_pointer_t<cmsContext>, void (*)(cmsContext)>;
+
+// LittleCMS's reason for refusing a file, kept by the context it parsed in.
+void KeepFirstReason(cmsContext context, cmsUInt32Number /*code*/, const char* text)
 {
-    const char* cell = cmsIT8GetDataRowCol(it8, row, column);
-    if (cell == nullptr || !IsNumber(cell)) return false;
-    value = cmsIT8GetDataRowColDbl(it8, row, column);
-    return std::isfinite(value) && std::fabs(value) <= limit;
+    auto* reason = static_cast<std::string*>(cmsGetContextUserData(context));
+    if (reason == nullptr || !reason->empty() || text == nullptr) return;
+    std::string_view line(text);
+    // The parser names the file first, which for a buffer is empty.
+    if (line.substr(0, 2) == ": ") line.remove_prefix(2);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+    reason->assign(line);
 }
+
+std::string WithReason(const std::string& message, const std::string& reason)
+{
+    return reason.empty() ? message : message + "\n" + reason;
+}
+
+// The wavelength a spectral field names, or 0.
+int FieldWavelength(std::string_view name)
+{
+    for (const char* prefix : kSpectralPrefixes) {
+        const std::string_view p(prefix);
+        if (name.size() <= p.size() || !EqualNoCase(name.substr(0, p.size()), p)) continue;
+        const std::string_view digits = name.substr(p.size());
+        int nm = 0;
+        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), nm);
+        return ec == std::errc() && end == digits.data() + digits.size() && nm > 0 && nm < 10000 ? nm : 0;
+    }
+    return 0;
+}
+
+enum class ColorFields { Xyz, Lab, Spectral };
 
 struct Columns {
     int cmyk[4];
     int color[3];
-    bool lab;
+    ColorFields kind;
+    std::vector<int> spectral;  // in rising wavelength
+    int firstNm;
+    int stepNm;
 };
 
-// The first table with CMYK and XYZ (or, failing that, Lab) columns.
-bool SelectTable(cmsHANDLE it8, Columns& columns)
+// The spectral fields of the current table in rising wavelength. False
+// when it has none; `unsupported` says why fields it has cannot be used.
+bool FindSpectralColumns(cmsHANDLE it8, Columns& columns, std::string& unsupported)
+{
+    char** names = nullptr;
+    const int fields = cmsIT8EnumDataFormat(it8, &names);
+    std::vector<std::pair<int, int>> bands;  // wavelength, column
+    for (int f = 0; f < fields; ++f) {
+        const int nm = names[f] != nullptr ? FieldWavelength(names[f]) : 0;
+        if (nm > 0) bands.emplace_back(nm, f);
+    }
+    if (bands.empty()) return false;
+    std::sort(bands.begin(), bands.end());
+    const int first = bands.front().first;
+    const int step = bands.size() > 1 ? bands[1].first - first : 0;
+    bool even = step > 0;
+    for (std::size_t b = 1; b < bands.size(); ++b) even = even && bands[b].first - bands[b - 1].first == step;
+    if (!even || !SpectralRangeSupported(first, step, static_cast<int>(bands.size()))) {
+        unsupported = SpectralRangeMessage(first, bands.back().first, even ? step : 0);
+        return false;
+    }
+    columns.spectral.clear();
+    for (const auto& band : bands) columns.spectral.push_back(band.second);
+    columns.firstNm = first;
+    columns.stepNm = step;
+    return true;
+}
+
+// The first table with CMYK and XYZ columns, else with Lab, else with
+// spectral ones: measured colorimetry wins over the file's spectra.
+bool SelectTable(cmsHANDLE it8, Columns& columns, std::string& unsupported)
 {
     const int tables = static_cast<int>(cmsIT8TableCount(it8));
-    for (int lab = 0; lab < 2; ++lab) {
+    for (const ColorFields kind : {ColorFields::Xyz, ColorFields::Lab, ColorFields::Spectral}) {
         for (int t = 0; t < tables; ++t) {
             if (cmsIT8SetTable(it8, static_cast<cmsUInt32Number>(t)) < 0) continue;
             if (!FindColumns(it8, kCmykFields, columns.cmyk)) continue;
-            if (FindColumns(it8, lab ? kLabFields : kXyzFields, columns.color)) {
-                columns.lab = lab == 1;
+            const bool found =
+                kind == ColorFields::Spectral
+                    ? FindSpectralColumns(it8, columns, unsupported)
+                    : FindColumns(it8, kind == ColorFields::Lab ? kLabFields : kXyzFields, columns.color);
+            if (found) {
+                columns.kind = kind;
                 return true;
             }
         }
     }
     return false;
+}
+
+// "Row 3 of the data, field XYZ_X: " for the message about a cell.
+std::string CellName(cmsHANDLE it8, int row, int column)
+{
+    char** names = nullptr;
+    const int fields = cmsIT8EnumDataFormat(it8, &names);
+    const char* name = column >= 0 && column < fields && names[column] != nullptr ? names[column] : "?";
+    return "Row " + std::to_string(row + 1) + " of the data, field " + name + ": ";
+}
+
+// cmsIT8GetDataRowColDbl turns an absent or non-numeric cell into 0 (and
+// LittleCMS keeps some overlong numbers as odd text); a measurement file
+// that lacks a value is broken, not black. `reason` names the cell.
+bool ReadCell(cmsHANDLE it8, int row, int column, double limit, double& value, std::string& reason)
+{
+    const char* cell = cmsIT8GetDataRowCol(it8, row, column);
+    if (cell == nullptr || !IsNumber(cell)) {
+        // LittleCMS splits no token at a comma, so a decimal comma shows in
+        // the cell's text.
+        const bool comma = cell != nullptr && std::strchr(cell, ',') != nullptr;
+        reason = CellName(it8, row, column) +
+                 (comma ? "not a number (a decimal comma? CGATS numbers take a point)." : "not a number.");
+        return false;
+    }
+    value = cmsIT8GetDataRowColDbl(it8, row, column);
+    if (std::isfinite(value) && std::fabs(value) <= limit) return true;
+    reason = CellName(it8, row, column) + cell + " lies outside the range of a reading.";
+    return false;
+}
+
+// The colour columns of one row: XYZ, Lab or the spectrum as the file
+// gives them.
+bool ReadColorCells(cmsHANDLE it8, int row, const Columns& columns, std::vector<double>& values, std::string& reason)
+{
+    const bool spectral = columns.kind == ColorFields::Spectral;
+    const std::size_t count = spectral ? columns.spectral.size() : 3;
+    values.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const int column = spectral ? columns.spectral[i] : columns.color[i];
+        const double limit = columns.kind == ColorFields::Lab ? kMaxLab : kMaxXyz;
+        if (!ReadCell(it8, row, column, limit, values[i], reason)) return false;
+    }
+    return true;
+}
+
+struct RawRow {
+    int bytes[4];
+    std::vector<double> values;
+};
+
+// XYZ of a row as the file gives it (Lab under D50, spectra weighted for
+// D50 and the 2° observer), on the file's scale.
+void RowXyz(const RawRow& row, const Columns& columns, double spectralScale, double xyz[3])
+{
+    const std::vector<double>& v = row.values;
+    if (columns.kind == ColorFields::Spectral) {
+        std::vector<double> reflectance(v.size());
+        for (std::size_t i = 0; i < v.size(); ++i) reflectance[i] = v[i] * spectralScale;
+        SpectrumToXyz(reflectance.data(), columns.firstNm, columns.stepNm, static_cast<int>(v.size()), xyz);
+        return;
+    }
+    if (columns.kind == ColorFields::Lab) {
+        const ColorTriple converted = LabToXyz(ColorTriple{{float(v[0]), float(v[1]), float(v[2])}}, D50White100);
+        for (int i = 0; i < 3; ++i) xyz[i] = converted.v[i];
+        return;
+    }
+    for (int i = 0; i < 3; ++i) xyz[i] = v[i];
 }
 
 std::string MissingMessage(const ChartLayout& layout, const std::vector<int>& hits, const char* chartName)
@@ -155,11 +296,7 @@ std::string MissingMessage(const ChartLayout& layout, const std::vector<int>& hi
     int missing = 0;
     for (int i = 0; i < layout.count; ++i) {
         if (hits[i] != 0) continue;
-        if (missing < kListed) {
-            const std::uint8_t* v = layout.elements[i].cmyk;
-            message += (missing ? ", " : " ") + std::to_string(v[0]) + " " + std::to_string(v[1]) + " " +
-                       std::to_string(v[2]) + " " + std::to_string(v[3]);
-        }
+        if (missing < kListed) message += (missing ? ", " : " ") + DevicePercentText(layout.elements[i].cmyk);
         ++missing;
     }
     if (missing > kListed) message += " and " + std::to_string(missing - kListed) + " more";
@@ -216,16 +353,83 @@ int PercentValueToByte(double percent)
     return static_cast<int>(std::lround(percent * 2.55));
 }
 
+std::string SpectralRangeMessage(int firstNm, int lastNm, int stepNm)
+{
+    return "Error: File format. The spectral data run from " + std::to_string(firstNm) + " to " +
+           std::to_string(lastNm) + " nm" +
+           (stepNm > 0 ? " in " + std::to_string(stepNm) + " nm steps" : " in uneven steps") +
+           "; spectra are read in 10 nm steps from 360 to 400 nm up to 700 to 780 nm.";
+}
+
+std::string_view SkipByteOrderMark(std::string_view text)
+{
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    return text.substr(0, kMark.size()) == kMark ? text.substr(kMark.size()) : text;
+}
+
+namespace {
+
+constexpr const char* kNeedsFields =
+    "Error: File format. The CGATS file needs the fields CMYK_C to CMYK_K and XYZ_X to XYZ_Z, LAB_L to LAB_B or "
+    "spectral ones (SPEC_380 or SPECTRAL_NM380 and on).";
+
+// Every row of the selected table, device values as bytes (-1 outside
+// 0..100 %) and colour cells as the file gives them.
+bool ReadRows(cmsHANDLE it8, const Columns& columns, std::vector<RawRow>& rows, std::string& message)
+{
+    const double sets = cmsIT8GetPropertyDbl(it8, "NUMBER_OF_SETS");
+    if (!(sets >= 1 && sets <= double(kMaxCells))) return false;
+    rows.resize(static_cast<std::size_t>(sets));
+    std::string reason;
+    for (int row = 0; row < static_cast<int>(sets); ++row) {
+        RawRow& raw = rows[static_cast<std::size_t>(row)];
+        for (int ink = 0; ink < 4; ++ink) {
+            double percent = 0;
+            if (!ReadCell(it8, row, columns.cmyk[ink], kMaxLab, percent, reason)) {
+                message = WithReason(kFormatError, reason);
+                return false;
+            }
+            raw.bytes[ink] = PercentValueToByte(percent);
+        }
+        if (!ReadColorCells(it8, row, columns, raw.values, reason)) {
+            message = WithReason(kFormatError, reason);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Spectra in percent or as factors, judged on the whole table: one dark
+// patch in percent would look like a factor on its own.
+double SpectralScale(const std::vector<RawRow>& rows)
+{
+    double largest = 0.0;
+    for (const RawRow& row : rows) {
+        for (const double value : row.values) largest = std::max(largest, value);
+    }
+    return largest > kPercentScaleLimit ? 0.01 : 1.0;
+}
+
+}  // namespace
+
 int ReadCgatsPatches(std::string_view text, std::vector<CgatsPatch>& patches, std::string& message)
 {
     message = kFormatError;
     patches.clear();
+    text = SkipByteOrderMark(text);
     // LittleCMS asserts on an empty buffer rather than failing.
     if (text.empty() || text.size() > kMaxCgatsBytes || !CountsFit(text)) return 0;
     // LittleCMS takes a writable buffer; a copy keeps the caller's text intact.
     std::string copy(text);
-    It8Ptr it8(cmsIT8LoadFromMem(nullptr, copy.data(), static_cast<cmsUInt32Number>(copy.size())), &cmsIT8Free);
-    if (!it8) return 0;
+    std::string reason;
+    const ContextPtr context(cmsCreateContext(nullptr, &reason), &cmsDeleteContext);
+    if (!context) return 0;
+    cmsSetLogErrorHandlerTHR(context.get(), &KeepFirstReason);
+    It8Ptr it8(cmsIT8LoadFromMem(context.get(), copy.data(), static_cast<cmsUInt32Number>(copy.size())), &cmsIT8Free);
+    if (!it8) {
+        message = WithReason(kFormatError, reason);
+        return 0;
+    }
 
     // An ArgyllCMS target carries the values it expects, in the very fields
     // of a measurement; taken for readings it would update to nothing.
@@ -235,36 +439,21 @@ int ReadCgatsPatches(std::string_view text, std::vector<CgatsPatch>& patches, st
         return 0;
     }
     Columns columns{};
-    if (!SelectTable(it8.get(), columns)) {
-        message =
-            "Error: File format. The CGATS file needs the fields CMYK_C to CMYK_K and XYZ_X to XYZ_Z or LAB_L to "
-            "LAB_B.";
+    std::string unsupported;
+    if (!SelectTable(it8.get(), columns, unsupported)) {
+        message = unsupported.empty() ? kNeedsFields : unsupported;
         return 0;
     }
-    const double sets = cmsIT8GetPropertyDbl(it8.get(), "NUMBER_OF_SETS");
-    if (!(sets >= 1 && sets <= double(kMaxCells))) return 0;
+    std::vector<RawRow> rows;
+    if (!ReadRows(it8.get(), columns, rows, message)) return 0;
 
-    for (int row = 0; row < static_cast<int>(sets); ++row) {
-        int bytes[4];
-        for (int ink = 0; ink < 4; ++ink) {
-            double percent = 0;
-            if (!ReadCell(it8.get(), row, columns.cmyk[ink], kMaxLab, percent)) return 0;
-            bytes[ink] = PercentValueToByte(percent);
-        }
-        double color[3];
-        for (int i = 0; i < 3; ++i) {
-            if (!ReadCell(it8.get(), row, columns.color[i], columns.lab ? kMaxLab : kMaxXyz, color[i])) return 0;
-        }
-        if (columns.lab) {
-            const ColorTriple xyz =
-                LabToXyz(ColorTriple{{float(color[0]), float(color[1]), float(color[2])}}, D50White100);
-            for (int i = 0; i < 3; ++i) color[i] = xyz.v[i];
-        }
+    const double spectralScale = SpectralScale(rows);
+    for (const RawRow& row : rows) {
         // Device values outside 0..100 % are no patch of any chart.
-        if (bytes[0] < 0 || bytes[1] < 0 || bytes[2] < 0 || bytes[3] < 0) continue;
+        if (row.bytes[0] < 0 || row.bytes[1] < 0 || row.bytes[2] < 0 || row.bytes[3] < 0) continue;
         CgatsPatch patch{};
-        for (int ink = 0; ink < 4; ++ink) patch.cmyk[ink] = static_cast<std::uint8_t>(bytes[ink]);
-        for (int i = 0; i < 3; ++i) patch.xyz[i] = color[i];
+        for (int ink = 0; ink < 4; ++ink) patch.cmyk[ink] = static_cast<std::uint8_t>(row.bytes[ink]);
+        RowXyz(row, columns, spectralScale, patch.xyz);
         patches.push_back(patch);
     }
     message.clear();
@@ -277,7 +466,7 @@ int ReadCgatsMeasurements(std::string_view text, const ChartLayout& layout, cons
     message = kFormatError;
     if (layout.count < 1 || layout.count > kMaxPatches) return 0;
     std::vector<CgatsPatch> patches;
-    if (!ReadCgatsPatches(text, patches, message)) return 0;
+    if (!ReadExchangePatches(text, patches, message)) return 0;
 
     std::vector<double> sums(static_cast<std::size_t>(layout.count) * 3, 0.0);
     std::vector<int> hits(static_cast<std::size_t>(layout.count), 0);
@@ -323,7 +512,12 @@ int ReadCgatsMeasurements(std::string_view text, const ChartLayout& layout, cons
     return 1;
 }
 
-bool ReadCgatsFileText(const std::string& path, std::string& text)
+int ReadExchangePatches(std::string_view text, std::vector<CgatsPatch>& patches, std::string& message)
+{
+    return IsCxfText(text) ? ReadCxfPatches(text, patches, message) : ReadCgatsPatches(text, patches, message);
+}
+
+bool ReadExchangeFileText(const std::string& path, std::string& text)
 {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenRegularFile(path, "rb"), &std::fclose);
     if (!file) return false;
@@ -332,14 +526,14 @@ bool ReadCgatsFileText(const std::string& path, std::string& text)
     while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0 && text.size() <= kMaxCgatsBytes) {
         text.append(buffer, got);
     }
-    return IsCgatsText(text);
+    return IsCgatsText(SkipByteOrderMark(text)) || IsCxfText(text);
 }
 
 CgatsLoad LoadCgatsMeasurementFile(const std::string& path, const Preferences& preferences, MeasurementSet& set,
                                    std::string& message)
 {
     std::string text;
-    if (!ReadCgatsFileText(path, text)) return CgatsLoad::NotCgats;
+    if (!ReadExchangeFileText(path, text)) return CgatsLoad::NotCgats;
     ChartLayout layout;
     if (ChartLayoutForKind(preferences.chartKind, preferences, layout) != 1) {
         message = kFormatError;

@@ -24,6 +24,14 @@ inline constexpr std::size_t kMaxCgatsBytes = 16u << 20;
 // BEGIN_DATA_FORMAT keyword, which no file of our own format holds.
 bool IsCgatsText(std::string_view text);
 
+// The message for spectra whose wavelengths SpectrumToXyz cannot weight;
+// `stepNm` 0 for uneven steps.
+std::string SpectralRangeMessage(int firstNm, int lastNm, int stepNm);
+
+// The text after a UTF-8 byte-order mark, which editors on Windows put in
+// front of text files; the text itself when it has none.
+std::string_view SkipByteOrderMark(std::string_view text);
+
 // The chart's name as the chart selector shows it ("35 Colors Chart").
 const char* ChartName(int chartKind);
 
@@ -40,16 +48,23 @@ struct CgatsPatch {
     double xyz[3];
 };
 
-// Reads every row of the first table with CMYK and XYZ (else Lab) columns,
-// in file order; rows with device values outside 0..100 % are left out.
-// 1, or 0 with the user's message.
+// Reads every row of the first table with CMYK and XYZ (else Lab, else
+// spectral) columns, in file order; rows with device values outside
+// 0..100 % are left out. Spectra (SPEC_380..., SPECTRAL_NM380..., as
+// factors or in percent) become XYZ through SpectrumToXyz. A byte-order
+// mark is skipped. 1, or 0 with the user's message: "Error: File format."
+// and, on a line of its own, LittleCMS's reason or the cell that is wrong.
 int ReadCgatsPatches(std::string_view text, std::vector<CgatsPatch>& patches, std::string& message);
 
-// Reads the file at `path` (a regular file, up to kMaxCgatsBytes) into
-// `text`: true when it opened and is CGATS.
-bool ReadCgatsFileText(const std::string& path, std::string& text);
+// The patches of a measurement file in an exchange format: CxF3
+// (ReadCxfPatches), else CGATS (ReadCgatsPatches).
+int ReadExchangePatches(std::string_view text, std::vector<CgatsPatch>& patches, std::string& message);
 
-// Reads CGATS text into `set`, matched to `layout`: every element of the
+// Reads the file at `path` (a regular file, up to kMaxCgatsBytes) into
+// `text`: true when it opened and is CGATS or CxF3.
+bool ReadExchangeFileText(const std::string& path, std::string& text);
+
+// Reads CGATS or CxF3 text into `set`, matched to `layout`: every element of the
 // chart takes the average XYZ of the file's patches with its device values
 // (order free, extra patches ignored); XYZ from XYZ_X/Y/Z, else from
 // LAB_L/A/B under D50; values on the 0..1 scale are brought to white
@@ -61,8 +76,8 @@ int ReadCgatsMeasurements(std::string_view text, const ChartLayout& layout, cons
 
 enum class CgatsLoad { NotCgats, Loaded, Failed };
 
-// The load paths' one call: a file that is CGATS is read for the chart
-// selected in `preferences` (Loaded, or Failed with the message to show);
+// The load paths' one call: a file that is CGATS or CxF3 is read for the
+// chart selected in `preferences` (Loaded, or Failed with the message to show);
 // any other file is left to the own format's reader (NotCgats). A file
 // that does not open is NotCgats too, so the caller reports it as before.
 CgatsLoad LoadCgatsMeasurementFile(const std::string& path, const Preferences& preferences, MeasurementSet& set,

@@ -1,6 +1,9 @@
 // Chart layouts and the building of measurement sets from chart readings.
 #include "updater/data/ChartLayouts.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace tvx {
 
 namespace {
@@ -49,6 +52,23 @@ std::uint8_t PercentToByte(int percent)
     const long double scaled = product * 255.0L;
     const long double rounded = scaled + 0.5L;
     return static_cast<std::uint8_t>(static_cast<long long>(rounded));
+}
+
+std::string BytePercentText(std::uint8_t value)
+{
+    // One byte is 0.39 %, so at most one whole percentage lands on it.
+    const int whole = static_cast<int>(std::lround(value * 100.0 / 255.0));
+    if (PercentToByte(whole) == value) return std::to_string(whole);
+    // A point, whatever the locale.
+    char text[16];
+    const auto end = std::to_chars(text, text + sizeof text, value * 100.0 / 255.0, std::chars_format::fixed, 1).ptr;
+    return std::string(text, end);
+}
+
+std::string DevicePercentText(const std::uint8_t cmyk[4])
+{
+    return BytePercentText(cmyk[0]) + " " + BytePercentText(cmyk[1]) + " " + BytePercentText(cmyk[2]) + " " +
+           BytePercentText(cmyk[3]);
 }
 
 int CustomChartLayout(const Preferences& preferences, int levelRow, ChartLayout& layout)

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "color/ColorTriple.h"
 #include "updater/data/MeasurementSet.h"
@@ -29,6 +30,13 @@ struct ChartPatch {
 // below the half). Meaningful for 0 to 100; larger values keep the lowest
 // byte of the result.
 std::uint8_t PercentToByte(int percent);
+
+// Device values as the user's files and charts show them, in percent
+// (CMYK_C... of CGATS): the whole percentage a chart prints at that byte
+// ("40" for 102, "10" for 25), else one decimal ("50.2" for 128 is "50").
+std::string BytePercentText(std::uint8_t value);
+// "40 0 0 0" for the bytes 102 0 0 0.
+std::string DevicePercentText(const std::uint8_t cmyk[4]);
 
 namespace detail {
 

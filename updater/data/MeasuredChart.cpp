@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 
+#include "updater/data/ChartLayouts.h"
+
 namespace tvx {
 
 namespace {
@@ -133,11 +135,6 @@ std::string LeftOutNote(int steps, int others)
     return note.empty() ? note : "Note: " + note + ".";
 }
 
-std::string DeviceValues(const std::uint8_t* v)
-{
-    return std::to_string(v[0]) + " " + std::to_string(v[1]) + " " + std::to_string(v[2]) + " " + std::to_string(v[3]);
-}
-
 }  // namespace
 
 int BuildMeasuredChart(const std::vector<CgatsPatch>& patches, MeasurementSet& set, std::string& message,
@@ -208,7 +205,7 @@ int MatchChartReference(const std::vector<CgatsPatch>& patches, const Measuremen
             found.push_back(at->second);
             continue;
         }
-        if (missing < kListed) lacking += (missing ? ", " : " ") + DeviceValues(chart.cmyk[e]);
+        if (missing < kListed) lacking += (missing ? ", " : " ") + DevicePercentText(chart.cmyk[e]);
         ++missing;
     }
     if (missing > 0) {
@@ -227,8 +224,8 @@ LoadResult LoadPatchFile(const std::string& path, std::vector<CgatsPatch>& patch
 {
     message.clear();
     std::string text;
-    if (ReadCgatsFileText(path, text)) {
-        return ReadCgatsPatches(text, patches, message) == 1 ? LoadResult::Ok : LoadResult::BadFormat;
+    if (ReadExchangeFileText(path, text)) {
+        return ReadExchangePatches(text, patches, message) == 1 ? LoadResult::Ok : LoadResult::BadFormat;
     }
     auto set = std::make_unique<MeasurementSet>();
     const LoadResult loaded = LoadMeasurementFile(path, 0, *set);

@@ -36,7 +36,7 @@ int BuildMeasuredChart(const std::vector<CgatsPatch>& patches, MeasurementSet& s
 int MatchChartReference(const std::vector<CgatsPatch>& patches, const MeasurementSet& chart, MeasurementSet& reference,
                         std::string& message);
 
-// The patches of a file: CGATS, else our own format. Ok, or CannotOpen /
+// The patches of a file: CGATS or CxF3, else our own format. Ok, or CannotOpen /
 // BadFormat; `message` holds the CGATS reader's text, or "" when the
 // caller's usual text for the result applies.
 LoadResult LoadPatchFile(const std::string& path, std::vector<CgatsPatch>& patches, std::string& message);

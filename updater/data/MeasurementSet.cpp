@@ -213,12 +213,38 @@ int ReadMeasurementSet(std::FILE* file, MeasurementSet& set)
     return 1;
 }
 
+namespace {
+
+// Editors on Windows put a UTF-8 byte-order mark in front of a file they
+// save; the file is ours all the same. Leaves the file after the mark, or
+// at its start.
+void SkipByteOrderMark(std::FILE* file)
+{
+    unsigned char mark[3] = {0, 0, 0};
+    const bool marked = std::fread(mark, 1, 3, file) == 3 && mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF;
+    if (!marked) std::rewind(file);
+}
+
+// Whether the file begins as ours does, with a token starting with "#":
+// if not, it is some other format rather than a broken file of ours.
+bool BeginsAsOurs(std::FILE* file)
+{
+    std::rewind(file);
+    SkipByteOrderMark(file);
+    char token[kMaxTokenLength + 1];
+    return ReadToken(file, token) == 1 && token[0] == '#';
+}
+
+}  // namespace
+
 LoadResult LoadMeasurementFile(const std::string& path, int kind, MeasurementSet& set)
 {
     const FilePtr file(OpenRegularFile(path, "rb"));
     if (!file) return LoadResult::CannotOpen;
+    SkipByteOrderMark(file.get());
     auto scratch = std::make_unique<MeasurementSet>();
-    if (ReadMeasurementSet(file.get(), *scratch) != 1) return LoadResult::BadFormat;
+    if (ReadMeasurementSet(file.get(), *scratch) != 1)
+        return BeginsAsOurs(file.get()) ? LoadResult::BadFormat : LoadResult::UnknownFormat;
     set = *scratch;
     set.kind = kind;
     return LoadResult::Ok;

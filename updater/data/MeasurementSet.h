@@ -34,11 +34,14 @@ int ReadMeasurementSet(std::FILE* file, MeasurementSet& set);
 // set cannot be written faithfully; nothing is written then).
 int WriteMeasurementSet(std::FILE* file, const MeasurementSet& set);
 
-enum class LoadResult { Ok, CannotOpen, BadFormat };
+// BadFormat: a file of ours that does not read; UnknownFormat: a file that
+// does not even begin as ours (no "#" first), so of another format.
+enum class LoadResult { Ok, CannotOpen, BadFormat, UnknownFormat };
 
 // Loads the measurement file at `path` (a regular file only) as a set of
-// colour mode `kind`. On failure `set` is unchanged: a file that fails
-// halfway must not leave a set marked full with a mixture of two files.
+// colour mode `kind`; a UTF-8 byte-order mark in front is skipped. On
+// failure `set` is unchanged: a file that fails halfway must not leave a
+// set marked full with a mixture of two files.
 [[nodiscard]] LoadResult LoadMeasurementFile(const std::string& path, int kind, MeasurementSet& set);
 
 // Decimal number at the start of text: optional sign, digits, optional

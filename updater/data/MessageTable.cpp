@@ -27,6 +27,8 @@ const char* LoadFailureText(LoadResult result)
             return kTextCanNotRead;
         case LoadResult::BadFormat:
             return kTextFileFormat;
+        case LoadResult::UnknownFormat:
+            return kTextUnknownFormat;
         case LoadResult::Ok:
             break;
     }

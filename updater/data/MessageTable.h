@@ -25,10 +25,17 @@ inline constexpr const char* kTextCanNotRead = "Error: Can not read the file.";
 inline constexpr const char* kTextFileFormat = "Error: File format.";
 // A set holding a value no instrument gives, outside an update.
 inline constexpr const char* kTextUnusableData = "Error: The measurement data can not be used.";
+// A file that is none of the formats read, saying which ones are.
+inline constexpr const char* kTextUnknownFormat =
+    "Error: File format.\nMeasurement files are read in Tonivex's own format, as CGATS (ArgyllCMS .ti3 and other "
+    "tools' files) and as CxF3.";
 inline constexpr const char* kTextPreferenceFile = "Error: Preference file.";
 inline constexpr const char* kTextNothingToSave = "Error: Can not save the file because of no measurement data.";
 inline constexpr const char* kTextNoMeasurements =
     "Error: Can not generate updated profile because of no measurement data.";
+// Followed by the reference file's full path and why it does not read.
+inline constexpr const char* kTextReferenceUnreadable =
+    "Error: The reference measurement file of the base profile can not be read:";
 // Followed by the stored path and the rest of the sentence.
 inline constexpr const char* kTextProfileFolder = "Error:Profile folder is not placed in correct position. Or, ";
 inline constexpr const char* kTextFileIncorrect = " file is incorrect.";

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "common/Median.h"
+#include "updater/data/ChartLayouts.h"
 
 namespace tvx {
 
@@ -18,12 +19,6 @@ cmsCIELab LabOf(const double xyz[3], const cmsCIEXYZ& white)
     cmsCIELab lab;
     cmsXYZ2Lab(&white, &lab, &scaled);
     return lab;
-}
-
-std::string DeviceValues(const std::uint8_t cmyk[4])
-{
-    return std::to_string(cmyk[0]) + " " + std::to_string(cmyk[1]) + " " + std::to_string(cmyk[2]) + " " +
-           std::to_string(cmyk[3]);
 }
 
 // For each patch of `first`, the index of the patch of `other` with the
@@ -69,7 +64,7 @@ bool AverageMeasurementSets(const std::vector<const MeasurementSet*>& sets, Meas
                       (sets[f]->count != first.count
                            ? " has " + std::to_string(sets[f]->count) + " patches, file 1 has " +
                                  std::to_string(first.count) + "."
-                           : " lacks the patch " + DeviceValues(first.cmyk[missing]) + " (C M Y K) of file 1.");
+                           : " lacks the patch " + DevicePercentText(first.cmyk[missing]) + " (C M Y K) of file 1.");
             return false;
         }
     }
@@ -129,8 +124,8 @@ std::string DescribeDisagreement(const PatchDisagreement& disagreement, const Me
 {
     char difference[32];
     std::snprintf(difference, sizeof difference, "%.2f", disagreement.deltaE00);
-    const std::string patch =
-        "patch " + std::to_string(disagreement.patch + 1) + " (C M Y K " + DeviceValues(mean.cmyk[disagreement.patch]);
+    const std::string patch = "patch " + std::to_string(disagreement.patch + 1) + " (C M Y K " +
+                              DevicePercentText(mean.cmyk[disagreement.patch]);
     if (disagreement.file < 0 || disagreement.file >= static_cast<int>(files.size()))
         return patch + ") differs between the two files by " + difference + " dE00";
     return patch + ") differs between the files: " + files[std::size_t(disagreement.file)] + " lies " + difference +

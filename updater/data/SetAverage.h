@@ -31,7 +31,7 @@ struct PatchDisagreement {
 bool AverageMeasurementSets(const std::vector<const MeasurementSet*>& sets, MeasurementSet& mean,
                             std::vector<PatchDisagreement>& disagreements, std::string& message);
 
-// "patch 16 (C M Y K 0 0 255 0) differs between the files: <file> lies
+// "patch 16 (C M Y K 0 0 100 0) differs between the files: <file> lies
 // 3.20 dE00 from the median", `files` naming the files in the order
 // averaged; of two files "... differs between the two files by 3.20 dE00".
 std::string DescribeDisagreement(const PatchDisagreement& disagreement, const MeasurementSet& mean,

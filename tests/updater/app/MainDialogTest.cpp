@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
+#include <locale>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -18,6 +20,7 @@
 #include "common/FileUtil.h"
 #include "tests/TestFiles.h"
 #include "tests/ui/ScriptedToolkit.h"
+#include "tests/updater/data/CxfText.h"
 #include "tools/demo/DemoData.h"
 #include "updater/app/ChartCheck.h"
 #include "updater/app/DrawCurve.h"
@@ -234,7 +237,7 @@ TEST_F(MainFormTest, LoadAndSaveRoundTripShowsTheFileName)
     EXPECT_EQ(form->NewSet().count, 35);
     const ui::FileDialogOptions& open = toolkit.dialogs.at(0).chooser;
     EXPECT_EQ(open.title, "Load Measurement File");
-    EXPECT_EQ(open.filter, "*.txt|*.txt|*.ti3|*.ti3");
+    EXPECT_EQ(open.filter, "*.txt|*.txt|*.ti3|*.ti3|*.cxf|*.cxf");
 
     toolkit.fileAnswers.push_back(Path("copy.txt"));
     form->K8Click();
@@ -457,7 +460,7 @@ TEST_P(BadLoadTest, LeavesTheLoadedSetAndCaptionAlone)
 INSTANTIATE_TEST_SUITE_P(
     MainForm, BadLoadTest,
     ::testing::Values(
-        BadLoadCase{"FirstTokenNotHash", "X\t1\r\n0\t0\t0\t0\t95\t100\t82\r\n", "Error: File format."},
+        BadLoadCase{"FirstTokenNotHash", "X\t1\r\n0\t0\t0\t0\t95\t100\t82\r\n", kTextUnknownFormat},
         BadLoadCase{"EndsHalfway", "#\t3\r\n9\t9\t9\t9\t1\t2\t3\r\n", "Error: File format."},
         BadLoadCase{"NanValue", "#\t1\r\n0\t0\t0\t0\tnan\t100\t82\r\n", "Error: File format."},
         BadLoadCase{"HexValue", "#\t1\r\n0\t0\t0\t0\t95\t0x1p4\t82\r\n", "Error: File format."},
@@ -466,13 +469,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "CGATS.17\nNUMBER_OF_FIELDS 7\nBEGIN_DATA_FORMAT\nCMYK_C CMYK_M CMYK_Y CMYK_K LAB_L LAB_A "
                     "LAB_B\nEND_DATA_FORMAT\nNUMBER_OF_SETS 2\nBEGIN_DATA\n0 0 0 0 95 0 -2\n10 0 0 0 91 -3 -7\n"
                     "END_DATA\n",
-                    "Error: The file lacks patches of the 35 Colors Chart (C M Y K): 51 0 0 0, 102 0 0 0, "
-                    "179 0 0 0, 255 0 0 0, 0 25 0 0, 0 51 0 0, 0 102 0 0, 0 179 0 0 and 25 more."},
+                    "Error: The file lacks patches of the 35 Colors Chart (C M Y K): 20 0 0 0, 40 0 0 0, "
+                    "70 0 0 0, 100 0 0 0, 0 10 0 0, 0 20 0 0, 0 40 0 0, 0 70 0 0 and 25 more."},
         BadLoadCase{"CgatsWithoutMeasurements",
                     "CGATS.17\nNUMBER_OF_FIELDS 5\nBEGIN_DATA_FORMAT\nSAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K\n"
                     "END_DATA_FORMAT\nNUMBER_OF_SETS 1\nBEGIN_DATA\n1 0 0 0 0\nEND_DATA\n",
-                    "Error: File format. The CGATS file needs the fields CMYK_C to CMYK_K and XYZ_X to XYZ_Z "
-                    "or LAB_L to LAB_B."}),
+                    "Error: File format. The CGATS file needs the fields CMYK_C to CMYK_K and XYZ_X to XYZ_Z, "
+                    "LAB_L to LAB_B or spectral ones (SPEC_380 or SPECTRAL_NM380 and on)."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainFormTest, FirstLoadThatFailsKeepsTheLabelAndTheSetEmpty)
@@ -480,7 +483,7 @@ TEST_F(MainFormTest, FirstLoadThatFailsKeepsTheLabelAndTheSetEmpty)
     Start();
     WriteText(Path("bad.txt"), "1500\r\n");
     Load(Path("bad.txt"));
-    EXPECT_EQ(toolkit.MessageTexts(), (Texts{"Error: File format."}));
+    EXPECT_EQ(toolkit.MessageTexts(), (Texts{kTextUnknownFormat}));
     EXPECT_EQ(Label2(), "_______________");
     EXPECT_EQ(form->NewSet().kind, -1);
 }
@@ -495,6 +498,41 @@ TEST_F(MainFormTest, CancelledChoosersChangeNothing)
     EXPECT_TRUE(toolkit.messages.empty());
     EXPECT_EQ(toolkit.dialogs.size(), 3u);
     EXPECT_EQ(Label2(), "DoneMeasurement(NotSaved)");
+}
+
+// Our own format, CGATS and CxF3, with or without a byte-order mark, give
+// the same set.
+TEST_F(MainFormTest, TheSameMeasurementsLoadFromEveryFormat)
+{
+    StartInWorkFolder();
+    Load(Path(testing::kDriftFile));
+    const MeasurementSet own = form->NewSet();
+    const std::string ownText = testing::FileText(Path(testing::kDriftFile));
+    ASSERT_EQ(1, SaveFileAtomically(Path("drift.ti3"), [&](std::FILE* f) { return WriteCgatsMeasurementSet(f, own); }));
+    const std::string cgats = testing::FileText(Path("drift.ti3"));
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"OwnWithByteOrderMark", "\xEF\xBB\xBF" + ownText},
+        {"Cgats", cgats},
+        {"CgatsWithByteOrderMark", "\xEF\xBB\xBF" + cgats},
+        {"Cxf3", testing::CxfOfSet(own)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        toolkit.messages.clear();
+        WriteText(Path("other.txt"), c.text);
+        Load(Path("other.txt"));
+        EXPECT_TRUE(toolkit.messages.empty()) << toolkit.messages.front().text;
+        EXPECT_EQ(Label2(), "other.txt");
+        ASSERT_EQ(form->NewSet().count, own.count);
+        EXPECT_EQ(std::memcmp(form->NewSet().cmyk, own.cmyk, sizeof own.cmyk), 0);
+        for (int p = 0; p < own.count; ++p) {
+            for (int i = 0; i < 3; ++i) EXPECT_NEAR(form->NewSet().xyz[p][i], own.xyz[p][i], 1e-3) << p;
+        }
+        Load(Path(testing::kDriftFile));
+    }
 }
 
 TEST_F(MainFormTest, SaveWithoutDataAsksForNoFile)
@@ -710,7 +748,7 @@ TEST_F(MainFormTest, SeveralFilesLoadAsTheirMeanAndTheirDisagreementsAreNamed)
     ASSERT_EQ(toolkit.messages.size(), 1u);
     EXPECT_EQ(
         toolkit.messages[0].text.rfind(
-            std::string(kTextFilesDisagree) + "\npatch 16 (C M Y K 0 0 255 0) differs between the files: off.txt lies ",
+            std::string(kTextFilesDisagree) + "\npatch 16 (C M Y K 0 0 100 0) differs between the files: off.txt lies ",
             0),
         0u)
         << toolkit.messages[0].text;
@@ -725,7 +763,7 @@ TEST_F(MainFormTest, SeveralFilesLoadAsTheirMeanAndTheirDisagreementsAreNamed)
     } refused[] = {
         {Path("drift-140.txt"),
          "Error: The measurement files hold different patches: file 2 has 140 patches, file 1 has 35."},
-        {Path("junk.txt"), std::string(kTextFileFormat) + "\n" + Path("junk.txt")},
+        {Path("junk.txt"), std::string(kTextUnknownFormat) + "\n" + Path("junk.txt")},
     };
     for (const auto& c : refused) {
         toolkit.messages.clear();

@@ -19,6 +19,7 @@
 #include "updater/app/UpdateCommand.h"
 #include "updater/app/UpdateReport.h"
 #include "updater/app/Verify.h"
+#include "updater/data/CgatsFile.h"
 #include "updater/data/MessageTable.h"
 
 namespace tvx {
@@ -154,17 +155,45 @@ TEST_F(UpdateCommandTest, ReferenceFileProblems)
     ExpectOutputUntouched();
 }
 
-TEST_F(UpdateCommandTest, UnparsableReferenceEmptiesTheReferenceSet)
+TEST_F(UpdateCommandTest, UnreadableReferenceIsNamedWithItsReason)
 {
-    // A successful update first, so the reference set is full.
-    ASSERT_EQ(UpdateOutcome::Updated, Run());
-    std::ofstream(host.output, std::ios::binary | std::ios::trunc) << "previous profile";
-    std::ofstream(profileFolder / "EURO.cal", std::ios::binary | std::ios::trunc) << "#\t3\r\n0\t0\t0\t0\t95\t100\r\n";
-    EXPECT_EQ(UpdateOutcome::Failed, Run());
+    // The reference in another tool's format, and broken in three ways.
+    std::string cgats;
+    {
+        auto reference = std::make_unique<MeasurementSet>();
+        ASSERT_EQ(LoadResult::Ok, LoadMeasurementFile((profileFolder / "EURO.cal").string(), 0, *reference));
+        const fs::path path = profileFolder / "EURO.ti3";
+        ASSERT_EQ(1, SaveFileAtomically(path.string(),
+                                        [&](std::FILE* f) { return WriteCgatsMeasurementSet(f, *reference); }));
+        cgats = testing::FileText(path);
+    }
+    const std::string announced = "NUMBER_OF_SETS 140";
     const std::string fullPath = (profileFolder / "EURO.cal").string();
-    EXPECT_EQ((std::vector<std::string>{fullPath + "\nError: File format.", kNoData}), host.messages);
-    EXPECT_EQ(-1, referenceSet->kind);
-    ExpectOutputUntouched();
+    const std::string named = std::string(kTextReferenceUnreadable) + "\n" + fullPath + "\n";
+    const struct {
+        const char* name;
+        std::string content;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"Cgats", cgats, {}},
+        {"CgatsWithByteOrderMark", "\xEF\xBB\xBF" + cgats, {}},
+        {"CgatsOneSetShort",
+         std::string(cgats).replace(cgats.find(announced), announced.size(), "NUMBER_OF_SETS 141"),
+         {named + "Error: File format.\nLine 158, Count mismatch. NUMBER_OF_SETS was 141, found 140"}},
+        {"OwnFormatBroken", "#\t3\r\n0\t0\t0\t0\t95\t100\r\n", {named + "Error: File format."}},
+        {"NoKnownFormat", "PK\x03\x04 some archive", {named + kTextUnknownFormat}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.messages.clear();
+        std::ofstream(host.output, std::ios::binary | std::ios::trunc) << "previous profile";
+        std::ofstream(profileFolder / "EURO.cal", std::ios::binary | std::ios::trunc) << c.content;
+        EXPECT_EQ(c.messages.empty() ? UpdateOutcome::Updated : UpdateOutcome::Failed, Run());
+        EXPECT_EQ(c.messages, host.messages);
+        if (c.messages.empty()) continue;
+        EXPECT_EQ(-1, referenceSet->kind);
+        ExpectOutputUntouched();
+    }
 }
 
 TEST_F(UpdateCommandTest, CommandFailuresAndTheirMessages)

@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "color/ColorConv.h"
 #include "updater/data/CgatsFile.h"
@@ -190,14 +192,14 @@ TEST(CgatsFileTest, AFileWithoutAChartPatchNamesTheChartAndTheDeviceValues)
     const ReadResult missing =
         Read(Cgats("CMYK_C CMYK_M CMYK_Y CMYK_K XYZ_X XYZ_Y XYZ_Z", rows), LayoutOf(kCustomChart, 2));
     EXPECT_EQ(0, missing.ok);
-    EXPECT_EQ("Error: The file lacks patches of the Custom Chart (C M Y K): 0 0 0 255.", missing.message);
+    EXPECT_EQ("Error: The file lacks patches of the Custom Chart (C M Y K): 0 0 0 100.", missing.message);
     EXPECT_EQ(0, missing.set->count);  // untouched
 
     const ReadResult many = Read(Cgats("CMYK_C CMYK_M CMYK_Y CMYK_K XYZ_X XYZ_Y XYZ_Z", "0 0 0 0 90 92 80\n"),
                                  LayoutOf(kChart140), "140 Colors Chart");
     EXPECT_EQ(0, many.ok);
     EXPECT_EQ(
-        0u, many.message.find("Error: The file lacks patches of the 140 Colors Chart (C M Y K): 25 0 0 0, 51 0 0 0,"));
+        0u, many.message.find("Error: The file lacks patches of the 140 Colors Chart (C M Y K): 10 0 0 0, 20 0 0 0,"));
     EXPECT_NE(std::string::npos, many.message.find(" and 131 more."));
 }
 
@@ -240,6 +242,194 @@ TEST(CgatsFileTest, HostileFilesFailCleanly)
         EXPECT_EQ(0, result.ok) << c.name;
         EXPECT_EQ(0, result.set->count) << c.name;
         EXPECT_EQ(0u, result.message.find("Error: File format.")) << c.name << ": " << result.message;
+    }
+}
+
+TEST(CgatsFileTest, BrokenFilesSayWhyOnALineOfTheirOwn)
+{
+    const std::string good = Cgats("CMYK_C CMYK_M CMYK_Y CMYK_K XYZ_X XYZ_Y XYZ_Z", kSmallRows);
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = good;
+        return text.replace(text.find(from), from.size(), to);
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        // Cut off after the sixth of seven rows, as a copy that broke off.
+        {"Truncated", good.substr(0, good.find("0 30 15 14\n") + 11),
+         "Error: File format.\nLine 16, Count mismatch. NUMBER_OF_SETS was 7, found 6"},
+        {"SetCountAbove", replaced("NUMBER_OF_SETS 7", "NUMBER_OF_SETS 8"),
+         "Error: File format.\nLine 18, Count mismatch. NUMBER_OF_SETS was 8, found 7"},
+        {"FieldCountAbove", replaced("NUMBER_OF_FIELDS 7", "NUMBER_OF_FIELDS 8"),
+         "Error: File format.\nLine 8, Count mismatch. NUMBER_OF_FIELDS was 8, found 7"},
+        {"CommaDecimals", replaced("0 0 0 100 2 2 2", "0 0 0 100 2,5 2 2"),
+         "Error: File format.\nRow 5 of the data, field XYZ_X: not a number (a decimal comma? CGATS numbers take a "
+         "point)."},
+        {"Letter", replaced("0 0 0 100 2 2 2", "0 0 0 100 2 x 2"),
+         "Error: File format.\nRow 5 of the data, field XYZ_Y: not a number."},
+        {"Huge", replaced("0 0 0 100 2 2 2", "0 0 0 100 2 2 5000"),
+         "Error: File format.\nRow 5 of the data, field XYZ_Z: 5000 lies outside the range of a reading."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReadResult result = Read(c.text, LayoutOf(kCustomChart, 2));
+        EXPECT_EQ(0, result.ok);
+        EXPECT_EQ(c.message, result.message);
+    }
+}
+
+TEST(CgatsFileTest, AByteOrderMarkIsSkipped)
+{
+    const std::string text = "\xEF\xBB\xBF" + Cgats("CMYK_C CMYK_M CMYK_Y CMYK_K XYZ_X XYZ_Y XYZ_Z", kSmallRows);
+    const ReadResult result = Read(text, LayoutOf(kCustomChart, 2));
+    EXPECT_EQ(1, result.ok) << result.message;
+    EXPECT_FLOAT_EQ(22.0f, result.set->xyz[1][1]);  // cyan
+}
+
+// Reflectance factors of the two-level custom chart's patches (paper, the
+// four solids), smooth as printed inks are.
+double Reflectance(int patch, int nm)
+{
+    const double x = nm;
+    switch (patch) {
+        case 0:
+            return 0.88 - 0.10 * std::exp(-std::pow((x - 400) / 30, 2));
+        case 1:
+            return 0.08 + 0.70 / (1 + std::exp((x - 560) / 18));
+        case 2:
+            return 0.06 + 0.82 / (1 + std::exp(-(x - 600) / 14)) + 0.30 * std::exp(-std::pow((x - 420) / 35, 2));
+        case 3:
+            return 0.05 + 0.83 / (1 + std::exp(-(x - 505) / 12));
+        default:
+            return 0.03;
+    }
+}
+
+constexpr const char* kPatchPercent[5] = {"0 0 0 0", "100 0 0 0", "0 100 0 0", "0 0 100 0", "0 0 0 100"};
+
+// A CGATS file of the chart's spectra: fields `prefix` + wavelength from
+// `firstNm` to `lastNm`, values times `scale`; `filter` changes each
+// spectrum before it is written.
+std::string SpectralCgats(const std::string& prefix, int firstNm, int lastNm, int stepNm, double scale,
+                          const std::string& extraFields = "", const std::string& extraValues = "",
+                          void (*filter)(std::vector<double>&) = nullptr)
+{
+    std::string fields = "CMYK_C CMYK_M CMYK_Y CMYK_K" + extraFields;
+    for (int nm = firstNm; nm <= lastNm; nm += stepNm) fields += " " + prefix + std::to_string(nm);
+    std::string rows;
+    for (int patch = 0; patch < 5; ++patch) {
+        std::vector<double> spectrum;
+        for (int nm = firstNm; nm <= lastNm; nm += stepNm) spectrum.push_back(Reflectance(patch, nm));
+        if (filter != nullptr) filter(spectrum);
+        rows += std::string(kPatchPercent[patch]) + extraValues;
+        for (const double value : spectrum) rows += " " + std::to_string(value * scale);
+        rows += "\n";
+    }
+    return Cgats(fields, rows);
+}
+
+// The bandpass correction of ASTM E308 (Stearns): what a spectrum measured
+// with a 10 nm triangular bandpass is, corrected.
+void CorrectBandpass(std::vector<double>& r)
+{
+    const std::vector<double> m = r;
+    const std::size_t n = m.size();
+    r[0] = 1.083 * m[0] - 0.083 * m[1];
+    r[n - 1] = 1.083 * m[n - 1] - 0.083 * m[n - 2];
+    for (std::size_t i = 1; i + 1 < n; ++i) r[i] = -0.083 * m[i - 1] + 1.166 * m[i] - 0.083 * m[i + 1];
+}
+
+std::vector<CgatsPatch> Patches(const std::string& text)
+{
+    std::vector<CgatsPatch> patches;
+    std::string message;
+    EXPECT_EQ(1, ReadCgatsPatches(text, patches, message)) << message;
+    return patches;
+}
+
+TEST(CgatsFileTest, SpectraBecomeXyzUnderD50AsArgyllComputesThem)
+{
+    if (std::system("command -v spec2cie >/dev/null 2>&1") != 0) GTEST_SKIP() << "ArgyllCMS spec2cie not installed";
+    // The weights have the bandpass correction built in; ArgyllCMS weights
+    // a spectrum as it is. So it is given the corrected spectra, and the two
+    // must agree to the weights' rounding.
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "tvx-spec2cie";
+    std::filesystem::create_directories(dir);
+    // spec2cie wants the keywords ArgyllCMS writes.
+    std::string argyllFile = SpectralCgats("SPEC_", 380, 730, 10, 100.0, "", "", &CorrectBandpass);
+    argyllFile.insert(
+        argyllFile.find('\n') + 1,
+        "KEYWORD \"DEVICE_CLASS\"\nDEVICE_CLASS \"OUTPUT\"\nKEYWORD \"COLOR_REP\"\nCOLOR_REP \"CMYK_XYZ\"\n"
+        "KEYWORD \"SPECTRAL_BANDS\"\nSPECTRAL_BANDS \"36\"\nKEYWORD \"SPECTRAL_START_NM\"\n"
+        "SPECTRAL_START_NM \"380.0\"\nKEYWORD \"SPECTRAL_END_NM\"\nSPECTRAL_END_NM \"730.0\"\n");
+    std::ofstream(dir / "in.ti3") << argyllFile;
+    const std::string command =
+        "spec2cie '" + (dir / "in.ti3").string() + "' '" + (dir / "out.ti3").string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(0, std::system(command.c_str()));
+    std::ifstream in(dir / "out.ti3", std::ios::binary);
+    const std::vector<CgatsPatch> argyll = Patches(std::string(std::istreambuf_iterator<char>(in), {}));
+    ASSERT_EQ(5u, argyll.size());
+
+    const struct {
+        const char* name;
+        std::string text;
+        double tolerance;
+    } files[] = {
+        {"ArgyllPercent", SpectralCgats("SPEC_", 380, 730, 10, 100.0), 0.05},
+        {"Cgats17Factors", SpectralCgats("SPECTRAL_NM", 380, 730, 10, 1.0), 0.05},
+        // Without 380-390 nm and 710-730 nm the ends stand in for them.
+        {"From400To700", SpectralCgats("SPECTRAL_NM_", 400, 700, 10, 1.0), 0.15},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const std::vector<CgatsPatch> ours = Patches(file.text);
+        ASSERT_EQ(5u, ours.size());
+        for (int p = 0; p < 5; ++p) {
+            for (int i = 0; i < 3; ++i) EXPECT_NEAR(argyll[p].xyz[i], ours[p].xyz[i], file.tolerance) << p << " " << i;
+        }
+    }
+}
+
+TEST(CgatsFileTest, XyzOrLabWinOverTheFilesSpectra)
+{
+    // Deliberately not the spectra's colour: the file's own XYZ must win.
+    const std::vector<CgatsPatch> patches =
+        Patches(SpectralCgats("SPEC_", 380, 730, 10, 100.0, " XYZ_X XYZ_Y XYZ_Z", " 11 22 33"));
+    ASSERT_EQ(5u, patches.size());
+    for (const CgatsPatch& patch : patches) {
+        EXPECT_DOUBLE_EQ(11.0, patch.xyz[0]);
+        EXPECT_DOUBLE_EQ(33.0, patch.xyz[2]);
+    }
+    const std::vector<CgatsPatch> lab =
+        Patches(SpectralCgats("SPEC_", 380, 730, 10, 100.0, " LAB_L LAB_A LAB_B", " 100 0 0"));
+    EXPECT_NEAR(D50White100.v[2], lab[0].xyz[2], 0.01);
+}
+
+TEST(CgatsFileTest, SpectraOfOtherStepsOrRangesAreRefusedWithTheirRange)
+{
+    const struct {
+        const char* name;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"FiveNm", SpectralCgats("SPEC_", 380, 730, 5, 100.0),
+         "Error: File format. The spectral data run from 380 to 730 nm in 5 nm steps; spectra are read in 10 nm steps "
+         "from 360 to 400 nm up to 700 to 780 nm."},
+        {"From420", SpectralCgats("SPEC_", 420, 730, 10, 100.0),
+         "Error: File format. The spectral data run from 420 to 730 nm in 10 nm steps; spectra are read in 10 nm "
+         "steps from 360 to 400 nm up to 700 to 780 nm."},
+        {"Uneven", Cgats("CMYK_C CMYK_M CMYK_Y CMYK_K SPEC_400 SPEC_410 SPEC_430", "0 0 0 0 90 90 90\n"),
+         "Error: File format. The spectral data run from 400 to 430 nm in uneven steps; spectra are read in 10 nm "
+         "steps from 360 to 400 nm up to 700 to 780 nm."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<CgatsPatch> patches;
+        std::string message;
+        EXPECT_EQ(0, ReadCgatsPatches(c.text, patches, message));
+        EXPECT_EQ(c.message, message);
     }
 }
 

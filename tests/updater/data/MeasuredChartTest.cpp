@@ -171,8 +171,8 @@ TEST(MeasuredChartTest, ReferenceIsMatchedToTheChartsDeviceValues)
     matched->count = 3;
     EXPECT_EQ(MatchChartReference(reference, *chart, *matched, message), 0);
     EXPECT_EQ(message,
-              "Error: The reference does not match the measured chart; it lacks (C M Y K): 128 0 0 0, 128 "
-              "100 100 0.");
+              "Error: The reference does not match the measured chart; it lacks (C M Y K): 50 0 0 0, 50 "
+              "39.2 39.2 0.");
     EXPECT_EQ(matched->count, 3);
 }
 

@@ -346,8 +346,9 @@ TEST(WriteMeasurementSet, RefusesACountAboveCapacity)
     EXPECT_EQ(Contents(file.get()), "");
 }
 
-// A file that does not open or does not parse leaves the set as it was,
-// kind included; a good one replaces it whole and takes the given kind.
+// A file that does not open, does not parse or is of another format leaves
+// the set as it was, kind included; a good one replaces it whole and takes
+// the given kind.
 TEST(LoadMeasurementFile, ReplacesTheSetOnlyWhenTheWholeFileReads)
 {
     const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "load-measurement-file";
@@ -365,6 +366,11 @@ TEST(LoadMeasurementFile, ReplacesTheSetOnlyWhenTheWholeFileReads)
         {"Missing", (dir / "missing.txt").string(), LoadResult::CannotOpen},
         {"Folder", dir.string(), LoadResult::CannotOpen},
         {"HalfAFile", write("half.txt", "#\t2\r\n1\t2\t3\t4\t5\t6\t7\r\n8\t9\r\n"), LoadResult::BadFormat},
+        // As an editor on Windows saves it.
+        {"ByteOrderMark", write("bom.txt", "\xEF\xBB\xBF#\t2\r\n1\t2\t3\t4\t5\t6\t7\r\n8\t9\t10\t11\t12\t13\t14\r\n"),
+         LoadResult::Ok},
+        {"OtherFormat", write("other.xml", "<?xml version=\"1.0\"?>\n<svg/>\n"), LoadResult::UnknownFormat},
+        {"Empty", write("empty.txt", ""), LoadResult::UnknownFormat},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -57,7 +57,7 @@ TEST(SetAverage, AveragesPatchesMatchedByDeviceValuesAndNamesTheOnesFilesDisagre
     EXPECT_EQ(disagreements[0].file, 2);
     EXPECT_GT(disagreements[0].deltaE00, kDisagreementDe00);
     EXPECT_EQ(DescribeDisagreement(disagreements[0], *mean, {"a.txt", "b.txt", "c.ti3"})
-                  .rfind("patch 4 (C M Y K 0 0 255 0) differs between the files: c.ti3 lies ", 0),
+                  .rfind("patch 4 (C M Y K 0 0 100 0) differs between the files: c.ti3 lies ", 0),
               0u);
 
     // Of two files neither is the odd one out; their own difference counts.
@@ -66,7 +66,7 @@ TEST(SetAverage, AveragesPatchesMatchedByDeviceValuesAndNamesTheOnesFilesDisagre
     EXPECT_EQ(disagreements[0].patch, 3);
     EXPECT_EQ(disagreements[0].file, -1);
     EXPECT_EQ(DescribeDisagreement(disagreements[0], *mean, {"a.txt", "c.ti3"})
-                  .rfind("patch 4 (C M Y K 0 0 255 0) differs between the two files by ", 0),
+                  .rfind("patch 4 (C M Y K 0 0 100 0) differs between the two files by ", 0),
               0u);
 }
 
@@ -81,7 +81,7 @@ TEST(SetAverage, FilesOfDifferentPatchesLeaveTheMeanAlone)
     } cases[] = {
         {shorter.get(), "Error: The measurement files hold different patches: file 2 has 5 patches, file 1 has 6."},
         {other.get(),
-         "Error: The measurement files hold different patches: file 2 lacks the patch 0 0 0 255 (C M Y K) of file 1."},
+         "Error: The measurement files hold different patches: file 2 lacks the patch 0 0 0 100 (C M Y K) of file 1."},
     };
     for (const auto& c : cases) {
         auto mean = Readings(5.0f);
