@@ -270,7 +270,7 @@ int WritePrintCheckFile(const std::string& path, int choice, const PrintCheck& c
 bool ReadCheckMeasurements(const std::string& path, std::vector<CgatsPatch>& patches, std::string& message)
 {
     std::string text;
-    if (ReadCgatsFileText(path, text)) return ReadCgatsPatches(text, patches, message) == 1;
+    if (ReadExchangeFileText(path, text)) return ReadExchangePatches(text, patches, message) == 1;
     auto set = std::make_unique<MeasurementSet>();
     const LoadResult loaded = LoadMeasurementFile(path, 0, *set);
     if (loaded != LoadResult::Ok) {
