@@ -23,6 +23,12 @@ constexpr double kRowLabelWidth = 20.0;
 constexpr double kLabelSize = 3.0;  // text height, mm
 constexpr double kRowPitch = kChartPatchMm + 5.0;
 constexpr double kPointsPerMm = 72.0 / 25.4;
+// Crop marks: each corner's two marks point at the corner of a box this far
+// inside the page, stopping short of it by a gap, and begin where most
+// desktop printers still print.
+constexpr double kCropInset = 12.0;
+constexpr double kCropGap = 2.0;
+constexpr double kCropLength = 5.0;
 
 struct WindowRow {
     const char* label;  // nullptr: numbered
@@ -85,6 +91,33 @@ const Glyph* GlyphOf(char c)
     return nullptr;
 }
 
+// Four rules that frame a patch from just outside it, leaving its
+// measured area unprinted.
+void OutlinePatch(const PagePatch& patch, std::vector<PageRule>& rules)
+{
+    const double w = kChartRuleMm;
+    const double size = kChartPatchMm + 2 * w;
+    rules.push_back({patch.x - w, patch.y - w, size, w});
+    rules.push_back({patch.x - w, patch.y + kChartPatchMm, size, w});
+    rules.push_back({patch.x - w, patch.y, w, kChartPatchMm});
+    rules.push_back({patch.x + kChartPatchMm, patch.y, w, kChartPatchMm});
+}
+
+void AddCropMarks(double width, double height, std::vector<PageRule>& rules)
+{
+    const double w = kChartRuleMm;
+    const double outer = kCropInset - kCropGap - kCropLength;
+    for (const double x : {kCropInset, width - kCropInset}) {
+        for (const double y : {kCropInset, height - kCropInset}) {
+            // Outward from the box: left of a left corner, right of a right one.
+            const double markX = x < width / 2 ? outer : x + kCropGap;
+            const double markY = y < height / 2 ? outer : y + kCropGap;
+            rules.push_back({markX, y - w / 2, kCropLength, w});
+            rules.push_back({x - w / 2, markY, w, kCropLength});
+        }
+    }
+}
+
 using PdfPtr = std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, void (*)(HPDF_Doc)>;
 
 void IgnorePdfError(HPDF_STATUS, HPDF_STATUS, void*) {}
@@ -114,7 +147,9 @@ int BuildChartPage(int chartKind, const Preferences& preferences, PaperSize pape
                 element->element, position, kMargin + kRowLabelWidth + i * kChartPatchMm, y + kLabelSize + 1.0, {}};
             std::memcpy(patch.cmyk, element->cmyk, 4);
             page.patches.push_back(patch);
-            page.texts.push_back({patch.x + 1.0, y + kLabelSize, kLabelSize, std::to_string(position + 1)});
+            // The .ti1 target numbers its rows from 1 in set order.
+            page.texts.push_back({patch.x + 1.0, y + kLabelSize, kLabelSize, std::to_string(element->element + 1)});
+            if (element->element == 0) OutlinePatch(patch, page.rules);
             any = true;
         }
         if (!any) continue;
@@ -123,6 +158,7 @@ int BuildChartPage(int chartKind, const Preferences& preferences, PaperSize pape
                               row.label ? row.label : std::to_string(numbered)});
         y += kRowPitch;
     }
+    AddCropMarks(page.width, page.height, page.rules);
     return 1;
 }
 
@@ -146,6 +182,12 @@ int WriteChartPdf(const std::string& path, const ChartPage& page)
         HPDF_Page_Fill(out);
     }
     HPDF_Page_SetCMYKFill(out, 0, 0, 0, 1);
+    for (const PageRule& rule : page.rules) {
+        HPDF_Page_Rectangle(out, HPDF_REAL(rule.x * kPointsPerMm),
+                            HPDF_REAL(height - (rule.y + rule.height) * kPointsPerMm),
+                            HPDF_REAL(rule.width * kPointsPerMm), HPDF_REAL(rule.height * kPointsPerMm));
+        HPDF_Page_Fill(out);
+    }
     for (const PageText& text : page.texts) {
         HPDF_Page_BeginText(out);
         HPDF_Page_SetFontAndSize(out, font, HPDF_REAL(text.size * kPointsPerMm * 1.4));
@@ -177,6 +219,14 @@ int WriteChartTiff(const std::string& path, const ChartPage& page)
              patch.cmyk);
     }
     constexpr std::uint8_t kBlack[4] = {0, 0, 0, 255};
+    // A rule never thins away to nothing at the page's resolution.
+    const auto atLeastOne = [&](double from, double size) {
+        return std::max(toPixels(from + size), toPixels(from) + 1);
+    };
+    for (const PageRule& rule : page.rules) {
+        fill(toPixels(rule.x), toPixels(rule.y), atLeastOne(rule.x, rule.width), atLeastOne(rule.y, rule.height),
+             kBlack);
+    }
     for (const PageText& text : page.texts) {
         const double dot = text.size / 7.0;  // mm per font dot
         double x = text.x;
