@@ -203,46 +203,78 @@ int WriteChartPdf(const std::string& path, const ChartPage& page)
                               [&](std::FILE* f) { return std::fwrite(bytes.data(), 1, size, f) == size ? 1 : 0; });
 }
 
-int WriteChartTiff(const std::string& path, const ChartPage& page)
-{
-    const auto toPixels = [](double mm) { return static_cast<int>(std::lround(mm / 25.4 * kChartTiffDpi)); };
-    const int width = toPixels(page.width), height = toPixels(page.height);
-    std::vector<std::uint8_t> pixels(std::size_t(width) * height * 4, 0);  // unprinted paper
-    const auto fill = [&](int x0, int y0, int x1, int y1, const std::uint8_t cmyk[4]) {
+namespace {
+
+constexpr std::uint8_t kBlack[4] = {0, 0, 0, 255};
+
+// The page as 8-bit CMYK pixels at kChartTiffDpi, unprinted paper at first.
+struct Raster {
+    explicit Raster(const ChartPage& page)
+        : width(ToPixels(page.width)), height(ToPixels(page.height)), pixels(std::size_t(width) * height * 4, 0)
+    {
+    }
+    static int ToPixels(double mm) { return static_cast<int>(std::lround(mm / 25.4 * kChartTiffDpi)); }
+    // Pixels from (x0, y0) up to, not including, (x1, y1).
+    void Fill(int x0, int y0, int x1, int y1, const std::uint8_t cmyk[4])
+    {
         for (int y = std::max(y0, 0); y < std::min(y1, height); ++y) {
             for (int x = std::max(x0, 0); x < std::min(x1, width); ++x)
                 std::memcpy(&pixels[(std::size_t(y) * width + x) * 4], cmyk, 4);
         }
-    };
-    for (const PagePatch& patch : page.patches) {
-        fill(toPixels(patch.x), toPixels(patch.y), toPixels(patch.x + kChartPatchMm), toPixels(patch.y + kChartPatchMm),
-             patch.cmyk);
     }
-    constexpr std::uint8_t kBlack[4] = {0, 0, 0, 255};
-    // A rule never thins away to nothing at the page's resolution.
-    const auto atLeastOne = [&](double from, double size) {
-        return std::max(toPixels(from + size), toPixels(from) + 1);
-    };
-    for (const PageRule& rule : page.rules) {
-        fill(toPixels(rule.x), toPixels(rule.y), atLeastOne(rule.x, rule.width), atLeastOne(rule.y, rule.height),
-             kBlack);
+    void FillMm(double x, double y, double w, double h, const std::uint8_t cmyk[4])
+    {
+        Fill(ToPixels(x), ToPixels(y), ToPixels(x + w), ToPixels(y + h), cmyk);
     }
-    for (const PageText& text : page.texts) {
-        const double dot = text.size / 7.0;  // mm per font dot
-        double x = text.x;
-        for (const char c : text.text) {
-            if (const Glyph* glyph = GlyphOf(c)) {
-                for (int row = 0; row < 7; ++row) {
-                    for (int col = 0; col < 5; ++col) {
-                        if (!(glyph->rows[row] >> (4 - col) & 1)) continue;
-                        const double left = x + col * dot, top = text.y - (7 - row) * dot;
-                        fill(toPixels(left), toPixels(top), toPixels(left + dot), toPixels(top + dot), kBlack);
-                    }
+
+    int width, height;
+    std::vector<std::uint8_t> pixels;
+};
+
+// A rule never thins away to nothing at the page's resolution.
+void DrawRule(Raster& raster, const PageRule& rule)
+{
+    const auto end = [](double from, double size) {
+        return std::max(Raster::ToPixels(from + size), Raster::ToPixels(from) + 1);
+    };
+    raster.Fill(Raster::ToPixels(rule.x), Raster::ToPixels(rule.y), end(rule.x, rule.width), end(rule.y, rule.height),
+                kBlack);
+}
+
+void DrawText(Raster& raster, const PageText& text)
+{
+    const double dot = text.size / 7.0;  // mm per font dot
+    double x = text.x;
+    for (const char c : text.text) {
+        if (const Glyph* glyph = GlyphOf(c)) {
+            for (int row = 0; row < 7; ++row) {
+                for (int col = 0; col < 5; ++col) {
+                    if (glyph->rows[row] >> (4 - col) & 1)
+                        raster.FillMm(x + col * dot, text.y - (7 - row) * dot, dot, dot, kBlack);
                 }
             }
-            x += 6 * dot;
         }
+        x += 6 * dot;
     }
+}
+
+Raster RenderPage(const ChartPage& page)
+{
+    Raster raster(page);
+    for (const PagePatch& patch : page.patches)
+        raster.FillMm(patch.x, patch.y, kChartPatchMm, kChartPatchMm, patch.cmyk);
+    for (const PageRule& rule : page.rules) DrawRule(raster, rule);
+    for (const PageText& text : page.texts) DrawText(raster, text);
+    return raster;
+}
+
+}  // namespace
+
+int WriteChartTiff(const std::string& path, const ChartPage& page)
+{
+    Raster raster = RenderPage(page);
+    const int width = raster.width, height = raster.height;
+    std::vector<std::uint8_t>& pixels = raster.pixels;
 
     // libtiff writes to a named file; the atomic save hands over its own.
     return SaveFileAtomically(path, [&](std::FILE* file) {
