@@ -2,6 +2,7 @@
 // the command-line tool run it, so checks, order and messages are the same.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "updater/data/MeasurementSet.h"
@@ -33,6 +34,10 @@ public:
     virtual void ProfileWritten(const std::string& /*baseProfilePath*/, const std::string& /*outputPath*/) {}
 };
 
+// A description is a text of the program's 256-byte buffers, as the file
+// name it stands in for.
+inline constexpr std::size_t kMaxDescription = 255;
+
 struct UpdateState {
     std::string workDir;
     MeasurementSet* referenceSet;
@@ -43,6 +48,8 @@ struct UpdateState {
     // The measured chart's own reference; null or empty: the base
     // profile's prediction stands in (MeasuredChartUpdate.h).
     const MeasurementSet* chartReference = nullptr;
+    // The updated profile's description; empty: the output file's name.
+    std::string description;
 };
 
 enum class UpdateOutcome { Updated, Failed, Cancelled };
