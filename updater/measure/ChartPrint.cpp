@@ -91,6 +91,16 @@ const Glyph* GlyphOf(char c)
     return nullptr;
 }
 
+// A row label stays left of the row's first patch: ink of a long one
+// ("W(White)") would otherwise fall on the paper patch the instrument reads.
+double RowLabelSize(const std::string& label)
+{
+    constexpr double kSize = 4.0;
+    constexpr double kWidthPerSize = 6.0 / 7.0;  // a character's advance, dot font and Helvetica alike
+    const double room = kRowLabelWidth - 1.0;
+    return std::min(kSize, room / (kWidthPerSize * double(label.size())));
+}
+
 // Four rules that frame a patch from just outside it, leaving its
 // measured area unprinted.
 void OutlinePatch(const PagePatch& patch, std::vector<PageRule>& rules)
@@ -154,8 +164,8 @@ int BuildChartPage(int chartKind, const Preferences& preferences, PaperSize pape
         }
         if (!any) continue;
         ++numbered;
-        page.texts.push_back({kMargin, y + kLabelSize + 1.0 + kChartPatchMm * 0.6, 4.0,
-                              row.label ? row.label : std::to_string(numbered)});
+        const std::string label = row.label ? row.label : std::to_string(numbered);
+        page.texts.push_back({kMargin, y + kLabelSize + 1.0 + kChartPatchMm * 0.6, RowLabelSize(label), label});
         y += kRowPitch;
     }
     AddCropMarks(page.width, page.height, page.rules);

@@ -214,7 +214,13 @@ TEST(ChartPrintTest, PaperPatchIsOutlinedAndThePageHasCropMarks)
                                      std::pair{x + mid, y - edge}, std::pair{x + mid, y + kChartPatchMm + edge}}) {
             EXPECT_EQ(black, pixel(px, py)) << px << " " << py;
         }
-        for (const double inset : {0.2, mid, kChartPatchMm - 0.2}) EXPECT_EQ(blank, pixel(x + inset, y + inset));
+        // Inside, no ink at all: neither the outline nor its row's label.
+        int inked = 0;
+        for (int i = 1; i < 100; ++i) {
+            for (int j = 1; j < 100; ++j)
+                inked += pixel(x + i * kChartPatchMm / 100, y + j * kChartPatchMm / 100) != blank;
+        }
+        EXPECT_EQ(0, inked);
 
         // A crop mark's middle at each corner, 12 mm in along the other edge.
         const double w = page.width, h = page.height;
