@@ -49,7 +49,7 @@ struct UpdateState {
     // profile's prediction stands in (MeasuredChartUpdate.h).
     const MeasurementSet* chartReference = nullptr;
     // The updated profile's description; empty: the output file's name.
-    std::string description;
+    std::string description{};
 };
 
 enum class UpdateOutcome { Updated, Failed, Cancelled };
