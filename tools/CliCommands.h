@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "updater/app/UpdateSession.h"
+#include "updater/data/CgatsFile.h"
 #include "updater/data/MeasurementSet.h"
 #include "updater/data/Preferences.h"
 
@@ -66,7 +67,19 @@ bool LoadMeasuredChartFiles(const std::string& path, const std::string* referenc
 // levels row 0 and the level counts.
 bool ParseLevels(const std::string& text, Preferences& preferences);
 
-// --chart custom|35|140 and --levels (custom chart only) into `preferences`.
+// "custom", "35", "140" or "any" as a chart kind; false for any other name.
+bool ParseChartName(const std::string& text, int& kind);
+
+// --chart custom|35|140|any and --levels into `preferences`. The levels are
+// stored as the custom chart setup stores them (levels row 0, level count)
+// and, like its "Apply", make the custom chart the chart in force; with
+// --chart naming another chart they are refused.
 bool ChartOptions(const Options& options, Preferences& preferences, std::string& error);
+
+// Every patch of the files (CGATS or our own), as BuildWholeChart lists
+// them; several files must hold the same patches and are averaged patch by
+// patch, the patches they disagree on named on standard error. False with
+// the message on standard error.
+bool ReadWholeChart(const std::vector<std::string>& paths, std::vector<CgatsPatch>& chart);
 
 }  // namespace tvx::cli

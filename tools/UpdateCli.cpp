@@ -54,21 +54,6 @@ bool ParseInt(const std::string& text, int low, int high, int& value)
     return true;
 }
 
-bool ParseChart(const std::string& text, int& kind)
-{
-    if (text == "custom")
-        kind = kCustomChart;
-    else if (text == "35")
-        kind = kChart35;
-    else if (text == "140")
-        kind = kChart140;
-    else if (text == "any")
-        kind = kMeasuredChart;
-    else
-        return false;
-    return true;
-}
-
 // The curve file is written before the profile: it must not replace the
 // profile's output or anything the update reads (the update itself
 // guards the output).
@@ -124,8 +109,8 @@ int Update(const std::vector<std::string>& args)
     Options options;
     std::string error;
     if (!options.Parse(args,
-                       {"--workdir", "--measurements", "--output", "--base", "--chart", "--curve-set", "--curves-csv",
-                        "--reference"},
+                       {"--workdir", "--measurements", "--output", "--base", "--chart", "--levels", "--curve-set",
+                        "--curves-csv", "--reference", "--description"},
                        {"--precise", "--standard"}, error)) {
         return UsageError(error);
     }
@@ -140,12 +125,7 @@ int Update(const std::vector<std::string>& args)
     if (options.Has("--base") && !ParseInt(options.Get("--base"), 0, kBaseProfileSlots - 1, preferences->baseProfile)) {
         return UsageError("--base must be a slot number from 0 to 24");
     }
-    if (options.Has("--chart")) {
-        int kind = 0;
-        if (!ParseChart(options.Get("--chart"), kind)) return UsageError("--chart must be custom, 35, 140 or any");
-        preferences->chartKind = kind;
-        preferences->levelCount = kind == kCustomChart ? preferences->levelCounts[0] : 6;
-    }
+    if (!ChartOptions(options, *preferences, error)) return UsageError(error);
     if (options.Has("--curve-set") && !ParseInt(options.Get("--curve-set"), 0, 1, preferences->curveSet)) {
         return UsageError("--curve-set must be 0 or 1");
     }
@@ -155,6 +135,9 @@ int Update(const std::vector<std::string>& args)
     }
     if (options.Has("--precise")) preferences->preciseUpdate = 1;
     if (options.Has("--standard")) preferences->preciseUpdate = 0;
+
+    const std::string description = options.Get("--description");
+    if (description.size() > kMaxDescription) return UsageError("--description takes at most 255 bytes");
 
     const bool measuredChart = preferences->chartKind == kMeasuredChart;
     if (options.Has("--reference") && !measuredChart) return UsageError("--reference needs --chart any");
@@ -176,6 +159,7 @@ int Update(const std::vector<std::string>& args)
         return 1;
     }
     UpdateState state = SessionUpdateState(*session);
+    state.description = description;
     const std::string curvesCsv = options.Get("--curves-csv");
     CliHost host(options.Get("--output"), options.Has("--curves-csv") ? &curvesCsv : nullptr);
     if (!CurvesWriteNoFileInUse(options, state, host)) return 1;

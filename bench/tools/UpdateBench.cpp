@@ -78,7 +78,8 @@ int UpdateOnce(const fs::path& dir, int chartKind, bool precise, std::vector<std
     std::FILE* output = open_memstream(&bytes, &length);
     int result = 0;
     if (precise) {
-        result = RunPreciseUpdate(*referenceSet, *newSet, dir.string(), base, output, outputName, buffers, preferences);
+        result = RunPreciseUpdate(*referenceSet, *newSet, dir.string(), base, output, outputName, buffers,
+                                  OptionsOf(preferences));
     } else {
         ColorTriple mediaWhite{};
         result = ComputeCorrections(*referenceSet, *newSet, dir.string(), profile, buffers, mediaWhite,

@@ -196,5 +196,87 @@ TEST_F(CgatsCliTest, ChartThroughArgyllPrinttargAndFakereadUpdatesLikeOurOwnFile
     EXPECT_LT(mean, 0.05);
 }
 
+// convert --chart any writes every patch of a CGATS file, the paper first
+// and repeats averaged; a set larger than a measurement file holds is
+// refused and nothing is written.
+TEST_F(CgatsCliTest, ConvertChartAnyWritesEveryPatchWithThePaperFirst)
+{
+    ASSERT_EQ(0, Run("convert " + Demo("drift-heldout.txt") + " " + At("heldout.ti3")));
+    std::string text = testing::FileText(*dir / "heldout.ti3");
+    // The paper's row moved to the end, and a second reading of it there.
+    const std::size_t paper = text.find("\r\n1 0.0000 0.0000 0.0000 0.0000 ") + 2;
+    const std::size_t paperEnd = text.find("\r\n", paper) + 2;
+    const std::string paperRow = text.substr(paper, paperEnd - paper);
+    text.erase(paper, paperEnd - paper);
+    text.insert(text.find("END_DATA\r\n"), paperRow + paperRow);
+    const std::string sets = "NUMBER_OF_SETS 501";
+    ASSERT_NE(text.find(sets), std::string::npos);
+    text.replace(text.find(sets), sets.size(), "NUMBER_OF_SETS 502");
+    std::ofstream(*dir / "paper-last.ti3", std::ios::binary) << text;
+
+    const std::string original = testing::FileText(*dir / "demo" / "drift-heldout.txt");
+    for (const char* file : {"heldout.ti3", "paper-last.ti3"}) {
+        SCOPED_TRACE(file);
+        fs::remove(*dir / "back.txt");
+        ASSERT_EQ(0, Run("convert --chart any " + At(file) + " " + At("back.txt"))) << Error();
+        EXPECT_EQ(original, testing::FileText(*dir / "back.txt"));
+    }
+    // A chart named takes only its own patches, and these are not there.
+    EXPECT_EQ(1, Run("convert " + At("heldout.ti3") + " " + At("none.txt")));
+    EXPECT_EQ(Error().rfind("Error: The file lacks patches of the 35 Colors Chart", 0), 0u) << Error();
+
+    const std::string it874 = "/usr/share/color/icc/FOGRA39L.ti3";
+    if (!fs::exists(it874)) return;
+    EXPECT_EQ(1, Run("convert --chart any '" + it874 + "' " + At("none.txt")));
+    EXPECT_EQ(Error(), "Error: The file holds 1588 different patches; a measurement file holds at most 1500.\n");
+    EXPECT_FALSE(fs::exists(*dir / "none.txt"));
+}
+
+// A print shop's whole way with ArgyllCMS, no file edited by hand: each
+// chart's target laid out by printtarg and read by fakeread off a press of
+// today (the FOGRA40L characterisation, a supercalendered paper, standing
+// for the press), the demo's EURO profile (FOGRA39L, coated) updated from
+// those readings, and the acceptance check on that press's own IT8.7/4 set,
+// which the updated profile predicts better than EURO.
+TEST_F(CgatsCliTest, ArgyllRoundTripEndsInAnAcceptanceCheckOnAnIt874Set)
+{
+    if (std::system("command -v printtarg >/dev/null && command -v fakeread >/dev/null") != 0)
+        GTEST_SKIP() << "ArgyllCMS (printtarg, fakeread) is not installed";
+    const std::string press = "/usr/share/color/icc/FOGRA40L.ti3";
+    if (!fs::exists(press)) GTEST_SKIP() << press << " (icc-profiles-free) is not installed";
+
+    const auto meanOf = [](const std::string& report) {
+        std::istringstream in(report);
+        std::string word;
+        double mean = -1;
+        in >> word >> mean;
+        return word == "mean" ? mean : -1.0;
+    };
+    const auto verify = [&](const std::string& profile) {
+        EXPECT_EQ(
+            0, Run("verify --chart any --profile " + profile + " --measurements '" + press + "' > " + At("verify.txt")))
+            << Error();
+        return meanOf(testing::FileText(*dir / "verify.txt"));
+    };
+    const double base = verify(Demo("Profile folder/EURO"));
+    ASSERT_GT(base, 0.0);
+    for (const char* kind : {"custom", "35", "140"}) {
+        SCOPED_TRACE(kind);
+        const std::string name = std::string("trip-") + kind;
+        ASSERT_EQ(0, Run("chart " + std::string(kind) + " --ti1 " + At(name + ".ti1")));
+        const std::string argyll = "cd '" + dir->string() + "' && printtarg -v0 -ii1 -pA4 " + name +
+                                   " > printtarg.txt 2>&1 && fakeread -v0 '" + press + "' " + name +
+                                   " > fakeread.txt 2>&1";
+        ASSERT_EQ(0, std::system(argyll.c_str()))
+            << testing::FileText(*dir / "printtarg.txt") << testing::FileText(*dir / "fakeread.txt");
+        ASSERT_EQ(0, Run("update --workdir " + Demo("") + " --chart " + kind + " --measurements " + At(name + ".ti3") +
+                         " --output " + At(name + ".icm")))
+            << Error();
+        const double updated = verify(At(name + ".icm"));
+        EXPECT_GT(updated, 0.0);
+        EXPECT_LT(updated, base);
+    }
+}
+
 }  // namespace
 }  // namespace tvx

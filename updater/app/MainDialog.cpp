@@ -100,7 +100,6 @@ void TMainForm::BuildWindow()
     color = ui::clSilver;
     border = ui::BorderStyle::Single;
     clientWidth = 353;
-    clientHeight = 243;
 
     Add(ui::ControlKind::Image, "Image1", 8, 6, 80, 25).imageName = "KAVLO";
     Add(ui::ControlKind::Image, "Image2", 100, 6, 150, 25).imageName = "Tonivex";
@@ -124,6 +123,13 @@ void TMainForm::BuildWindow()
     ui::Control& update = Add(ui::ControlKind::Button, "Button1", 116, 198, 120, 30);
     update.caption = "Update Profile";
     update.onClick = [this] { Button3Click(); };
+    // Below the window's own controls, which keep their places: what the
+    // updated profile is called in a RIP's list; left empty, the output
+    // file's name, as always.
+    clientHeight = 275;
+    Add(ui::ControlKind::Label, "Label6", 16, 246, 120, 14).caption = "Description";
+    ui::Control& description = Add(ui::ControlKind::Edit, "Edit1", 150, 242, 186, 21);
+    description.maxLength = int(kMaxDescription);
 }
 
 void TMainForm::BuildMenu()
@@ -241,6 +247,7 @@ void TMainForm::Button3Click()
         if (!question.empty() && !toolkit.AskOkCancel(question)) return;
     }
     UpdateState state = SessionUpdateState(session);
+    state.description = (*this)["Edit1"].text;
     WindowUpdateHost host(toolkit, windows.status);
     if (RunUpdateCommand(state, host) != UpdateOutcome::Updated) return;
     lastUpdatedProfile = host.outputPath;

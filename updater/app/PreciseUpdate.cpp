@@ -19,9 +19,8 @@ bool UsesPreciseUpdate(const Preferences& preferences)
 
 int RunPreciseUpdate(const MeasurementSet& referenceSet, const MeasurementSet& newSet, const std::string& workDir,
                      std::FILE* baseProfile, std::FILE* output, const std::string& outputFileName, WorkBuffers buffers,
-                     const Preferences& preferences)
+                     const UpdateOptions& options)
 {
-    const UpdateOptions options = OptionsOf(preferences);
     ProfileImage base;
     const bool readable = baseProfile != nullptr && ReadProfileImage(baseProfile, base) == kImageOk;
     ProfileImage stage1;

@@ -8,6 +8,7 @@
 
 #include "updater/data/MeasurementSet.h"
 #include "updater/data/Preferences.h"
+#include "updater/data/UpdateOptions.h"
 #include "updater/data/WorkBuffers.h"
 
 namespace tvx {
@@ -25,6 +26,6 @@ bool UsesPreciseUpdate(const Preferences& preferences);
 // (14, 37).
 int RunPreciseUpdate(const MeasurementSet& referenceSet, const MeasurementSet& newSet, const std::string& workDir,
                      std::FILE* baseProfile, std::FILE* output, const std::string& outputFileName, WorkBuffers buffers,
-                     const Preferences& preferences);
+                     const UpdateOptions& options);
 
 }  // namespace tvx

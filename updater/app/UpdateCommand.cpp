@@ -53,6 +53,17 @@ bool ValuesPlausible(const MeasurementSet& set, const char* setName, UpdateHost&
     return false;
 }
 
+// At most kMaxDescription bytes, cut before a character rather than
+// through one: a window's field counts characters, and a name typed in
+// UTF-8 may take three bytes each.
+std::string FittedDescription(const std::string& text)
+{
+    if (text.size() <= kMaxDescription) return text;
+    std::size_t end = kMaxDescription;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
 }  // namespace
 
 UpdateOutcome RunUpdateCommand(UpdateState& state, UpdateHost& host)
@@ -99,22 +110,21 @@ UpdateOutcome RunUpdateCommand(UpdateState& state, UpdateHost& host)
     bool statusShown = false;
     bool declined = false;
     int result = 0;
+    const UpdateOptions options = OptionsOf(preferences, FittedDescription(state.description));
     const int saved = SaveFileAtomically(outputPath, [&](std::FILE* output) {
         created = true;
         host.ShowStatus();
         statusShown = true;
         if (UsesPreciseUpdate(preferences)) {
             result = RunPreciseUpdate(*state.referenceSet, *state.newSet, state.workDir, baseProfile.get(), output,
-                                      outputPath, state.buffers, preferences);
+                                      outputPath, state.buffers, options);
         } else {
             ColorTriple mediaWhite{};
             result = ComputeCorrections(*state.referenceSet, *state.newSet, state.workDir,
-                                        state.baseProfiles->profilePath[slot], state.buffers, mediaWhite,
-                                        OptionsOf(preferences));
+                                        state.baseProfiles->profilePath[slot], state.buffers, mediaWhite, options);
             // The rewriter would otherwise build a profile from stale buffers.
             if (result != 0) return 0;
-            result = RewriteProfile(state.buffers, baseProfile.get(), output, outputPath, mediaWhite,
-                                    OptionsOf(preferences));
+            result = RewriteProfile(state.buffers, baseProfile.get(), output, outputPath, mediaWhite, options);
         }
         if (result != 0) return 0;
         declined = !host.ProfileReady(state.buffers.curveBuffer);

@@ -2,6 +2,7 @@
 // the command-line tool run it, so checks, order and messages are the same.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ public:
     virtual void ProfileWritten(const std::string& /*baseProfilePath*/, const std::string& /*outputPath*/) {}
 };
 
+// A description is a text of the program's 256-byte buffers, as the file
+// name it stands in for.
+inline constexpr std::size_t kMaxDescription = 255;
+
 struct UpdateState {
     std::string workDir;
     MeasurementSet* referenceSet;
@@ -50,6 +55,8 @@ struct UpdateState {
     // The files the sets were loaded from: the output must not replace
     // them either.
     std::vector<std::string> inputFiles{};
+    // The updated profile's description; empty: the output file's name.
+    std::string description{};
 };
 
 enum class UpdateOutcome { Updated, Failed, Cancelled };

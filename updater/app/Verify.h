@@ -8,6 +8,8 @@
 
 namespace tvx {
 
+struct CgatsPatch;
+
 // How many of the worst patches the verify command and the update report list.
 inline constexpr std::size_t kReportedPatches = 5;
 
@@ -28,6 +30,9 @@ struct VerifyResult {
 // value the update refuses (FindImplausibleValue).
 bool VerifyProfile(const std::string& profilePath, const MeasurementSet& set, VerifyResult& result);
 bool VerifyProfileMemory(const void* profile, std::size_t size, const MeasurementSet& set, VerifyResult& result);
+// The same for a list of any length (BuildWholeChart's: the paper first,
+// white Y = 100); elements are indices into the list.
+bool VerifyPatchList(const std::string& profilePath, const std::vector<CgatsPatch>& patches, VerifyResult& result);
 
 // The `count` patches of `result` with the largest differences, largest
 // first; equal differences keep set order.

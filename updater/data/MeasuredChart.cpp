@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "updater/data/ChartLayouts.h"
 
@@ -218,6 +219,41 @@ int MatchChartReference(const std::vector<CgatsPatch>& patches, const Measuremen
     reference.count = chart.count;
     message.clear();
     return 1;
+}
+
+int BuildWholeChart(const std::vector<CgatsPatch>& patches, std::vector<CgatsPatch>& chart, std::string& message)
+{
+    const Averaged averaged = Average(patches);
+    const auto paper = averaged.index.find(0);
+    if (paper == averaged.index.end()) {
+        message = "Error: The file holds no paper white (C M Y K 0 0 0 0).";
+        return 0;
+    }
+    const double scale = averaged.patches[paper->second].xyz[1] < kUnitScaleLimit ? 100.0 : 1.0;
+    chart.clear();
+    chart.push_back(averaged.patches[paper->second]);
+    for (std::size_t p = 0; p < averaged.patches.size(); ++p) {
+        if (p != paper->second) chart.push_back(averaged.patches[p]);
+    }
+    for (CgatsPatch& patch : chart) {
+        for (double& value : patch.xyz) value *= scale;
+    }
+    message.clear();
+    return 1;
+}
+
+int MatchedChartKind(const std::vector<CgatsPatch>& chart, const Preferences& preferences)
+{
+    std::set<std::uint32_t> held;
+    for (const CgatsPatch& patch : chart) held.insert(KeyOf(patch.cmyk));
+    for (const int kind : {kChart140, kChart35, kCustomChart}) {
+        auto layout = std::make_unique<ChartLayout>();
+        if (ChartLayoutForKind(kind, preferences, *layout) != 1) continue;
+        std::set<std::uint32_t> wanted;
+        for (int e = 0; e < layout->count; ++e) wanted.insert(KeyOf(layout->elements[e].cmyk));
+        if (wanted == held) return kind;
+    }
+    return kMeasuredChart;
 }
 
 LoadResult LoadPatchFile(const std::string& path, std::vector<CgatsPatch>& patches, std::string& message)

@@ -36,6 +36,18 @@ int BuildMeasuredChart(const std::vector<CgatsPatch>& patches, MeasurementSet& s
 int MatchChartReference(const std::vector<CgatsPatch>& patches, const MeasurementSet& chart, MeasurementSet& reference,
                         std::string& message);
 
+// Every patch of a file, for scoring or converting it whole: patches with
+// the same device values averaged, the paper first, the others in file
+// order, XYZ brought to white Y = 100 through the paper's scale. No limit on
+// the count: an IT8.7/4 set holds more than a set does. 1, or 0 with the
+// user's message when the paper is missing.
+int BuildWholeChart(const std::vector<CgatsPatch>& patches, std::vector<CgatsPatch>& chart, std::string& message);
+
+// The chart of ours whose patches `chart` holds, no more and no fewer (the
+// custom chart with the levels of `preferences`): its kind, or
+// kMeasuredChart when it is none of them.
+int MatchedChartKind(const std::vector<CgatsPatch>& chart, const Preferences& preferences);
+
 // The patches of a file: CGATS or CxF3, else our own format. Ok, or CannotOpen /
 // BadFormat; `message` holds the CGATS reader's text, or "" when the
 // caller's usual text for the result applies.

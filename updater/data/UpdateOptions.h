@@ -1,9 +1,11 @@
 // What the engine and the profile rewriter read of the preferences: the
 // number of inks, the chart the measurements come from and the tone-curve
-// set. They take this record, not the whole Preferences.
+// set; and the description the user gave the profile. They take this
+// record, not the whole Preferences.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "updater/data/Preferences.h"
 
@@ -13,11 +15,13 @@ struct UpdateOptions {
     std::int32_t channels = 4;
     std::int32_t chartKind = kChart35;
     std::int32_t curveSet = 1;
+    // The profile's description; empty: the output file's name, as always.
+    std::string description;
 };
 
-inline UpdateOptions OptionsOf(const Preferences& preferences)
+inline UpdateOptions OptionsOf(const Preferences& preferences, const std::string& description = "")
 {
-    return {preferences.channels, preferences.chartKind, preferences.curveSet};
+    return {preferences.channels, preferences.chartKind, preferences.curveSet, description};
 }
 
 }  // namespace tvx

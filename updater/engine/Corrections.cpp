@@ -47,11 +47,15 @@ struct WorkGrids {
 constexpr float kHighestValue = 250.0f;
 constexpr float kLowestWhite = 1.0f;
 
+}  // namespace
+
 bool ValuePlausible(int patch, float value)
 {
     if (patch == 0) return value > kLowestWhite && value <= kHighestValue;
     return value > 0.0f && value <= kHighestValue;
 }
+
+namespace {
 
 bool SetUsable(const MeasurementSet& set, int channels)
 {

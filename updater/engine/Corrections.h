@@ -77,5 +77,7 @@ struct ImplausibleValue {
 // or Z not above 1. Such values pass the arithmetic and come out as a broken
 // profile. False when there is none.
 bool FindImplausibleValue(const MeasurementSet& set, ImplausibleValue& found);
+// The test FindImplausibleValue makes of one value of element `patch`.
+bool ValuePlausible(int patch, float value);
 
 }  // namespace tvx

@@ -194,11 +194,13 @@ void StampDate(ProfileHeader& header, const std::tm& now)
     for (int i = 0; i < 6; ++i) header.dateTime[i] = static_cast<std::uint16_t>(fields[i]);
 }
 
-int ReplaceDescription(ProfileImage& output, const std::string& outputFileName, std::vector<std::uint8_t>& workBuffer,
+int ReplaceDescription(ProfileImage& output, const std::string& outputFileName, const RewriteInputs& in,
                        Handled& handled)
 {
     if (FindTag(output, Signature("desc")) == nullptr) return kRewriteOk;
-    const std::size_t length = BuildDescriptionTag(workBuffer, DescriptionText(outputFileName));
+    const std::string& given = in.options.description;
+    std::vector<std::uint8_t>& workBuffer = in.workBuffer;
+    const std::size_t length = BuildDescriptionTag(workBuffer, given.empty() ? DescriptionText(outputFileName) : given);
     if (length == 0) return kRewriteNoMemory;
     return ChangeWithTwins(output, Signature("desc"), handled, [&] {
         return FromImageResult(
@@ -214,7 +216,7 @@ int RewriteWithBuffer(const ProfileImage& input, ProfileImage& output, const std
     const int copied = CopyForRewrite(input, output);
     if (copied != kRewriteOk) return copied;
     Handled handled;
-    const int described = ReplaceDescription(output, outputFileName, in.workBuffer, handled);
+    const int described = ReplaceDescription(output, outputFileName, in, handled);
     if (described != kRewriteOk) return described;
     StampDate(output.header, now);
     return WalkTagList(input, output, in, handled);

@@ -23,6 +23,12 @@ constexpr double kRowLabelWidth = 20.0;
 constexpr double kLabelSize = 3.0;  // text height, mm
 constexpr double kRowPitch = kChartPatchMm + 5.0;
 constexpr double kPointsPerMm = 72.0 / 25.4;
+// Crop marks: each corner's two marks point at the corner of a box this far
+// inside the page, stopping short of it by a gap, and begin where most
+// desktop printers still print.
+constexpr double kCropInset = 12.0;
+constexpr double kCropGap = 2.0;
+constexpr double kCropLength = 5.0;
 
 struct WindowRow {
     const char* label;  // nullptr: numbered
@@ -85,6 +91,43 @@ const Glyph* GlyphOf(char c)
     return nullptr;
 }
 
+// A row label stays left of the row's first patch: ink of a long one
+// ("W(White)") would otherwise fall on the paper patch the instrument reads.
+double RowLabelSize(const std::string& label)
+{
+    constexpr double kSize = 4.0;
+    constexpr double kWidthPerSize = 6.0 / 7.0;  // a character's advance, dot font and Helvetica alike
+    const double room = kRowLabelWidth - 1.0;
+    return std::min(kSize, room / (kWidthPerSize * double(label.size())));
+}
+
+// Four rules that frame a patch from just outside it, leaving its
+// measured area unprinted.
+void OutlinePatch(const PagePatch& patch, std::vector<PageRule>& rules)
+{
+    const double w = kChartRuleMm;
+    const double size = kChartPatchMm + 2 * w;
+    rules.push_back({patch.x - w, patch.y - w, size, w});
+    rules.push_back({patch.x - w, patch.y + kChartPatchMm, size, w});
+    rules.push_back({patch.x - w, patch.y, w, kChartPatchMm});
+    rules.push_back({patch.x + kChartPatchMm, patch.y, w, kChartPatchMm});
+}
+
+void AddCropMarks(double width, double height, std::vector<PageRule>& rules)
+{
+    const double w = kChartRuleMm;
+    const double outer = kCropInset - kCropGap - kCropLength;
+    for (const double x : {kCropInset, width - kCropInset}) {
+        for (const double y : {kCropInset, height - kCropInset}) {
+            // Outward from the box: left of a left corner, right of a right one.
+            const double markX = x < width / 2 ? outer : x + kCropGap;
+            const double markY = y < height / 2 ? outer : y + kCropGap;
+            rules.push_back({markX, y - w / 2, kCropLength, w});
+            rules.push_back({x - w / 2, markY, w, kCropLength});
+        }
+    }
+}
+
 using PdfPtr = std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, void (*)(HPDF_Doc)>;
 
 void IgnorePdfError(HPDF_STATUS, HPDF_STATUS, void*) {}
@@ -114,15 +157,18 @@ int BuildChartPage(int chartKind, const Preferences& preferences, PaperSize pape
                 element->element, position, kMargin + kRowLabelWidth + i * kChartPatchMm, y + kLabelSize + 1.0, {}};
             std::memcpy(patch.cmyk, element->cmyk, 4);
             page.patches.push_back(patch);
-            page.texts.push_back({patch.x + 1.0, y + kLabelSize, kLabelSize, std::to_string(position + 1)});
+            // The .ti1 target numbers its rows from 1 in set order.
+            page.texts.push_back({patch.x + 1.0, y + kLabelSize, kLabelSize, std::to_string(element->element + 1)});
+            if (element->element == 0) OutlinePatch(patch, page.rules);
             any = true;
         }
         if (!any) continue;
         ++numbered;
-        page.texts.push_back({kMargin, y + kLabelSize + 1.0 + kChartPatchMm * 0.6, 4.0,
-                              row.label ? row.label : std::to_string(numbered)});
+        const std::string label = row.label ? row.label : std::to_string(numbered);
+        page.texts.push_back({kMargin, y + kLabelSize + 1.0 + kChartPatchMm * 0.6, RowLabelSize(label), label});
         y += kRowPitch;
     }
+    AddCropMarks(page.width, page.height, page.rules);
     return 1;
 }
 
@@ -146,6 +192,12 @@ int WriteChartPdf(const std::string& path, const ChartPage& page)
         HPDF_Page_Fill(out);
     }
     HPDF_Page_SetCMYKFill(out, 0, 0, 0, 1);
+    for (const PageRule& rule : page.rules) {
+        HPDF_Page_Rectangle(out, HPDF_REAL(rule.x * kPointsPerMm),
+                            HPDF_REAL(height - (rule.y + rule.height) * kPointsPerMm),
+                            HPDF_REAL(rule.width * kPointsPerMm), HPDF_REAL(rule.height * kPointsPerMm));
+        HPDF_Page_Fill(out);
+    }
     for (const PageText& text : page.texts) {
         HPDF_Page_BeginText(out);
         HPDF_Page_SetFontAndSize(out, font, HPDF_REAL(text.size * kPointsPerMm * 1.4));
@@ -161,38 +213,78 @@ int WriteChartPdf(const std::string& path, const ChartPage& page)
                               [&](std::FILE* f) { return std::fwrite(bytes.data(), 1, size, f) == size ? 1 : 0; });
 }
 
-int WriteChartTiff(const std::string& path, const ChartPage& page)
-{
-    const auto toPixels = [](double mm) { return static_cast<int>(std::lround(mm / 25.4 * kChartTiffDpi)); };
-    const int width = toPixels(page.width), height = toPixels(page.height);
-    std::vector<std::uint8_t> pixels(std::size_t(width) * height * 4, 0);  // unprinted paper
-    const auto fill = [&](int x0, int y0, int x1, int y1, const std::uint8_t cmyk[4]) {
+namespace {
+
+constexpr std::uint8_t kBlack[4] = {0, 0, 0, 255};
+
+// The page as 8-bit CMYK pixels at kChartTiffDpi, unprinted paper at first.
+struct Raster {
+    explicit Raster(const ChartPage& page)
+        : width(ToPixels(page.width)), height(ToPixels(page.height)), pixels(std::size_t(width) * height * 4, 0)
+    {
+    }
+    static int ToPixels(double mm) { return static_cast<int>(std::lround(mm / 25.4 * kChartTiffDpi)); }
+    // Pixels from (x0, y0) up to, not including, (x1, y1).
+    void Fill(int x0, int y0, int x1, int y1, const std::uint8_t cmyk[4])
+    {
         for (int y = std::max(y0, 0); y < std::min(y1, height); ++y) {
             for (int x = std::max(x0, 0); x < std::min(x1, width); ++x)
                 std::memcpy(&pixels[(std::size_t(y) * width + x) * 4], cmyk, 4);
         }
-    };
-    for (const PagePatch& patch : page.patches) {
-        fill(toPixels(patch.x), toPixels(patch.y), toPixels(patch.x + kChartPatchMm), toPixels(patch.y + kChartPatchMm),
-             patch.cmyk);
     }
-    constexpr std::uint8_t kBlack[4] = {0, 0, 0, 255};
-    for (const PageText& text : page.texts) {
-        const double dot = text.size / 7.0;  // mm per font dot
-        double x = text.x;
-        for (const char c : text.text) {
-            if (const Glyph* glyph = GlyphOf(c)) {
-                for (int row = 0; row < 7; ++row) {
-                    for (int col = 0; col < 5; ++col) {
-                        if (!(glyph->rows[row] >> (4 - col) & 1)) continue;
-                        const double left = x + col * dot, top = text.y - (7 - row) * dot;
-                        fill(toPixels(left), toPixels(top), toPixels(left + dot), toPixels(top + dot), kBlack);
-                    }
+    void FillMm(double x, double y, double w, double h, const std::uint8_t cmyk[4])
+    {
+        Fill(ToPixels(x), ToPixels(y), ToPixels(x + w), ToPixels(y + h), cmyk);
+    }
+
+    int width, height;
+    std::vector<std::uint8_t> pixels;
+};
+
+// A rule never thins away to nothing at the page's resolution.
+void DrawRule(Raster& raster, const PageRule& rule)
+{
+    const auto end = [](double from, double size) {
+        return std::max(Raster::ToPixels(from + size), Raster::ToPixels(from) + 1);
+    };
+    raster.Fill(Raster::ToPixels(rule.x), Raster::ToPixels(rule.y), end(rule.x, rule.width), end(rule.y, rule.height),
+                kBlack);
+}
+
+void DrawText(Raster& raster, const PageText& text)
+{
+    const double dot = text.size / 7.0;  // mm per font dot
+    double x = text.x;
+    for (const char c : text.text) {
+        if (const Glyph* glyph = GlyphOf(c)) {
+            for (int row = 0; row < 7; ++row) {
+                for (int col = 0; col < 5; ++col) {
+                    if (glyph->rows[row] >> (4 - col) & 1)
+                        raster.FillMm(x + col * dot, text.y - (7 - row) * dot, dot, dot, kBlack);
                 }
             }
-            x += 6 * dot;
         }
+        x += 6 * dot;
     }
+}
+
+Raster RenderPage(const ChartPage& page)
+{
+    Raster raster(page);
+    for (const PagePatch& patch : page.patches)
+        raster.FillMm(patch.x, patch.y, kChartPatchMm, kChartPatchMm, patch.cmyk);
+    for (const PageRule& rule : page.rules) DrawRule(raster, rule);
+    for (const PageText& text : page.texts) DrawText(raster, text);
+    return raster;
+}
+
+}  // namespace
+
+int WriteChartTiff(const std::string& path, const ChartPage& page)
+{
+    Raster raster = RenderPage(page);
+    const int width = raster.width, height = raster.height;
+    std::vector<std::uint8_t>& pixels = raster.pixels;
 
     // libtiff writes to a named file; the atomic save hands over its own.
     return SaveFileAtomically(path, [&](std::FILE* file) {

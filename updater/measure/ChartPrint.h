@@ -30,16 +30,28 @@ struct PageText {
     std::string text;
 };
 
+// A filled rectangle of black ink: the thin rules of crop marks and outlines.
+struct PageRule {
+    double x, y;           // top left, mm from the page's top left
+    double width, height;  // mm
+};
+
+inline constexpr double kChartRuleMm = 0.2;
+
 struct ChartPage {
     double width = 0, height = 0;  // mm
     std::vector<PagePatch> patches;
     std::vector<PageText> texts;  // all in black ink only
+    std::vector<PageRule> rules;
 };
 
 // Lays out the chart of `chartKind` (the custom chart from levels row 0):
 // a title with the chart's name and levels, then one labelled row per row
-// of the measuring window, each patch labelled with its window position
-// (counting from 1). 0 when the chart kind or the custom levels are refused.
+// of the measuring window, each patch labelled with the SAMPLE_ID the
+// chart's .ti1 target gives it (set element + 1), so a reading taken
+// elsewhere finds its patch. The paper patch, unprinted, has a thin outline
+// just outside it; crop marks stand at the four corners of the page. 0 when
+// the chart kind or the custom levels are refused.
 int BuildChartPage(int chartKind, const Preferences& preferences, PaperSize paper, ChartPage& page);
 
 // Written through the atomic save; 1 on success, 0 on failure.

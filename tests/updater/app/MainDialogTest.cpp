@@ -18,6 +18,7 @@
 #include "EngineFixtures.h"
 #include "common/Fault.h"
 #include "common/FileUtil.h"
+#include "tests/ProfileDescription.h"
 #include "tests/TestFiles.h"
 #include "tests/ui/ScriptedToolkit.h"
 #include "tests/updater/data/CxfText.h"
@@ -721,6 +722,33 @@ TEST_F(MainFormTest, UpdateFromLoadedDemoFileEndsInTheToneCurveView)
     const std::uint8_t* curves = form->CurveBuffer()->data() + 1024;  // set 1: curveSet defaults to 1
     const std::string firstPoint = "LineTo 40 " + std::to_string(280 - curves[1]);
     EXPECT_NE(std::find(canvas.calls.begin(), canvas.calls.end(), firstPoint), canvas.calls.end());
+}
+
+// The description typed below the update names the profile, through the
+// same update as the command line's --description; left empty, the output
+// file's name does, as before.
+TEST_F(MainFormTest, DescriptionFieldNamesTheUpdatedProfile)
+{
+    StartInDemoFolder();
+    Load(Path("drift-35.txt"));
+    EXPECT_EQ((*form)["Label6"].caption, "Description");
+    EXPECT_EQ((*form)["Edit1"].text, "");
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "Updated"},
+        {"Indigo 7900 · 150 g coated · 2026-12", "Indigo 7900 · 150 g coated · 2026-12"},
+        {"", "Updated"},
+    };
+    for (const auto& [typed, description] : cases) {
+        SCOPED_TRACE(typed);
+        ASSERT_TRUE(ui::UserEdit(*form, (*form)["Edit1"], typed));
+        toolkit.fileAnswers.push_back(Path("Updated.icm"));
+        ASSERT_TRUE(ui::UserClick(*form, (*form)["Button1"]));
+        ASSERT_TRUE(curveView->visible) << toolkit.messages.front().text;
+        ASSERT_TRUE(ui::UserClick(*curveView, (*curveView)["Button1"]));
+        testing::DescriptionParts parts;
+        ASSERT_TRUE(testing::ReadDescription(testing::FileBytes(Path("Updated.icm")), parts));
+        EXPECT_EQ(parts.ascii, description);
+    }
 }
 
 // Each demo file is told apart by its chart; a file of another chart than

@@ -69,11 +69,12 @@ TEST(TonivexScreenshots, EveryWindowIsRenderedAtItsSize)
         EXPECT_EQ(size.width, w.width);
         EXPECT_EQ(size.height, w.height);
     }
-    // The main window's client area is 353 x 243 below its menu bar.
+    // The main window's client area is 353 wide and, with its description
+    // field, 275 high below its menu bar.
     PngSize main;
     ASSERT_TRUE(ReadPngSize(shots / "main.png", main));
     EXPECT_EQ(main.width, 353u);
-    EXPECT_GT(main.height, 243u);
+    EXPECT_GT(main.height, 275u);
     for (const char* file : {"measure6.png", "measure140.png", "customchart.png", "report.png"})
         EXPECT_TRUE(ReadPngSize(shots / file, main)) << file;
     // A run that only looks leaves the working folder as it found it (no

@@ -142,6 +142,80 @@ TEST(MeasuredChartTest, LargeChartsAreThinnedToWhatASetHolds)
     EXPECT_EQ(set->cmyk[kMaxPatches - 1][1], 8);
 }
 
+// Scored whole, a file keeps every patch, however many: the paper first,
+// then the rest in file order, repeats averaged, on the scale white Y = 100.
+TEST(MeasuredChartTest, WholeChartKeepsEveryPatchWithThePaperFirst)
+{
+    std::vector<CgatsPatch> patches;
+    for (int i = 1; i <= 1600; ++i) patches.push_back(Patch(i % 256, i / 256, 7, 0, 0.5));
+    patches.push_back(Patch(0, 0, 0, 0, 0.9));
+    patches.push_back(Patch(1, 0, 7, 0, 0.3));  // a second reading of the first patch
+    std::vector<CgatsPatch> chart;
+    std::string message;
+    ASSERT_EQ(1, BuildWholeChart(patches, chart, message));
+    ASSERT_EQ(chart.size(), 1601u);
+    EXPECT_EQ(message, "");
+    const std::uint8_t first[4] = {1, 0, 7, 0}, last[4] = {1600 % 256, 1600 / 256, 7, 0};
+    EXPECT_EQ(0, chart[0].cmyk[0] | chart[0].cmyk[1] | chart[0].cmyk[2] | chart[0].cmyk[3]);
+    EXPECT_DOUBLE_EQ(chart[0].xyz[1], 90.0);
+    EXPECT_TRUE(std::equal(first, first + 4, chart[1].cmyk));
+    EXPECT_DOUBLE_EQ(chart[1].xyz[1], 40.0);
+    EXPECT_TRUE(std::equal(last, last + 4, chart[1600].cmyk));
+    EXPECT_DOUBLE_EQ(chart[1600].xyz[1], 50.0);
+
+    patches.pop_back();
+    patches.pop_back();
+    EXPECT_EQ(0, BuildWholeChart(patches, chart, message));
+    EXPECT_EQ(message, "Error: The file holds no paper white (C M Y K 0 0 0 0).");
+}
+
+// A file holds one of the three charts only with exactly its patches, in
+// any order; the custom chart with the levels in force.
+TEST(MeasuredChartTest, MatchedChartIsTheOneWithExactlyTheFilesPatches)
+{
+    Preferences preferences;
+    SetDefaultPreferences(preferences);
+    Preferences fiveSteps = preferences;
+    const std::uint8_t levels[] = {0, 5, 30, 50, 75, 100};
+    std::copy(std::begin(levels), std::end(levels), fiveSteps.levels[0]);
+    const auto chartOf = [](int kind, const Preferences& p) {
+        ChartLayout layout;
+        EXPECT_EQ(1, ChartLayoutForKind(kind, p, layout));
+        std::vector<CgatsPatch> chart;
+        for (int e = 0; e < layout.count; ++e) {
+            const std::uint8_t* v = layout.elements[e].cmyk;
+            chart.push_back(Patch(v[0], v[1], v[2], v[3], 50.0));
+        }
+        return chart;
+    };
+    std::vector<CgatsPatch> reversed = chartOf(kChart140, preferences);
+    std::reverse(reversed.begin(), reversed.end());
+    std::vector<CgatsPatch> extra = chartOf(kChart35, preferences);
+    extra.push_back(Patch(1, 2, 3, 4, 50.0));
+    std::vector<CgatsPatch> lacking = chartOf(kChart35, preferences);
+    lacking.pop_back();
+    struct Case {
+        const char* name;
+        std::vector<CgatsPatch> chart;
+        const Preferences& preferences;
+        int kind;
+    };
+    const Case cases[] = {
+        {"35", chartOf(kChart35, preferences), preferences, kChart35},
+        {"140 reversed", reversed, preferences, kChart140},
+        {"custom", chartOf(kCustomChart, preferences), preferences, kCustomChart},
+        {"custom of other levels", chartOf(kCustomChart, fiveSteps), preferences, kMeasuredChart},
+        {"custom of the levels in force", chartOf(kCustomChart, fiveSteps), fiveSteps, kCustomChart},
+        {"35 and one more", extra, preferences, kMeasuredChart},
+        {"35 less one", lacking, preferences, kMeasuredChart},
+        {"a wedge", Wedge({64, 128, 255}), preferences, kMeasuredChart},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.kind, MatchedChartKind(c.chart, c.preferences));
+    }
+}
+
 TEST(MeasuredChartTest, ReferenceIsMatchedToTheChartsDeviceValues)
 {
     const std::vector<CgatsPatch> measured = Wedge({64, 128, 255});

@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/TestFiles.h"
+#include "updater/data/CgatsFile.h"
 #include "updater/data/ChartLayouts.h"
 #include "updater/measure/ChartPrint.h"
 
@@ -126,6 +128,112 @@ TEST(ChartPrintTest, TiffIsA300DpiCmykSeparationWithTheExactDeviceValues)
     fs::remove(path);
 }
 
+// The device values of the .ti1 target's first table by SAMPLE_ID.
+std::vector<std::vector<int>> TargetRows(const ChartLayout& layout)
+{
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), &std::fclose);
+    if (!file || WriteCgatsTarget(file.get(), layout) != 1) return {};
+    std::rewind(file.get());
+    std::string text;
+    for (int c; (c = std::fgetc(file.get())) != EOF;) text += char(c);
+    std::istringstream in(text.substr(text.find("BEGIN_DATA\r\n") + 12));
+    std::vector<std::vector<int>> rows(1);  // SAMPLE_ID 0 names nothing
+    for (std::string id; in >> id && id != "END_DATA";) {
+        double percent[7];
+        for (double& value : percent) in >> value;
+        if (std::stoi(id) != int(rows.size())) return {};
+        rows.push_back({});
+        for (int ink = 0; ink < 4; ++ink) rows.back().push_back(PercentValueToByte(percent[ink]));
+    }
+    return rows;
+}
+
+// A patch's label: the text written just above its top left corner.
+std::string LabelOf(const ChartPage& page, const PagePatch& patch)
+{
+    for (const PageText& text : page.texts) {
+        if (std::fabs(text.x - (patch.x + 1.0)) < 1e-9 && std::fabs(text.y - (patch.y - 1.0)) < 1e-9) return text.text;
+    }
+    return "";
+}
+
+TEST(ChartPrintTest, PatchLabelsAreTheTargetsSampleIds)
+{
+    Preferences twoSteps = Defaults();
+    twoSteps.levelCounts[0] = twoSteps.levelCount = 4;
+    const std::uint8_t levels[] = {0, 30, 60, 100};
+    std::copy(std::begin(levels), std::end(levels), twoSteps.levels[0]);
+    const std::pair<int, Preferences> cases[] = {
+        {kCustomChart, Defaults()}, {kCustomChart, twoSteps}, {kChart35, Defaults()}, {kChart140, Defaults()}};
+    for (const auto& [kind, preferences] : cases) {
+        SCOPED_TRACE(kind);
+        ChartLayout layout;
+        ASSERT_EQ(1, ChartLayoutForKind(kind, preferences, layout));
+        const std::vector<std::vector<int>> rows = TargetRows(layout);
+        ASSERT_EQ(std::size_t(layout.count) + 1, rows.size());
+        ChartPage page;
+        ASSERT_EQ(1, BuildChartPage(kind, preferences, PaperSize::A4, page));
+        std::set<int> labels;
+        for (const PagePatch& patch : page.patches) {
+            const int id = std::stoi(LabelOf(page, patch));
+            ASSERT_TRUE(id >= 1 && id <= layout.count) << id;
+            EXPECT_EQ(rows[id], std::vector<int>(patch.cmyk, patch.cmyk + 4)) << "label " << id;
+            labels.insert(id);
+        }
+        EXPECT_EQ(std::size_t(layout.count), labels.size());
+    }
+}
+
+// Black rules: the paper patch's outline lies just outside it and frames
+// it on all four sides; each corner of the page has its two crop marks.
+TEST(ChartPrintTest, PaperPatchIsOutlinedAndThePageHasCropMarks)
+{
+    const fs::path path = fs::temp_directory_path() / ("tvx-rules-" + std::to_string(::getpid()) + ".tif");
+    for (const PaperSize paper : {PaperSize::A4, PaperSize::Letter}) {
+        ChartPage page;
+        ASSERT_EQ(1, BuildChartPage(kChart35, Defaults(), paper, page));
+        ASSERT_EQ(1, WriteChartTiff(path.string(), page));
+        std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(TIFFOpen(path.string().c_str(), "r"), &TIFFClose);
+        ASSERT_TRUE(tiff);
+        std::uint32_t width = 0, height = 0;
+        TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
+        TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
+        std::vector<std::vector<std::uint8_t>> rows(height, std::vector<std::uint8_t>(std::size_t(width) * 4));
+        for (std::uint32_t y = 0; y < height; ++y) ASSERT_EQ(1, TIFFReadScanline(tiff.get(), rows[y].data(), y, 0));
+        const auto pixel = [&](double xMm, double yMm) {
+            const auto* p = &rows.at(std::size_t(yMm / 25.4 * 300))[std::size_t(xMm / 25.4 * 300) * 4];
+            return std::vector<int>(p, p + 4);
+        };
+        const std::vector<int> black{0, 0, 0, 255}, blank{0, 0, 0, 0};
+
+        const auto paperPatch =
+            std::find_if(page.patches.begin(), page.patches.end(), [](const PagePatch& p) { return p.element == 0; });
+        ASSERT_NE(paperPatch, page.patches.end());
+        const double x = paperPatch->x, y = paperPatch->y, mid = kChartPatchMm / 2, edge = kChartRuleMm / 2;
+        for (const auto& [px, py] : {std::pair{x - edge, y + mid}, std::pair{x + kChartPatchMm + edge, y + mid},
+                                     std::pair{x + mid, y - edge}, std::pair{x + mid, y + kChartPatchMm + edge}}) {
+            EXPECT_EQ(black, pixel(px, py)) << px << " " << py;
+        }
+        // Inside, no ink at all: neither the outline nor its row's label.
+        int inked = 0;
+        for (int i = 1; i < 100; ++i) {
+            for (int j = 1; j < 100; ++j)
+                inked += pixel(x + i * kChartPatchMm / 100, y + j * kChartPatchMm / 100) != blank;
+        }
+        EXPECT_EQ(0, inked);
+
+        // A crop mark's middle at each corner, 12 mm in along the other edge.
+        const double w = page.width, h = page.height;
+        for (const auto& [px, py] : {std::pair{7.5, 12.0}, std::pair{12.0, 7.5}, std::pair{w - 7.5, 12.0},
+                                     std::pair{w - 12.0, 7.5}, std::pair{7.5, h - 12.0}, std::pair{12.0, h - 7.5},
+                                     std::pair{w - 7.5, h - 12.0}, std::pair{w - 12.0, h - 7.5}}) {
+            EXPECT_EQ(black, pixel(px, py)) << px << " " << py;
+        }
+        EXPECT_EQ(blank, pixel(12.0, 12.0));  // the corner itself stays clear
+    }
+    fs::remove(path);
+}
+
 // The PDF's page content, inflated: fill colours and rectangles as written.
 std::string PageContent(const std::string& pdf)
 {
@@ -156,6 +264,7 @@ TEST(ChartPrintTest, PdfFillsEachPatchWithItsDeviceCmyk)
     std::vector<double> operands;
     double fill[4] = {};
     std::size_t next = 0;
+    std::size_t rules = 0;
     bool blackText = true;
     for (std::string word; content >> word;) {
         char* end = nullptr;
@@ -165,6 +274,11 @@ TEST(ChartPrintTest, PdfFillsEachPatchWithItsDeviceCmyk)
             continue;
         }
         if (word == "k" && operands.size() >= 4) std::copy(operands.end() - 4, operands.end(), fill);
+        if (word == "re" && next >= page.patches.size()) {
+            // After the patches, the rules in black.
+            EXPECT_TRUE(fill[0] == 0 && fill[1] == 0 && fill[2] == 0 && fill[3] == 1);
+            ++rules;
+        }
         if (word == "re" && operands.size() >= 4 && next < page.patches.size()) {
             const PagePatch& patch = page.patches[next++];
             for (int ink = 0; ink < 4; ++ink)
@@ -178,6 +292,8 @@ TEST(ChartPrintTest, PdfFillsEachPatchWithItsDeviceCmyk)
         operands.clear();
     }
     EXPECT_EQ(page.patches.size(), next);
+    EXPECT_EQ(page.rules.size(), rules);
+    EXPECT_EQ(4u + 8u, rules);  // the paper's outline and the crop marks
     EXPECT_TRUE(blackText);
     fs::remove(path);
     fs::remove(path.string() + "-1.png");
