@@ -6,6 +6,7 @@
 #include "color/ColorConv.h"
 #include "common/FileUtil.h"
 #include "instrument/Instrument.h"
+#include "instrument/ui/CurrentPatchMark.h"
 #include "instrument/ui/MeasureTexts.h"
 #include "updater/data/ChartLayouts.h"
 #include "updater/data/MessageTable.h"
@@ -225,9 +226,9 @@ void ChartMeasureWindow::DisablePatch(int position)
 void ChartMeasureWindow::MarkCurrent(bool current)
 {
     if (current)
-        ui::MarkCurrentShape(*shapes[currentPatch]);
+        MarkCurrentShape(*shapes[currentPatch]);
     else
-        ui::UnmarkShape(*shapes[currentPatch]);
+        UnmarkShape(*shapes[currentPatch]);
 }
 
 void ChartMeasureWindow::ShowCount()
