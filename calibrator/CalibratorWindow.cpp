@@ -133,6 +133,26 @@ void TCalibratorWindow::KeepCounts(const ReadingCounts& counts)
     StartPatchReadings();
 }
 
+void TCalibratorWindow::Timer1Timer()
+{
+    if (PollButton() != 1) {
+        ReportInstrument(false);
+        return;
+    }
+    toolkit.SetCursor(ui::Cursor::Hourglass);
+    MeasurementRecord record{};
+    const bool measured = MeasurePatch(record) == 1;
+    ReportInstrument(measured);
+    // Density windows read four values (the inks and visual), the others X, Y, Z.
+    const float fourth = group == kGroupC ? record.values[3] : 0.0f;
+    Reading stored{};
+    if (measured && TakeReading({record.values[0], record.values[1], record.values[2], fourth}, stored)) {
+        KeepReading(stored);
+        StartPatchReadings();
+    }
+    toolkit.SetCursor(ui::Cursor::Default);
+}
+
 // Like calibrating: no reading is taken behind the dialog.
 void TCalibratorWindow::Wait(bool waiting)
 {

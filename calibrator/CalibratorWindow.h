@@ -31,7 +31,9 @@ class TCalibratorWindow : public ui::Form, public CalOpener, public ReadingsOwne
 public:
     TCalibratorWindow(const std::string& formName, PrinterGroup group, ui::Toolkit& toolkit, MireltaWindows& windows);
 
-    virtual void Timer1Timer() = 0;
+    // Polls the instrument's button; a press measures the current patch,
+    // and once the patch has all its readings the window keeps them.
+    void Timer1Timer();
     virtual void Button2Click() = 0;  // "Save File"
     void Button1Click();              // "Calibration"
     void Button3Click();              // "Done" and "Quit"
@@ -80,6 +82,9 @@ protected:
     // all a patch takes, else the mean. Otherwise the readings line says
     // what the next press is for.
     bool TakeReading(const Reading& reading, Reading& stored);
+    // The current patch's finished reading: the window keeps it and moves
+    // on to the patch to measure next.
+    virtual void KeepReading(const Reading& stored) = 0;
 
     ui::Toolkit& toolkit;
     MireltaWindows& windows;

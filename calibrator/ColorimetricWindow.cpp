@@ -4,6 +4,7 @@
 
 #include "color/ColorConv.h"
 #include "instrument/Instrument.h"
+#include "instrument/ui/CurrentPatchMark.h"
 #include "instrument/ui/MeasureTexts.h"
 
 namespace tvx {
@@ -52,13 +53,13 @@ void TColorimetricWindow::FindShapes()
 void TColorimetricWindow::StartMeasuring()
 {
     for (int k = 0; k < patchCount; ++k) {
-        ui::UnmarkShape(*shapes[k]);
+        UnmarkShape(*shapes[k]);
         shapes[k]->brushColor = ui::clWhite;
         shapes[k]->hatched = true;
         unmeasured[k] = 1;
     }
     currentPatch = 0;
-    ui::MarkCurrentShape(*shapes[0]);
+    MarkCurrentShape(*shapes[0]);
     remaining = patchCount;
     ShowCount(0, patchCount);
     (*this)["StatusLabel"].caption.clear();
@@ -70,42 +71,29 @@ void TColorimetricWindow::StartMeasuring()
     timer1.enabled = true;
 }
 
-void TColorimetricWindow::Timer1Timer()
+void TColorimetricWindow::KeepReading(const Reading& stored)
 {
-    if (PollButton() != 1) {
-        ReportInstrument(false);
-        return;
+    PatchXyz& xyz = patchXYZ[currentPatch];
+    xyz = {stored[0], stored[1], stored[2]};
+    const DisplayColor color = PatchDisplayColor(ColorTriple{{xyz[0], xyz[1], xyz[2]}});
+    ui::Control& shape = *shapes[currentPatch];
+    shape.brushColor = ui::RGBColor(color.r, color.g, color.b);
+    shape.hatched = false;
+    UnmarkShape(shape);
+    if (unmeasured[currentPatch]) {
+        unmeasured[currentPatch] = 0;
+        --remaining;
     }
-    toolkit.SetCursor(ui::Cursor::Hourglass);
-    MeasurementRecord record{};
-    const bool measured = MeasurePatch(record) == 1;
-    ReportInstrument(measured);
-    Reading stored{};
-    if (measured && TakeReading({record.values[0], record.values[1], record.values[2], 0.0f}, stored)) {
-        PatchXyz& xyz = patchXYZ[currentPatch];
-        xyz = {stored[0], stored[1], stored[2]};
-        const DisplayColor color = PatchDisplayColor(ColorTriple{{xyz[0], xyz[1], xyz[2]}});
-        ui::Control& shape = *shapes[currentPatch];
-        shape.brushColor = ui::RGBColor(color.r, color.g, color.b);
-        shape.hatched = false;
-        ui::UnmarkShape(shape);
-        if (unmeasured[currentPatch]) {
-            unmeasured[currentPatch] = 0;
-            --remaining;
-        }
-        currentPatch = (currentPatch + 1) % patchCount;
-        ui::MarkCurrentShape(*shapes[currentPatch]);
-        ShowCount(patchCount - remaining, patchCount);
-        StartPatchReadings();
-    }
-    toolkit.SetCursor(ui::Cursor::Default);
+    currentPatch = (currentPatch + 1) % patchCount;
+    MarkCurrentShape(*shapes[currentPatch]);
+    ShowCount(patchCount - remaining, patchCount);
 }
 
 void TColorimetricWindow::ShapeMouseDown(ui::Control& shape)
 {
-    ui::UnmarkShape(*shapes[currentPatch]);
+    UnmarkShape(*shapes[currentPatch]);
     currentPatch = shape.tag;
-    ui::MarkCurrentShape(*shapes[currentPatch]);
+    MarkCurrentShape(*shapes[currentPatch]);
     StartPatchReadings();
 }
 

@@ -26,7 +26,6 @@ public:
     TColorimetricWindow(const std::string& formName, PrinterGroup group, const PatchGrid& grid, ui::Toolkit& toolkit,
                         MireltaWindows& windows);
 
-    void Timer1Timer() override;
     void Button2Click() override;
     void ShapeMouseDown(ui::Control& shape);
     void FormHide() { timer1.enabled = false; }
@@ -39,6 +38,7 @@ public:
     int currentPatch = 0;
 
 protected:
+    void KeepReading(const Reading& stored) override;
     // Finds "Shape1".."ShapeN" and gives shape k the Tag k - 1.
     void FindShapes();
     // Every patch unmeasured, the first one current; the instrument set up

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "instrument/Instrument.h"
+#include "instrument/ui/CurrentPatchMark.h"
 #include "instrument/ui/MeasureTexts.h"
 
 namespace tvx {
@@ -152,38 +153,25 @@ void TMeas3Dlg::PositionOfCell(int cell)
     currentPatch = -1;
 }
 
-void TMeas3Dlg::Timer1Timer()
+void TMeas3Dlg::KeepReading(const Reading& stored)
 {
-    if (PollButton() != 1) {
-        ReportInstrument(false);
-        return;
+    patchDensity[currentPatch] = stored;
+    if (unmeasured[currentPatch]) {
+        unmeasured[currentPatch] = 0;
+        --remaining;
     }
-    toolkit.SetCursor(ui::Cursor::Hourglass);
-    MeasurementRecord record{};
-    const bool measured = MeasurePatch(record) == 1;
-    ReportInstrument(measured);
-    Reading stored{};
-    if (measured && TakeReading({record.values[0], record.values[1], record.values[2], record.values[3]}, stored)) {
-        patchDensity[currentPatch] = stored;
-        if (unmeasured[currentPatch]) {
-            unmeasured[currentPatch] = 0;
-            --remaining;
-        }
-        if (++currentPatch >= totalPatches) currentPatch = 0;
+    if (++currentPatch >= totalPatches) currentPatch = 0;
+    CellOfPosition();
+    while (selectedCell >= kViewCells) {
+        ++topRow;
         CellOfPosition();
-        while (selectedCell >= kViewCells) {
-            ++topRow;
-            CellOfPosition();
-        }
-        while (selectedCell < 0) {
-            --topRow;
-            CellOfPosition();
-        }
-        (*this)["ScrollBar1"].position = topRow;
-        ShapeShow();
-        StartPatchReadings();
     }
-    toolkit.SetCursor(ui::Cursor::Default);
+    while (selectedCell < 0) {
+        --topRow;
+        CellOfPosition();
+    }
+    (*this)["ScrollBar1"].position = topRow;
+    ShapeShow();
 }
 
 void TMeas3Dlg::ShapeMouseDown(ui::Control& shape)
@@ -214,14 +202,14 @@ void TMeas3Dlg::ShapeShow()
         ShowCell(cell, value, DensityInk[patchSet][row][column], position);
         if (value >= 1) ++position;
     }
-    if (selectedCell >= 0 && selectedCell < kViewCells) ui::MarkCurrentShape(*shapes[selectedCell]);
+    if (selectedCell >= 0 && selectedCell < kViewCells) MarkCurrentShape(*shapes[selectedCell]);
     ShowCount(totalPatches - remaining, totalPatches);
 }
 
 void TMeas3Dlg::ShowCell(int cell, int value, int ink, int position)
 {
     ui::Control& shape = *shapes[cell];
-    ui::UnmarkShape(shape);
+    UnmarkShape(shape);
     shape.hatched = false;
     if (value < 1) {
         shape.enabled = false;

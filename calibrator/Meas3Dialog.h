@@ -19,7 +19,6 @@ public:
     void FormCreate();
     void FormShow();
     void FormHide() { timer1.enabled = false; }
-    void Timer1Timer() override;
     void Button2Click() override;
     void ShapeMouseDown(ui::Control& shape);
     void ScrollBar1Change();
@@ -45,6 +44,9 @@ public:
     int topRow = 0;
     int selectedCell = 0;
     std::uint8_t radioArmed = 0;
+
+protected:
+    void KeepReading(const Reading& stored) override;
 
 private:
     void BuildView();

@@ -1,11 +1,11 @@
 #include "calibrator/PortSetting.h"
 
 #include <cctype>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 
 #include "common/FileUtil.h"
+#include "common/ParseInt.h"
 #include "instrument/ui/RepeatedReadings.h"
 
 namespace tvx {
@@ -23,12 +23,9 @@ constexpr const char* kSettingFile = "Mirelset.ini";
 const char* ScanInteger(const char* begin, const char* end, int& value)
 {
     while (begin < end && std::isspace(static_cast<unsigned char>(*begin))) ++begin;
-    if (begin < end && *begin == '+') ++begin;
-    int parsed = 0;
-    const auto [stop, error] = std::from_chars(begin, end, parsed);
-    if (error != std::errc()) return nullptr;
-    value = parsed;
-    return stop;
+    const std::size_t used =
+        ScanInt(std::string_view(begin, static_cast<std::size_t>(end - begin)), value, IntSigns::PlusOrMinus);
+    return used == 0 ? nullptr : begin + used;
 }
 
 }  // namespace

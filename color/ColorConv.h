@@ -11,9 +11,6 @@ namespace tvx {
 inline constexpr ColorTriple D50White{{0.9643f, 1.0f, 0.8251f}};
 inline constexpr ColorTriple D50White100{{96.43f, 100.0f, 82.51f}};
 
-// 256 XYZ triples (white Y = 100), entry i the colour printed at ink value i.
-using RampCurve = ColorTriple[256];
-
 ColorTriple XyzToLab(const ColorTriple& xyz, const ColorTriple& white);
 ColorTriple LabToXyz(const ColorTriple& lab, const ColorTriple& white);
 
@@ -22,9 +19,6 @@ struct DisplayColor {
     int status;  // 0, or -1 when outside the screen gamut
 };
 DisplayColor PatchDisplayColor(const ColorTriple& xyz);  // XYZ with white Y = 1
-
-int NearestRampEntry(const RampCurve& ramp, const ColorTriple& target);
-void MatchRamps(const RampCurve& rampA, const RampCurve& rampB, std::uint8_t curve[256]);
 
 ColorTriple DecodeLab8(std::uint8_t l, std::uint8_t a, std::uint8_t b);
 std::uint8_t EncodeL8(double lightness);

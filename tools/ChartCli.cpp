@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "common/FileUtil.h"
+#include "common/ParseInt.h"
 #include "tools/CliCommands.h"
 #include "updater/data/ChartLayouts.h"
 #include "updater/data/MessageTable.h"
@@ -17,8 +18,9 @@ bool ParseLevels(const std::string& text, Preferences& preferences)
     std::stringstream in(text);
     std::string item;
     while (std::getline(in, item, ',')) {
-        if (item.empty() || item.size() > 3 || item.find_first_not_of("0123456789") != std::string::npos) return false;
-        steps.push_back(std::stoi(item));
+        int step = 0;
+        if (item.size() > 3 || !ParseInt(item, step, IntSigns::None)) return false;
+        steps.push_back(step);
     }
     if (steps.empty() || steps.size() > 4) return false;
     int previous = 0;

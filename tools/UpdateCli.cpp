@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/FileUtil.h"
+#include "common/ParseInt.h"
 #include "tools/CliCommands.h"
 #include "updater/app/ChartCheck.h"
 #include "updater/app/CurvesCsv.h"
@@ -41,15 +42,11 @@ private:
     const std::string* curvesCsv;
 };
 
-bool ParseInt(const std::string& text, int low, int high, int& value)
+// Plain digits, at most three, within [low, high].
+bool ParseNumberIn(const std::string& text, int low, int high, int& value)
 {
-    if (text.empty() || text.size() > 3) return false;
     int v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + (c - '0');
-    }
-    if (v < low || v > high) return false;
+    if (text.size() > 3 || !ParseInt(text, v, IntSigns::None) || v < low || v > high) return false;
     value = v;
     return true;
 }
@@ -122,11 +119,12 @@ int Update(const std::vector<std::string>& args)
     auto session = std::make_unique<UpdateSession>();
     StartUpdateSession(*session, options.Get("--workdir"), PreferenceSource::WorkingFolder);
     Preferences* preferences = &session->preferences;
-    if (options.Has("--base") && !ParseInt(options.Get("--base"), 0, kBaseProfileSlots - 1, preferences->baseProfile)) {
+    if (options.Has("--base") &&
+        !ParseNumberIn(options.Get("--base"), 0, kBaseProfileSlots - 1, preferences->baseProfile)) {
         return UsageError("--base must be a slot number from 0 to 24");
     }
     if (!ChartOptions(options, *preferences, error)) return UsageError(error);
-    if (options.Has("--curve-set") && !ParseInt(options.Get("--curve-set"), 0, 1, preferences->curveSet)) {
+    if (options.Has("--curve-set") && !ParseNumberIn(options.Get("--curve-set"), 0, 1, preferences->curveSet)) {
         return UsageError("--curve-set must be 0 or 1");
     }
     // Either flag overrides the preference file; both at once say nothing.

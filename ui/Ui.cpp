@@ -1,9 +1,10 @@
 #include "ui/Ui.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+
+#include "common/ParseInt.h"
 
 namespace ui {
 
@@ -217,38 +218,11 @@ bool UserResize(Form& form, int clientWidth, int clientHeight)
     return true;
 }
 
-namespace {
-
-constexpr int kCurrentPenWidth = 3;
-
-bool IsDark(TColor color)
-{
-    const int r = int(color & 0xFF), g = int((color >> 8) & 0xFF), b = int((color >> 16) & 0xFF);
-    return 299 * r + 587 * g + 114 * b < 128 * 1000;
-}
-
-}  // namespace
-
-void MarkCurrentShape(Control& shape)
-{
-    shape.penColor = IsDark(shape.brushColor) ? clYellow : clBlue;
-    shape.penWidth = kCurrentPenWidth;
-}
-
-void UnmarkShape(Control& shape)
-{
-    shape.penColor = clBlack;
-    shape.penWidth = 1;
-}
-
 int FieldValue(const std::string& text)
 {
-    const char* first = text.data();
-    const char* last = first + text.size();
-    if (first != last && *first == '+') ++first;  // a leading plus reads like the number without it
     int value = 0;
-    const auto [end, error] = std::from_chars(first, last, value);
-    return (error == std::errc() && end == last) ? value : 0;
+    tvx::ParseInt(text, value, tvx::IntSigns::PlusOrMinus);
+    return value;
 }
 
 }  // namespace ui

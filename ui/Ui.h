@@ -209,16 +209,6 @@ const std::vector<Form*>& LiveForms();
 // One observer (the binding) hears of forms that are closed or destroyed;
 // an empty function removes it.
 enum class FormEvent { Closed, Destroyed };
-// The patch a measuring window's next reading goes to: a wide outline, blue
-// on light fills and yellow on dark ones (where blue would vanish), so it
-// shows on any colour. UnmarkShape gives back the thin black outline.
-void MarkCurrentShape(Control& shape);
-void UnmarkShape(Control& shape);
-
-// An edit's text as a decimal integer: optional sign and digits filling the
-// whole text; 0 when it is not one (empty text included).
-int FieldValue(const std::string& text);
-
 void SetFormEventHook(std::function<void(Form&, FormEvent)> hook);
 
 // What a user's action does to the model: the control's state changes first,
@@ -234,6 +224,10 @@ bool UserMenuClick(Form& form, MenuItem& item);
 bool UserClose(Form& form);  // the close box
 // The frame of a visible resizable form dragged to a new client size.
 bool UserResize(Form& form, int clientWidth, int clientHeight);
+
+// An edit's text as a decimal integer: optional sign and digits filling the
+// whole text; 0 when it is not one (empty text included).
+int FieldValue(const std::string& text);
 
 enum class MessageIcon { None, Error, Warning, Information };
 enum class Cursor { Default, Hourglass };

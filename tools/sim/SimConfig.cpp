@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "common/FileUtil.h"
+#include "common/ParseInt.h"
 
 namespace tvx::sim {
 
@@ -18,14 +19,6 @@ constexpr std::array<std::string_view, 15> kDriverFunctions = {
     "CSDLOpen",          "CSDLInit",       "CSDLHasButton",      "CSDLPlaySound",      "CSDLGetMode",
     "CSDLGetMesData",    "CSDLSetMesData", "CSDLSetWhitePoint",  "CSDLSetDensityType", "CSDLSetReflMesMode",
     "CSDLButtonPressed", "CSDLMeasure",    "CSDLCalibrateWhite", "CSDLCalibrateBlack", "CSDLClose"};
-
-// from_chars keeps numbers independent of the process locale.
-bool ParseInt(const std::string& word, int& value)
-{
-    const char* end = word.data() + word.size();
-    const auto [ptr, ec] = std::from_chars(word.data(), end, value);
-    return ec == std::errc() && ptr == end;
-}
 
 // Readings are what an instrument could report: finite numbers only.
 bool ParseFloat(const std::string& word, float& value)

@@ -57,9 +57,11 @@ public:
     void K3Click();
     void Exit1Click();
 
-    ui::Form& MainForm() override { return *this; }
     Preferences& Prefs() override { return session.preferences; }
     MeasurementSet& NewSet() override { return session.newSet; }
+    void EnableCommands(bool on) override { enabled = on; }
+    void ShowChartKind() override { ApplyChartKind(); }
+    void ShowFileLabel(const std::string& caption) override { (*this)["Label2"].caption = caption; }
 
     const std::string& WorkDir() const { return session.workDir; }
     MeasurementSet& ReferenceSet() { return session.referenceSet; }

@@ -13,6 +13,7 @@
 #include "common/FileUtil.h"
 #include "updater/engine/GridRebuild.h"
 #include "updater/engine/LatticeGather.h"
+#include "updater/engine/RampMatch.h"
 #include "updater/engine/ResidualModel.h"
 #include "updater/engine/Sampling.h"
 #include "updater/engine/ToneCurves.h"

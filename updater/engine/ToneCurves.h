@@ -6,6 +6,7 @@
 
 #include "color/ColorConv.h"
 #include "updater/data/MeasurementSet.h"
+#include "updater/engine/RampMatch.h"
 
 namespace tvx {
 

@@ -6,6 +6,7 @@
 #include "color/ColorConv.h"
 #include "common/FileUtil.h"
 #include "instrument/Instrument.h"
+#include "instrument/ui/CurrentPatchMark.h"
 #include "instrument/ui/MeasureTexts.h"
 #include "updater/data/ChartLayouts.h"
 #include "updater/data/MessageTable.h"
@@ -153,7 +154,7 @@ void ChartMeasureWindow::FormShow()
     ConfigureMeasurement(kModeMeasure, kDataColorimetric, kIlluminantD50, kObserver2Degree, kDensityStatusT);
     SelectReflectionMode();
     PreparePatches();
-    mainWindow.MainForm().enabled = false;
+    mainWindow.EnableCommands(false);
     timer1->enabled = true;
     calDlg.Timer1().enabled = false;
     saved = 0;
@@ -225,9 +226,9 @@ void ChartMeasureWindow::DisablePatch(int position)
 void ChartMeasureWindow::MarkCurrent(bool current)
 {
     if (current)
-        ui::MarkCurrentShape(*shapes[currentPatch]);
+        MarkCurrentShape(*shapes[currentPatch]);
     else
-        ui::UnmarkShape(*shapes[currentPatch]);
+        UnmarkShape(*shapes[currentPatch]);
 }
 
 void ChartMeasureWindow::ShowCount()
@@ -348,13 +349,12 @@ void ChartMeasureWindow::Button3Click()
     }
     Close();
     newSet.kind = Prefs().colorMode;
-    ui::Control& fileName = mainWindow.MainForm()["Label2"];
-    fileName.caption = "DoneMeasurement(NotSaved)";
+    mainWindow.ShowFileLabel("DoneMeasurement(NotSaved)");
     // The main window's save refuses an empty set, hence kind is set first.
     if (saved == 0)
         mainWindow.K8Click();
     else
-        fileName.caption = savedName;
+        mainWindow.ShowFileLabel(savedName);
 }
 
 // Writes through a temporary file, so a failed write never leaves a
@@ -375,7 +375,7 @@ void ChartMeasureWindow::Button4Click()
 void ChartMeasureWindow::FormClose()
 {
     CloseInstrument();
-    mainWindow.MainForm().enabled = true;
+    mainWindow.EnableCommands(true);
     timer1->enabled = false;
 }
 

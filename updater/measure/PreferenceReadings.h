@@ -13,7 +13,7 @@ public:
 
     ReadingCounts Counts() override;
     void KeepCounts(const ReadingCounts& counts) override;
-    void Wait(bool waiting) override { mainWindow.MainForm().enabled = !waiting; }
+    void Wait(bool waiting) override { mainWindow.EnableCommands(!waiting); }
 
 private:
     MainWindowLink& mainWindow;

@@ -68,7 +68,7 @@ void TVariableChartDlg::BuildControls()
 // Step fields beyond the stored number of steps keep the user's last texts.
 void TVariableChartDlg::FormShow()
 {
-    mainWindow.MainForm().enabled = false;
+    mainWindow.EnableCommands(false);
     const Preferences& preferences = mainWindow.Prefs();
     const int steps = preferences.levelCounts[0] - 2;
     (*this)["Edit1"].text = std::to_string(steps);
@@ -110,10 +110,6 @@ void TVariableChartDlg::Button1Click()
         }
     }
 
-    ui::Form& main = mainWindow.MainForm();
-    for (const char* item : {"K10", "N351", "N501", "MeasuredChart1"}) {
-        if (ui::MenuItem* menuItem = main.FindMenuItem(item)) menuItem->checked = std::string(item) == "K10";
-    }
     Preferences& preferences = mainWindow.Prefs();
     preferences.chartKind = kCustomChart;
     preferences.levelCount = preferences.levelCounts[0] = levelCount;
@@ -125,14 +121,13 @@ void TVariableChartDlg::Button1Click()
 
 void TVariableChartDlg::Button2Click() { Close(); }
 
-// Also undoes a choice of "Custom Chart" in the selector that was then
-// cancelled: the selector shows the chart kind in force.
+// The main window shows the chart kind in force: the custom chart just
+// applied, or the one before a choice of "Custom Chart" in the selector
+// that was then cancelled.
 void TVariableChartDlg::FormClose()
 {
-    ui::Form& main = mainWindow.MainForm();
-    main.enabled = true;
-    const int kind = mainWindow.Prefs().chartKind;
-    if (kind >= kCustomChart && kind <= kMeasuredChart) main["ComboBox2"].itemIndex = kind;
+    mainWindow.EnableCommands(true);
+    mainWindow.ShowChartKind();
 }
 
 }  // namespace tvx

@@ -600,6 +600,31 @@ TEST_F(MainFormTest, ChartSelectionMovesCheckMarkSelectorAndPreferences)
     EXPECT_TRUE(Checked("N351"));
 }
 
+// The windows above the main window reach it through these operations
+// only: its commands, the chart kind shown, the file label.
+TEST_F(MainFormTest, LinkOperationsReachTheMainWindowsControls)
+{
+    Start();
+    MainWindowLink& link = *form;
+    link.EnableCommands(false);
+    EXPECT_FALSE(form->enabled);
+    link.EnableCommands(true);
+    EXPECT_TRUE(form->enabled);
+    link.ShowFileLabel("DoneMeasurement(NotSaved)");
+    EXPECT_EQ(Label2(), "DoneMeasurement(NotSaved)");
+
+    const char* const items[] = {"K10", "N351", "N501", "MeasuredChart1"};
+    for (const int kind : {kCustomChart, kChart35, kChart140, kMeasuredChart}) {
+        SCOPED_TRACE(kind);
+        for (const char* item : items) form->FindMenuItem(item)->checked = true;
+        (*form)["ComboBox2"].itemIndex = -1;
+        form->Prefs().chartKind = kind;
+        link.ShowChartKind();
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(Checked(items[i]), i == kind) << items[i];
+        EXPECT_EQ((*form)["ComboBox2"].itemIndex, kind);
+    }
+}
+
 TEST_F(MainFormTest, MeasureChartOpensTheWindowOfTheChartKind)
 {
     Start();

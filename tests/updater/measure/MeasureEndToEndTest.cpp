@@ -85,7 +85,7 @@ TEST_F(MeasureEndToEndTest, MeasureSaveAndUpdateTheProfile)
     ASSERT_TRUE(ui::UserClick(window, window["Button3"]));
     EXPECT_TRUE(toolkit.MessageTexts().empty());
     EXPECT_EQ(main.k8Calls, 0);
-    EXPECT_EQ(main.form["Label2"].caption, "measured.txt");
+    EXPECT_EQ(main.fileLabel, "measured.txt");
 
     // The instrument read what the demo's own measurement of that press says.
     const auto expected = ReadSet(dir / "drift-35.txt");

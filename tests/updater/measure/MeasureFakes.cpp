@@ -90,24 +90,6 @@ void FakeOpener::StopOpenerTimer()
     events.push_back("stop");
 }
 
-FakeMainWindow::FakeMainWindow()
-{
-    form.visible = true;
-    form.Add(ui::ControlKind::Label, "Label2", 0, 0, 100, 13).caption = "_______________";
-    ui::Control& selector = form.Add(ui::ControlKind::ComboBox, "ComboBox2", 0, 20, 100, 21);
-    selector.items = {"Custom Chart", "35 Colors Chart", "140 Colors Chart"};
-    selector.itemIndex = preferences.chartKind;
-    ui::MenuItem chartMenu;
-    chartMenu.name = chartMenu.caption = "Preference";
-    for (const char* name : {"K10", "N351", "N501"}) {
-        ui::MenuItem item;
-        item.name = name;
-        item.checked = item.name == "N351";
-        chartMenu.items.push_back(item);
-    }
-    form.menu.push_back(chartMenu);
-}
-
 void FakeMainWindow::K8Click()
 {
     ++k8Calls;

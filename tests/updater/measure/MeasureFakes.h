@@ -40,18 +40,22 @@ public:
     void StopOpenerTimer() override;
 };
 
+// Records what the measuring windows ask of the main window.
 class FakeMainWindow : public MainWindowLink {
 public:
-    FakeMainWindow();
-    ui::Form form{"MainForm"};
     Preferences preferences;
     MeasurementSet newSet;
+    bool commandsEnabled = true;
+    int shownChartKind = -1;  // Prefs().chartKind when ShowChartKind last ran
+    std::string fileLabel = "_______________";
     int k8Calls = 0;
     int k8KindSeen = -2;  // newSet.kind when K8Click ran
 
-    ui::Form& MainForm() override { return form; }
     Preferences& Prefs() override { return preferences; }
     MeasurementSet& NewSet() override { return newSet; }
+    void EnableCommands(bool enabled) override { commandsEnabled = enabled; }
+    void ShowChartKind() override { shownChartKind = preferences.chartKind; }
+    void ShowFileLabel(const std::string& caption) override { fileLabel = caption; }
     void K8Click() override;
 };
 

@@ -161,7 +161,7 @@ TEST_F(MeasureWindowTest, ShowingOpensAndConfiguresTheInstrument)
                                                "CSDLSetReflMesMode 1"};
     EXPECT_EQ(instrument->calls, expected);
     EXPECT_EQ(window->instrumentOpen, 1);
-    EXPECT_FALSE(main.form.enabled);
+    EXPECT_FALSE(main.commandsEnabled);
     EXPECT_TRUE(window->Timer1().enabled);
     EXPECT_FALSE(calDlg->Timer1().enabled);
     EXPECT_EQ(window->remaining, 35);
@@ -198,7 +198,7 @@ TEST_P(PortSearchTest, TriesStoredPortThenOneToFour)
 
     const bool found = c.answeringPort != 0;
     EXPECT_EQ(window->instrumentOpen, found ? 1 : 0);
-    EXPECT_EQ(main.form.enabled, !found);
+    EXPECT_EQ(main.commandsEnabled, !found);
     EXPECT_EQ(window->Timer1().enabled, found);
     EXPECT_EQ(instrument->Count("CSDLSetMesData 2"), found ? 1 : 0);
     if (!found) {
@@ -381,11 +381,11 @@ TEST_F(MeasureWindowTest, DoneHandsTheSetToTheMainWindowAndOffersToSave)
 
         EXPECT_FALSE(window.visible);
         EXPECT_EQ(instrument->calls, std::vector<std::string>{"CSDLClose"});
-        EXPECT_TRUE(main.form.enabled);
+        EXPECT_TRUE(main.commandsEnabled);
         EXPECT_FALSE(window.Timer1().enabled);
         EXPECT_EQ(main.k8Calls, 1);
         EXPECT_EQ(main.k8KindSeen, 0);
-        EXPECT_EQ(main.form["Label2"].caption, "DoneMeasurement(NotSaved)");
+        EXPECT_EQ(main.fileLabel, "DoneMeasurement(NotSaved)");
         ASSERT_EQ(main.newSet.count, int(c.table.size()));
         for (int i = 0; i < main.newSet.count; ++i) {
             const int position = c.table[i].position;
@@ -475,7 +475,7 @@ TEST_F(MeasureWindowTest, SaveFileThenDoneShowsTheSavedName)
     window->Timer1().Tick();
     ASSERT_TRUE(ui::UserClick(*window, (*window)["Button3"]));
     EXPECT_EQ(main.k8Calls, 0);
-    EXPECT_EQ(main.form["Label2"].caption, "press-a.txt");
+    EXPECT_EQ(main.fileLabel, "press-a.txt");
     EXPECT_FLOAT_EQ(main.newSet.xyz[21][0], 70.0f);
 }
 
@@ -541,7 +541,7 @@ TEST_F(MeasureWindowTest, FailedOrCancelledSaveIsNotTakenForSaved)
 
     window->Button3Click();
     EXPECT_EQ(main.k8Calls, 1);
-    EXPECT_EQ(main.form["Label2"].caption, "DoneMeasurement(NotSaved)");
+    EXPECT_EQ(main.fileLabel, "DoneMeasurement(NotSaved)");
 }
 
 TEST(ShortenSavedName, FitsThirtyFourBytesKeepingStartAndEnd)
@@ -580,7 +580,7 @@ TEST_F(MeasureWindowTest, CancelAsksAndShowingAgainStartsAfresh)
     EXPECT_TRUE(toolkit.messages[1].question);
     EXPECT_FALSE(window->visible);
     EXPECT_EQ(instrument->Count("CSDLClose"), 1);
-    EXPECT_TRUE(main.form.enabled);
+    EXPECT_TRUE(main.commandsEnabled);
     EXPECT_FALSE(window->Timer1().enabled);
     EXPECT_EQ(main.newSet.kind, -1);
 

@@ -38,8 +38,6 @@ protected:
         Type("Edit1", steps);
     }
 
-    bool Checked(const char* item) { return main.form.FindMenuItem(item)->checked; }
-
     ui::ScriptedToolkit toolkit;
     test::FakeMainWindow main;
     TVariableChartDlg dialog{toolkit, main};
@@ -47,7 +45,7 @@ protected:
 
 TEST_F(VariableChartTest, ShowsTheStoredCustomChart)
 {
-    EXPECT_FALSE(main.form.enabled);
+    EXPECT_FALSE(main.commandsEnabled);
     EXPECT_EQ(dialog.caption, "Setup Custom Chart");
     EXPECT_EQ(dialog["Edit1"].text, "4");
     EXPECT_EQ(dialog["Edit1"].maxLength, 2);
@@ -110,16 +108,13 @@ TEST_P(ApplyTest, StoresTheCustomChartAndMakesItCurrent)
 
     EXPECT_TRUE(toolkit.messages.empty());
     EXPECT_FALSE(dialog.visible);
-    EXPECT_TRUE(main.form.enabled);
+    EXPECT_TRUE(main.commandsEnabled);
     EXPECT_EQ(main.preferences.chartKind, kCustomChart);
     EXPECT_EQ(main.preferences.levelCount, c.levelCount);
     EXPECT_EQ(main.preferences.levelCounts[0], c.levelCount);
     const std::vector<int> row(main.preferences.levels[0], main.preferences.levels[0] + 6);
     EXPECT_EQ(row, c.levels);
-    EXPECT_TRUE(Checked("K10"));
-    EXPECT_FALSE(Checked("N351"));
-    EXPECT_FALSE(Checked("N501"));
-    EXPECT_EQ(main.form["ComboBox2"].itemIndex, kCustomChart);
+    EXPECT_EQ(main.shownChartKind, kCustomChart);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -163,9 +158,8 @@ TEST_F(VariableChartTest, RefusedSettingsChangeNothing)
         EXPECT_EQ(dialog["Edit5"].text, c.fields[3]);
     }
     EXPECT_TRUE(unchanged());
-    EXPECT_TRUE(Checked("N351"));
-    EXPECT_FALSE(Checked("K10"));
-    EXPECT_FALSE(main.form.enabled);
+    EXPECT_EQ(main.shownChartKind, -1);
+    EXPECT_FALSE(main.commandsEnabled);
 }
 
 // Choosing "Custom Chart" in the selector and then cancelling puts the
@@ -175,16 +169,15 @@ TEST_F(VariableChartTest, CancelRestoresTheSelector)
     for (const bool closeBox : {false, true}) {
         SCOPED_TRACE(closeBox ? "close box" : "Cancel");
         dialog.Show();
-        main.form["ComboBox2"].itemIndex = kCustomChart;
+        main.shownChartKind = -1;
         Type("Edit1", "1");
         const bool closed = closeBox ? ui::UserClose(dialog) : ui::UserClick(dialog, dialog["Button2"]);
         ASSERT_TRUE(closed);
         EXPECT_FALSE(dialog.visible);
-        EXPECT_TRUE(main.form.enabled);
-        EXPECT_EQ(main.form["ComboBox2"].itemIndex, kChart35);
+        EXPECT_TRUE(main.commandsEnabled);
+        EXPECT_EQ(main.shownChartKind, kChart35);
         EXPECT_EQ(main.preferences.chartKind, kChart35);
         EXPECT_EQ(main.preferences.levelCounts[0], 6);
-        EXPECT_TRUE(Checked("N351"));
     }
 }
 
