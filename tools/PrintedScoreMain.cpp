@@ -1,12 +1,34 @@
 // printed-score: what profiles print on a demo press, for scripts that
 // compare them with other tools' profiles.
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "tools/MeasuredChartScore.h"
 #include "tools/PrintedScore.h"
 #include "tools/demo/DemoProfile.h"
 #include "tools/press/PressDefaults.h"
+#include "updater/icc/SeparationRebuild.h"
+
+namespace {
+
+// The largest change of any ink between neighbouring nodes of B2A1: all
+// of them, or those that print their colour within 1.0 (inside the gamut).
+double LargestStep(const std::string& profile, const tvx::PressModel& press, double reachedWithin)
+{
+    std::vector<std::uint8_t> bytes = tvx::BuildDemoProfile(press, {});
+    if (profile != "fresh") {
+        std::ifstream file(profile, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    tvx::ProfileImage image;
+    if (tvx::ReadProfileImage(bytes.data(), bytes.size(), image) != tvx::kImageOk) return -1;
+    return tvx::LargestInkStep(image, tvx::Signature("B2A1"), reachedWithin);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -17,7 +39,9 @@ int main(int argc, char** argv)
             "  PRESS: none, drift, drift2 or paper (the demo's EURO press as is or drifted)\n"
             "  PROFILE: a file, or fresh: the demo generator's profile of that press\n"
             "  prints CIEDE2000 (mean, p95, max) of in-gamut colours of that press separated\n"
-            "  through each profile's B2A1 and printed on it\n",
+            "  through each profile's B2A1 and printed on it, and the largest change of any ink\n"
+            "  between neighbouring nodes of B2A1 (fraction of full ink): all nodes, and nodes\n"
+            "  that print their own colour within 1.0 on the profile's A2B1\n",
             stderr);
         return 1;
     }
@@ -51,7 +75,8 @@ int main(int argc, char** argv)
             status = 1;
             continue;
         }
-        std::printf("%5.2f %5.2f %5.2f %s\n", stats.mean, stats.p95, stats.max, argv[i]);
+        std::printf("%5.2f %5.2f %5.2f %5.2f %5.2f %s\n", stats.mean, stats.p95, stats.max,
+                    LargestStep(profile, press, -1), LargestStep(profile, press, 1.0), argv[i]);
     }
     return status;
 }

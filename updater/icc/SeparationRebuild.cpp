@@ -123,17 +123,24 @@ int RebuildSeparations(const ProfileImage& base, ProfileImage& updated, const In
     return kRewriteOk;
 }
 
-double LargestInkStep(const ProfileImage& image, std::uint32_t signature)
+double LargestInkStep(const ProfileImage& image, std::uint32_t signature, double reachedWithin)
 {
     InkTable table;
+    LabTable press;
     if (table.Load(image, signature) != 0) return -1.0;
+    std::vector<bool> counted(table.Nodes(), true);
+    if (reachedWithin >= 0) {
+        if (press.Load(image, ColorimetricA2B(image)) != 0) return -1.0;
+        for (std::size_t node = 0; node < table.Nodes(); ++node)
+            counted[node] = DeltaE2000(press.At(table.NodeInk(node)), table.NodeLab(node)) <= reachedWithin;
+    }
     const std::size_t n = table.GridPoints();
     const std::size_t strides[3] = {n * n, n, 1};
     double largest = 0.0;
     for (std::size_t node = 0; node < table.Nodes(); ++node) {
         const InkValues here = table.NodeInk(node);
         for (int axis = 0; axis < 3; ++axis) {
-            if (node / strides[axis] % n == n - 1) continue;
+            if (node / strides[axis] % n == n - 1 || !counted[node] || !counted[node + strides[axis]]) continue;
             const InkValues next = table.NodeInk(node + strides[axis]);
             for (int i = 0; i < 4; ++i) largest = std::max(largest, std::fabs(next[i] - here[i]));
         }

@@ -34,7 +34,9 @@ int RebuildSeparations(const ProfileImage& base, ProfileImage& updated, const In
 
 // The largest change of any ink (fraction) between two nodes of a "B2A"
 // table next to each other along one axis; -1 when the tag is no table of
-// 3 inputs and 4 outputs.
-double LargestInkStep(const ProfileImage& image, std::uint32_t signature);
+// 3 inputs and 4 outputs. With `reachedWithin` 0 or more, only pairs of
+// nodes that both print their own colour within that CIEDE2000 on the
+// image's colorimetric "A2B" table count: the table inside the gamut.
+double LargestInkStep(const ProfileImage& image, std::uint32_t signature, double reachedWithin = -1);
 
 }  // namespace tvx

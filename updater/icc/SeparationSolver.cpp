@@ -14,6 +14,11 @@ constexpr int kMaxIterations = 60;
 // black weighs as much as about 0.3 of CIEDE2000, so black moves for a
 // colour only as far as it brings it closer.
 constexpr double kBlackTie = 3.0;
+// How lightly cyan, magenta and yellow are held to the separation they
+// start from: too lightly to matter where the colour is reached, enough to
+// choose, among the many inks that come equally near a dark colour out of
+// reach, those nearest the start, so neighbouring nodes stay neighbours.
+constexpr double kInkTie = 0.1;
 // What moving black has to gain before it is accepted.
 constexpr double kBlackGain = 0.05;
 
@@ -89,9 +94,13 @@ void Project(InkValues& ink, int n, const InkLimits& limits)
     for (int i = 0; i < n; ++i) ink[i] = std::clamp(ink[i] - top, 0.0, high[i]);
 }
 
+// Rows: the weighted colour difference (3), the ties of cyan, magenta and
+// yellow to their start (3) and, while black may move, its tie (1).
+constexpr int kMaxRows = 7;
+
 struct Residual {
-    double r[4] = {};
-    double j[4][4] = {};  // [row][ink]
+    double r[kMaxRows] = {};
+    double j[kMaxRows][4] = {};  // [row][ink]
     double cost = 0;
 };
 
@@ -107,11 +116,11 @@ double DeltaE2000(const LabColor& a, const LabColor& b)
 // Levenberg-Marquardt inside the limits: a step is taken only when it
 // brings the weighted colour difference down, so a search for a colour out
 // of reach creeps along the edge of what prints and stops there.
-double SeparationSolver::Search(const LabColor& target, InkValues& ink, bool freeBlack, double blackTarget) const
+double SeparationSolver::Search(const LabColor& target, InkValues& ink, bool freeBlack, const InkValues& anchor) const
 {
     const Weighting weighting = WeightsFor(target);
     const int n = freeBlack ? 4 : 3;
-    const int rows = freeBlack ? 4 : 3;
+    const int rows = freeBlack ? 7 : 6;
     const auto evaluate = [&](const InkValues& at, Residual& residual) {
         double jacobian[3][4];
         const LabColor lab = press.At(at, jacobian);
@@ -124,10 +133,14 @@ double SeparationSolver::Search(const LabColor& target, InkValues& ink, bool fre
                 for (int i = 0; i < 4; ++i) residual.j[row][i] += weighting.w[row][c] * jacobian[c][i];
             }
         }
+        for (int i = 0; i < 3; ++i) {
+            residual.r[3 + i] = kInkTie * (at[i] - anchor[i]);
+            for (int k = 0; k < 4; ++k) residual.j[3 + i][k] = k == i ? kInkTie : 0.0;
+        }
         if (freeBlack) {
-            residual.r[3] = kBlackTie * (at[3] - blackTarget);
-            residual.j[3][0] = residual.j[3][1] = residual.j[3][2] = 0;
-            residual.j[3][3] = kBlackTie;
+            residual.r[6] = kBlackTie * (at[3] - anchor[3]);
+            residual.j[6][0] = residual.j[6][1] = residual.j[6][2] = 0;
+            residual.j[6][3] = kBlackTie;
         }
         for (int row = 0; row < rows; ++row) residual.cost += residual.r[row] * residual.r[row];
     };
@@ -136,17 +149,35 @@ double SeparationSolver::Search(const LabColor& target, InkValues& ink, bool fre
     evaluate(ink, current);
     double lambda = 1e-3;
     for (int iteration = 0; iteration < kMaxIterations && current.cost > 1e-10; ++iteration) {
-        double normal[4][4] = {}, gradient[4] = {}, step[4] = {};
-        for (int i = 0; i < n; ++i) {
+        double gradient[4] = {};
+        for (int i = 0; i < n; ++i)
             for (int row = 0; row < rows; ++row) gradient[i] -= current.j[row][i] * current.r[row];
-            for (int k = 0; k < n; ++k)
-                for (int row = 0; row < rows; ++row) normal[i][k] += current.j[row][i] * current.j[row][k];
+        // With black kept, an ink held at a bound that the descent would
+        // push further out takes no part in the step: the step of the
+        // others then is not spoiled by the projection. (With black free,
+        // all four move together: held inks there stopped black early.)
+        int moving[4];
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            const bool held = !freeBlack && ((ink[i] <= 0.0 && gradient[i] < 0) || (ink[i] >= 1.0 && gradient[i] > 0));
+            if (!held) moving[m++] = i;
+        }
+        if (m == 0) break;
+        double normal[4][4] = {}, reduced[4] = {}, solution[4] = {};
+        for (int a = 0; a < m; ++a) {
+            reduced[a] = gradient[moving[a]];
+            for (int b = 0; b < m; ++b)
+                for (int row = 0; row < rows; ++row)
+                    normal[a][b] += current.j[row][moving[a]] * current.j[row][moving[b]];
         }
         // The small additive part keeps the system solvable where an ink
         // no longer changes the colour (a solid, or an ink under black).
-        for (int i = 0; i < n; ++i) normal[i][i] = normal[i][i] * (1.0 + lambda) + lambda * 1e-2;
+        for (int a = 0; a < m; ++a) normal[a][a] = normal[a][a] * (1.0 + lambda) + lambda * 1e-2;
+        double step[4] = {};
+        const bool solved = SolveSystem(normal, reduced, m, solution);
+        for (int a = 0; a < m; ++a) step[moving[a]] = solution[a];
         bool improved = false;
-        if (SolveSystem(normal, gradient, n, step)) {
+        if (solved) {
             InkValues trial = ink;
             for (int i = 0; i < n; ++i) trial[i] += step[i];
             Project(trial, n, limits);
@@ -171,14 +202,15 @@ double SeparationSolver::Search(const LabColor& target, InkValues& ink, bool fre
 
 double SeparationSolver::Solve(const LabColor& target, InkValues& ink) const
 {
+    const InkValues anchor = ink;
     InkValues kept = ink;
-    const double keptError = Search(target, kept, false, ink[3]);
+    const double keptError = Search(target, kept, false, anchor);
     if (keptError <= kReached) {
         ink = kept;
         return keptError;
     }
     InkValues moved = kept;
-    const double movedError = Search(target, moved, true, kept[3]);
+    const double movedError = Search(target, moved, true, anchor);
     if (movedError < keptError - kBlackGain) {
         ink = moved;
         return movedError;

@@ -32,7 +32,9 @@ public:
     static constexpr double kReached = 0.3;
 
 private:
-    double Search(const LabColor& target, InkValues& ink, bool freeBlack, double blackTarget) const;
+    // One search from `ink`, cyan, magenta and yellow (and black, when it
+    // is free) held lightly to `anchor`.
+    double Search(const LabColor& target, InkValues& ink, bool freeBlack, const InkValues& anchor) const;
 
     const LabTable& press;
     InkLimits limits;
