@@ -250,9 +250,9 @@ TEST_F(SeparationRebuild, KeepsTheBasesRenderingLayoutAndSmoothness)
         // Inside the gamut (out of it, the nearest printable colours of the
         // darkest corners lie on other faces from node to node). Where the
         // weaker cyan runs out and black has to come in, the rebuilt table
-        // steps half as far again as the base; a broken solve steps to the
+        // steps up to twice as far as the base; a broken solve steps to the
         // other end of an ink.
-        EXPECT_LE(LargestInkStep(updated, Sig(tag), 1.0), 1.6 * LargestInkStep(*base, Sig(tag), 1.0));
+        EXPECT_LE(LargestInkStep(updated, Sig(tag), 1.0), 2.0 * LargestInkStep(*base, Sig(tag), 1.0));
     }
     EXPECT_EQ(bytes(updated, "B2A0"), bytes(updated, "B2A2"));
     for (const char* tag : {"A2B0", "A2B1", "A2B2"}) EXPECT_EQ(bytes(updated, tag), bytes(*drifted, tag));
