@@ -14,12 +14,27 @@
 
 namespace {
 
+// The demo generator's profile of the press; `solved`: its separation
+// tables solved again on its own A2B tables as the precise update solves
+// them (a floor without the demo inverse's own shortcomings).
+std::vector<std::uint8_t> FreshProfile(const tvx::PressModel& press, bool solved)
+{
+    std::vector<std::uint8_t> bytes = tvx::BuildDemoProfile(press, {});
+    tvx::ProfileImage image;
+    if (!solved || tvx::ReadProfileImage(bytes.data(), bytes.size(), image) != tvx::kImageOk) return bytes;
+    const tvx::ProfileImage base = image;
+    if (tvx::RebuildSeparations(base, image, tvx::SeparationInkLimits(base, 0)) != 0 ||
+        tvx::WriteProfileImage(image, bytes) != tvx::kImageOk)
+        bytes.clear();
+    return bytes;
+}
+
 // The largest change of any ink between neighbouring nodes of B2A1: all
 // of them, or those that print their colour within 1.0 (inside the gamut).
 double LargestStep(const std::string& profile, const tvx::PressModel& press, double reachedWithin)
 {
-    std::vector<std::uint8_t> bytes = tvx::BuildDemoProfile(press, {});
-    if (profile != "fresh") {
+    std::vector<std::uint8_t> bytes = FreshProfile(press, profile == "fresh-solved");
+    if (profile != "fresh" && profile != "fresh-solved") {
         std::ifstream file(profile, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
@@ -37,7 +52,8 @@ int main(int argc, char** argv)
             "usage: printed-score PRESS PROFILE...\n"
             "       printed-score --fresh PRESS OUT.icm\n"
             "  PRESS: none, drift, drift2 or paper (the demo's EURO press as is or drifted)\n"
-            "  PROFILE: a file, or fresh: the demo generator's profile of that press\n"
+            "  PROFILE: a file, or fresh: the demo generator's profile of that press, or\n"
+            "  fresh-solved: that profile with its B2A tables solved again as the precise update does\n"
             "  prints CIEDE2000 (mean, p95, max) of in-gamut colours of that press separated\n"
             "  through each profile's B2A1 and printed on it, and the largest change of any ink\n"
             "  between neighbouring nodes of B2A1 (fraction of full ink): all nodes, and nodes\n"
@@ -67,9 +83,10 @@ int main(int argc, char** argv)
     for (int i = 2; i < argc; ++i) {
         tvx::DeltaEStats stats;
         const std::string profile = argv[i];
-        const bool scored = profile == "fresh"
-                                ? tvx::ScorePrinted(tvx::BuildDemoProfile(press, {}), press, targets, stats)
-                                : tvx::ScorePrintedFile(profile, press, targets, stats);
+        const bool fresh = profile == "fresh" || profile == "fresh-solved";
+        const bool scored =
+            fresh ? tvx::ScorePrinted(FreshProfile(press, profile == "fresh-solved"), press, targets, stats)
+                  : tvx::ScorePrintedFile(profile, press, targets, stats);
         if (!scored) {
             std::fprintf(stderr, "printed-score: %s does not open as a CMYK output profile\n", argv[i]);
             status = 1;

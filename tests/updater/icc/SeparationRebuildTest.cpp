@@ -12,6 +12,7 @@
 #include "tests/updater/icc/TestProfiles.h"
 #include "updater/icc/ColorTables.h"
 #include "updater/icc/IccTags.h"
+#include "updater/icc/PressTags.h"
 #include "updater/icc/SeparationRebuild.h"
 
 namespace tvx::test {
@@ -294,6 +295,44 @@ TEST_F(SeparationRebuild, SolverKeepsTheStartingBlackWhereItReachesTheColour)
             EXPECT_GT(ink[3], c.start[3] + 0.3);
         }
     }
+}
+
+// The tags that describe the press: "gamt" tells the colours the rebuilt
+// tables print from those they cannot, "bkpt" holds the darkest colour
+// they print, and the old characterisation's records are gone.
+TEST_F(SeparationRebuild, TagsOfThePressFollowTheRebuiltTables)
+{
+    ProfileImage image = *rebuilt;
+    LutTables gamut = B2ATables(kB2AGrid, 1, 256, false);
+    const std::vector<std::uint8_t> gamt = BuildLut8Tag(gamut);
+    const std::vector<std::uint8_t> white = BuildXyzTag(ColorTriple{{0.9642f, 1.0f, 0.8249f}});
+    const std::vector<std::uint8_t> text = BuildTextTag("old data");
+    ASSERT_EQ(AddTag(image, Sig("gamt"), gamt.data(), gamt.size()), kImageOk);
+    ASSERT_EQ(AddTag(image, Sig("wtpt"), white.data(), white.size()), kImageOk);
+    ASSERT_EQ(AddTag(image, Sig("bkpt"), white.data(), white.size()), kImageOk);
+    for (const char* tag : {"targ", "DevD", "CIED"})
+        ASSERT_EQ(AddTag(image, Sig(tag), text.data(), text.size()), kImageOk);
+    ASSERT_EQ(UpdatePressTags(image), kRewriteOk);
+
+    for (const char* tag : {"targ", "DevD", "CIED"}) EXPECT_EQ(FindTag(image, Sig(tag)), nullptr) << tag;
+    for (const char* tag : {"A2B1", "B2A1"}) EXPECT_EQ(TagBytes(image, tag), TagBytes(*rebuilt, tag)) << tag;
+    EXPECT_EQ(TagBytes(image, "wtpt"), white);
+    EXPECT_TRUE(OpensInLittleCms(ProfileBytes(image)));
+    // The press's black: dark and near neutral, its Y a few per cent.
+    const std::vector<std::uint8_t> black = TagBytes(image, "bkpt");
+    ASSERT_EQ(black.size(), 20u);
+    const double y = std::int32_t(black[12] << 24 | black[13] << 16 | black[14] << 8 | black[15]) / 65536.0;
+    EXPECT_GT(y, 0.0);
+    EXPECT_LT(y, 0.08);
+
+    LutHead head;
+    LutTables read;
+    ASSERT_EQ(ReadLutTables(image, Sig("gamt"), head, read), 0);
+    const auto node = [](int l, int a, int b) { return (std::size_t(l) * kB2AGrid + a) * kB2AGrid + b; };
+    const int middle = kB2AGrid / 2;  // a* and b* near 0
+    EXPECT_EQ(read.grid[node(kB2AGrid / 2, middle, middle)], 0) << "mid grey prints";
+    EXPECT_GT(read.grid[node(kB2AGrid / 2, kB2AGrid - 1, middle)], 0) << "a* 127 does not";
+    EXPECT_GT(read.grid[node(kB2AGrid - 1, middle, kB2AGrid - 1)], 0) << "L* 100, b* 127 does not";
 }
 
 }  // namespace
