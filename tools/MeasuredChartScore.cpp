@@ -83,8 +83,10 @@ std::vector<CmykBytes> Chart140Values()
 
 bool DemoDriftedPress(const std::string& drift, PressModel& drifted)
 {
-    return DriftPress(LoadStandardPress(PressStandard::Fogra39),
-                      drift == "drift" ? CyanMagentaDrift() : YellowBlackDrift(), drifted);
+    PressDrift change = YellowBlackDrift();
+    if (drift == "drift") change = CyanMagentaDrift();
+    if (drift == "paper") change = PaperClassDrift();
+    return DriftPress(LoadStandardPress(PressStandard::Fogra39), change, drifted);
 }
 
 std::string DemoCharacterisationPath() { return JoinPath(kPressDataFolder, PressDataFileName(PressStandard::Fogra39)); }

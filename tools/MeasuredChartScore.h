@@ -25,7 +25,8 @@ std::vector<CmykBytes> CharacterisationValues(const std::string& pressDataPath);
 std::vector<CmykBytes> Chart140Values();
 
 // The demo's reference press drifted as the demo folder's `drift`
-// ("drift": cyan and magenta, "drift2": yellow and black). False when the
+// ("drift": cyan and magenta, "drift2": yellow and black, "paper": the
+// stronger drift of another paper class). False when the
 // drift cannot be applied.
 bool DemoDriftedPress(const std::string& drift, PressModel& drifted);
 

@@ -78,6 +78,12 @@ bool UpdateAndScore(const std::string& workDir, const MeasurementSet& measuremen
     return true;
 }
 
+std::string DemoOutputPath(const std::string& demoDir, const std::string& drift, int chartKind, UpdateMethod method)
+{
+    return JoinPath(demoDir,
+                    std::string("Compared-") + drift + "-" + ChartName(chartKind) + "-" + MethodName(method) + ".icm");
+}
+
 bool ScoreDemoUpdate(const std::string& demoDir, const std::string& drift, int chartKind, UpdateMethod method,
                      VerifyResult& result, std::string& error)
 {
@@ -90,9 +96,8 @@ bool ScoreDemoUpdate(const std::string& demoDir, const std::string& drift, int c
         error = "can not read " + measured + " or " + heldOutPath;
         return false;
     }
-    const std::string output = JoinPath(
-        demoDir, std::string("Compared-") + drift + "-" + ChartName(chartKind) + "-" + MethodName(method) + ".icm");
-    return UpdateAndScore(demoDir, *measurements, chartKind, method, output, *heldOut, result, error);
+    return UpdateAndScore(demoDir, *measurements, chartKind, method, DemoOutputPath(demoDir, drift, chartKind, method),
+                          *heldOut, result, error);
 }
 
 }  // namespace tvx

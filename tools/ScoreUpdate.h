@@ -23,6 +23,9 @@ bool UpdateAndScore(const std::string& workDir, const MeasurementSet& measuremen
                     const std::string& outputPath, const MeasurementSet& heldOut, VerifyResult& result,
                     std::string& error, const MeasurementSet* chartReference = nullptr);
 
+// Where ScoreDemoUpdate writes the updated profile.
+std::string DemoOutputPath(const std::string& demoDir, const std::string& drift, int chartKind, UpdateMethod method);
+
 // The same with the measurements and held-out patches read from the demo
 // folder's "<drift>-<chart>.txt" and "<drift>-heldout.txt" (chart "custom",
 // "35" or "140").

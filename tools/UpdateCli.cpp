@@ -107,7 +107,7 @@ int Update(const std::vector<std::string>& args)
     std::string error;
     if (!options.Parse(args,
                        {"--workdir", "--measurements", "--output", "--base", "--chart", "--levels", "--curve-set",
-                        "--curves-csv", "--reference", "--description"},
+                        "--curves-csv", "--reference", "--description", "--ink-limit"},
                        {"--precise", "--standard"}, error)) {
         return UsageError(error);
     }
@@ -130,6 +130,9 @@ int Update(const std::vector<std::string>& args)
     // Either flag overrides the preference file; both at once say nothing.
     if (options.Has("--precise") && options.Has("--standard")) {
         return UsageError("--precise and --standard exclude each other");
+    }
+    if (options.Has("--ink-limit") && !ParseNumberIn(options.Get("--ink-limit"), 100, 400, preferences->inkLimit)) {
+        return UsageError("--ink-limit must be a total ink in percent from 100 to 400");
     }
     if (options.Has("--precise")) preferences->preciseUpdate = 1;
     if (options.Has("--standard")) preferences->preciseUpdate = 0;

@@ -74,7 +74,11 @@ const char* const kFiles[] = {"Profile folder/PrName.ini",
                               "drift2-custom.txt",
                               "drift2-35.txt",
                               "drift2-140.txt",
-                              "drift2-heldout.txt"};
+                              "drift2-heldout.txt",
+                              "paper-custom.txt",
+                              "paper-35.txt",
+                              "paper-140.txt",
+                              "paper-heldout.txt"};
 
 class DemoDataTest : public ::testing::Test {
 protected:

@@ -154,7 +154,8 @@ int WriteDemoData(const std::string& dir, const DemoOptions& options, std::vecto
         error = "can not write " + listPath;
         return 0;
     }
-    const std::pair<const char*, PressDrift> drifts[] = {{"drift", CyanMagentaDrift()}, {"drift2", YellowBlackDrift()}};
+    const std::pair<const char*, PressDrift> drifts[] = {
+        {"drift", CyanMagentaDrift()}, {"drift2", YellowBlackDrift()}, {"paper", PaperClassDrift()}};
     for (const auto& [prefix, drift] : drifts) {
         PressModel drifted;
         if (!DriftPress(euro, drift, drifted)) {

@@ -107,6 +107,21 @@ PressDrift YellowBlackDrift()
     return d;
 }
 
+PressDrift PaperClassDrift()
+{
+    PressDrift drift;
+    const double gain[4] = {7.0, 8.0, 6.0, 9.0};
+    const double solid[4] = {0.85, 0.86, 0.9, 0.88};
+    for (int ink = 0; ink < 4; ++ink) {
+        drift.dotGain50[ink] = gain[ink];
+        drift.solidDensity[ink] = solid[ink];
+    }
+    drift.paperScale[0] = 0.96;
+    drift.paperScale[1] = 0.965;
+    drift.paperScale[2] = 0.9;
+    return drift;
+}
+
 double ToneValueIncrease50(const PressModel& model, int ink)
 {
     int c = DensestChannel(model, ink);

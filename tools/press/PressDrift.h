@@ -18,6 +18,9 @@ PressDrift CyanMagentaDrift();
 
 // Yellow dot gain down 4 points, black up 6, a bluer and slightly brighter paper.
 PressDrift YellowBlackDrift();
+// Another paper class (duller and yellower), every solid weaker and more
+// dot gain on every ink.
+PressDrift PaperClassDrift();
 
 // Tone value increase of one ink at 50 %, in points, by the Murray-Davies
 // formula in the channel where the ink's solid is densest, as a

@@ -36,7 +36,7 @@ int RunPreciseUpdate(const MeasurementSet& referenceSet, const MeasurementSet& n
     ColorTriple mediaWhite{};
     const int engine = ComputeCorrectionsPrecise(referenceSet, newSet, sampler, buffers, mediaWhite, options);
     if (engine != kEngineOk) return engine;
-    return RewritePreciseProfile(buffers, stage1, output, outputFileName, mediaWhite, options);
+    return RewritePreciseProfile(buffers, base, stage1, output, outputFileName, mediaWhite, options);
 }
 
 }  // namespace tvx

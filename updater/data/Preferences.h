@@ -38,6 +38,10 @@ struct Preferences {
     // before storing their mean and moving on.
     std::int32_t readingsPerPatch = 1;
     std::int32_t paperReadings = 1;
+    // Largest total ink of the precise update's separations, in percent;
+    // 0 keeps the base profile's. Set on the command line only, never
+    // read from or written to the preference file.
+    std::int32_t inkLimit = 0;
 };
 
 void SetDefaultPreferences(Preferences& preferences);

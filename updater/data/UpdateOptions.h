@@ -17,11 +17,14 @@ struct UpdateOptions {
     std::int32_t curveSet = 1;
     // The profile's description; empty: the output file's name, as always.
     std::string description;
+    // Largest total ink of the precise update's separations, in percent;
+    // 0 keeps the base profile's own.
+    std::int32_t inkLimit = 0;
 };
 
 inline UpdateOptions OptionsOf(const Preferences& preferences, const std::string& description = "")
 {
-    return {preferences.channels, preferences.chartKind, preferences.curveSet, description};
+    return {preferences.channels, preferences.chartKind, preferences.curveSet, description, preferences.inkLimit};
 }
 
 }  // namespace tvx

@@ -141,5 +141,10 @@ int AddTag(ProfileImage& image, std::uint32_t signature, const std::uint8_t* dat
 // Appends a tag that shares the data block of the tag `sharedSignature`
 // (same offset and size). 1 when that tag is absent.
 int AddSharedTag(ProfileImage& image, std::uint32_t signature, std::uint32_t sharedSignature);
+// Takes the tags of the given signatures out of the image; the others keep
+// their order, data and sharing, laid out again behind the smaller table.
+// Tags that overlap without being twins come out as copies of their own.
+// 0, 1 or kImageNoMemory; the image is unchanged unless 0.
+int RemoveTags(ProfileImage& image, const std::vector<std::uint32_t>& signatures);
 
 }  // namespace tvx

@@ -90,4 +90,34 @@ int AddSharedTag(ProfileImage& image, std::uint32_t signature, std::uint32_t sha
     return AppendEntry(image, TagEntry{signature, static_cast<std::uint32_t>(offset), shared->size}, newBase);
 }
 
+int RemoveTags(ProfileImage& image, const std::vector<std::uint32_t>& signatures)
+{
+    const auto removed = [&](const TagEntry& tag) {
+        return std::find(signatures.begin(), signatures.end(), tag.signature) != signatures.end();
+    };
+    if (std::none_of(image.tags.begin(), image.tags.end(), removed)) return kImageOk;
+    // Laid out again from the header on, so no gap is left where they stood.
+    ProfileImage kept = NewProfileImage(image.header);
+    for (std::size_t i = 0; i < image.tags.size(); ++i) {
+        const TagEntry& tag = image.tags[i];
+        if (removed(tag)) continue;
+        const TagEntry* twin = nullptr;
+        for (std::size_t j = 0; j < i && twin == nullptr; ++j) {
+            const TagEntry& earlier = image.tags[j];
+            if (!removed(earlier) && earlier.offset == tag.offset && earlier.size == tag.size) twin = &earlier;
+        }
+        int result = kImageOk;
+        if (twin != nullptr) {
+            result = AddSharedTag(kept, tag.signature, twin->signature);
+        } else {
+            ByteReader view;
+            if (TagView(image, tag.signature, view) != kImageOk) return kImageFailed;
+            result = AddTag(kept, tag.signature, view.Data(), view.Size());
+        }
+        if (result != kImageOk) return result;
+    }
+    image = std::move(kept);
+    return kImageOk;
+}
+
 }  // namespace tvx

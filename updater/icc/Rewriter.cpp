@@ -6,6 +6,8 @@
 
 #include "common/TryAlloc.h"
 #include "updater/icc/IccTags.h"
+#include "updater/icc/PressTags.h"
+#include "updater/icc/SeparationRebuild.h"
 
 namespace tvx {
 
@@ -19,7 +21,7 @@ constexpr std::uint32_t kTagList[] = {Signature("B2A0"), Signature("B2A1"), Sign
 enum class Treatment {
     Standard,   // the update as the chart kind asks for it
     Stage1,     // only the A2B input tables, through the set 0 curves
-    PreciseEnd  // the standard treatment, with every A2B grid corrected
+    PreciseEnd  // every A2B grid corrected, separation tables left to be solved again
 };
 
 struct RewriteInputs {
@@ -72,6 +74,10 @@ int TreatB2A(const ProfileImage& input, ProfileImage& output, std::uint32_t sign
     if (!LutFitsItsTag(input, signature, head)) return kRewriteFailed;
     // The table positions assume a three-channel PCS side.
     if (head.inputs != 3) return kRewriteOk;
+    // The precise update solves these tables again on the corrected press:
+    // the solution already prints as the press does now, and tone curves
+    // on top of it would correct the drift twice.
+    if (in.treatment == Treatment::PreciseEnd && CanRebuildSeparation(input, signature)) return kRewriteOk;
     const int channels = in.options.channels;
     if (head.type == Signature("mft1")) return RewriteOutputTables8(input, output, signature, in.curveBuffer, channels);
     if (head.type == Signature("mft2"))
@@ -264,20 +270,26 @@ int BuildStage1Image(CurveView curveBuffer, const ProfileImage& base, ProfileIma
     return WalkTagList(base, stage1, in, handled);
 }
 
-int RewritePreciseImage(WorkBuffersView buffers, const ProfileImage& stage1, ProfileImage& output,
-                        const std::string& outputFileName, const ColorTriple& mediaWhite, const UpdateOptions& options,
-                        const std::tm& now)
+int RewritePreciseImage(WorkBuffersView buffers, const ProfileImage& base, const ProfileImage& stage1,
+                        ProfileImage& output, const std::string& outputFileName, const ColorTriple& mediaWhite,
+                        const UpdateOptions& options, const std::tm& now)
 {
-    return RewriteImage(Treatment::PreciseEnd, buffers, stage1, output, outputFileName, mediaWhite, options, now);
+    const int result =
+        RewriteImage(Treatment::PreciseEnd, buffers, stage1, output, outputFileName, mediaWhite, options, now);
+    if (result != kRewriteOk) return result;
+    const int rebuilt = RebuildSeparations(base, output, SeparationInkLimits(base, options.inkLimit));
+    if (rebuilt != kRewriteOk) return rebuilt;
+    return UpdatePressTags(output);
 }
 
-int RewritePreciseProfile(WorkBuffersView buffers, const ProfileImage& stage1, std::FILE* output,
-                          const std::string& outputFileName, const ColorTriple& mediaWhite,
+int RewritePreciseProfile(WorkBuffersView buffers, const ProfileImage& base, const ProfileImage& stage1,
+                          std::FILE* output, const std::string& outputFileName, const ColorTriple& mediaWhite,
                           const UpdateOptions& options)
 {
     if (output == nullptr) return kRewriteFailed;
     ProfileImage updated;
-    const int result = RewritePreciseImage(buffers, stage1, updated, outputFileName, mediaWhite, options, LocalTime());
+    const int result =
+        RewritePreciseImage(buffers, base, stage1, updated, outputFileName, mediaWhite, options, LocalTime());
     if (result != kRewriteOk) return result;
     return WriteProfileImage(output, updated) == kImageOk ? kRewriteOk : kRewriteFailed;
 }

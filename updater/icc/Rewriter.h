@@ -48,15 +48,20 @@ namespace tvx {
 [[nodiscard]] int BuildStage1Image(CurveView curveBuffer, const ProfileImage& base, ProfileImage& stage1,
                                    const UpdateOptions& options);
 // The end: the rewrite of the stage 1 image as RewriteProfileImage does it
-// (description, date, B2A output tables through curve set 1, "wtpt"),
-// except that every A2B tag of 4 inputs and 3 outputs has its grid
-// corrected, lut8 of any grid size and lut16 alike (RewriteLutGrid).
-[[nodiscard]] int RewritePreciseImage(WorkBuffersView buffers, const ProfileImage& stage1, ProfileImage& output,
-                                      const std::string& outputFileName, const ColorTriple& mediaWhite,
-                                      const UpdateOptions& options, const std::tm& now);
+// (description, date, "wtpt"), except that every A2B tag of 4 inputs and 3
+// outputs has its grid corrected, lut8 of any grid size and lut16 alike
+// (RewriteLutGrid), and that the separation tables are solved again on
+// the corrected colorimetric A2B table from `base`, the profile stage 1
+// was made from (RebuildSeparations, within the base's ink limits or
+// options.inkLimit), keeping the base's output tables; then the tags that
+// describe the press follow (UpdatePressTags). A B2A tag that cannot be
+// solved so gets the tone curves as in the standard update.
+[[nodiscard]] int RewritePreciseImage(WorkBuffersView buffers, const ProfileImage& base, const ProfileImage& stage1,
+                                      ProfileImage& output, const std::string& outputFileName,
+                                      const ColorTriple& mediaWhite, const UpdateOptions& options, const std::tm& now);
 // The same written to `output` (open for writing, empty), dated now.
-[[nodiscard]] int RewritePreciseProfile(WorkBuffersView buffers, const ProfileImage& stage1, std::FILE* output,
-                                        const std::string& outputFileName, const ColorTriple& mediaWhite,
-                                        const UpdateOptions& options);
+[[nodiscard]] int RewritePreciseProfile(WorkBuffersView buffers, const ProfileImage& base, const ProfileImage& stage1,
+                                        std::FILE* output, const std::string& outputFileName,
+                                        const ColorTriple& mediaWhite, const UpdateOptions& options);
 
 }  // namespace tvx

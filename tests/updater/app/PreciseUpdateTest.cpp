@@ -13,10 +13,14 @@
 #include <vector>
 
 #include "tests/TestFiles.h"
+#include "tools/MeasuredChartScore.h"
+#include "tools/PrintedScore.h"
 #include "tools/ScoreUpdate.h"
 #include "tools/demo/DemoData.h"
+#include "tools/demo/DemoProfile.h"
 #include "tools/press/PressDefaults.h"
 #include "updater/app/Verify.h"
+#include "updater/icc/ProfileImage.h"
 
 namespace tvx {
 namespace {
@@ -176,6 +180,77 @@ TEST_F(PreciseUpdateTest, StandardUpdateIsByteForByteAsBefore)
         const UpdateMethod method = c.chartKind == kCustomChart ? UpdateMethod::Custom : UpdateMethod::Standard;
         Score(*c.folder, "drift", c.chartKind, method);
         EXPECT_EQ(Fingerprint(Undated(testing::FileBytes(c.folder->dir / c.output))), c.fingerprint);
+    }
+}
+
+// The A2B tables of the precise update as it wrote them before its
+// separation tables were solved again (FNV-1a over the A2B0, A2B1 and A2B2
+// tags in that order, from profiles the previous tonivex-cli wrote).
+TEST_F(PreciseUpdateTest, ColourTablesOfThePressAreByteForByteAsBefore)
+{
+    if (!lut8->notes.empty() || !lut16->notes.empty())
+        GTEST_SKIP() << "the press data files are missing; the demo profiles differ from those fingerprinted";
+    struct Case {
+        const DemoFolder* folder;
+        const char* drift;
+        int chartKind;
+        std::uint64_t fingerprint;
+    };
+    const Case cases[] = {
+        {lut8, "drift", kChart140, 0x48918ccf58b546b6ull},
+        {lut8, "drift2", kChart35, 0xe449c69bdefb6757ull},
+        {lut16, "drift", kChart140, 0x4c1031bbb1d9e2a7ull},
+        {lut16, "drift2", kChart140, 0xd7c4ab5584f31806ull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.drift) + " " + std::to_string(c.chartKind));
+        Score(*c.folder, c.drift, c.chartKind, UpdateMethod::Precise);
+        const std::string path = DemoOutputPath(c.folder->dir.string(), c.drift, c.chartKind, UpdateMethod::Precise);
+        const std::vector<std::uint8_t> bytes = testing::FileBytes(path);
+        ProfileImage image;
+        ASSERT_EQ(ReadProfileImage(bytes.data(), bytes.size(), image), kImageOk);
+        std::vector<std::uint8_t> tables;
+        for (const std::uint32_t tag : {Signature("A2B0"), Signature("A2B1"), Signature("A2B2")}) {
+            ByteReader view;
+            ASSERT_EQ(TagView(image, tag, view), kImageOk);
+            tables.insert(tables.end(), view.Data(), view.Data() + view.Size());
+        }
+        EXPECT_EQ(Fingerprint(tables), c.fingerprint);
+    }
+}
+
+// What prints: colours the drifted press can print, separated through
+// B2A1 and printed on it. The precise update comes within a tenth of a
+// profile made fresh from the drifted press on the demo's drifts; on the
+// stronger drift of another paper its corrected A2B tables, fitted to 140
+// patches, are the limit. The standard update, whose separation tables
+// only take the tone curves, stays far off.
+TEST_F(PreciseUpdateTest, PrintsAsAProfileMadeFreshFromThePress)
+{
+    struct Case {
+        const char* drift;
+        double mean;  // at most this much above the fresh profile's
+        double p95;
+    };
+    const Case cases[] = {{"drift", 0.1, 0.3}, {"drift2", 0.1, 0.3}, {"paper", 0.45, 0.7}};
+    for (const Case& c : cases) {
+        const char* drift = c.drift;
+        SCOPED_TRACE(drift);
+        PressModel press;
+        ASSERT_TRUE(DemoDriftedPress(drift, press));
+        const std::vector<LabValue> targets = PrintableTargets(press);
+        DeltaEStats fresh, standard, precise;
+        ASSERT_TRUE(ScorePrinted(BuildDemoProfile(press, {}), press, targets, fresh));
+        const std::string dir = lut8->dir.string();
+        Score(*lut8, drift, kChart140, UpdateMethod::Standard);
+        Score(*lut8, drift, kChart140, UpdateMethod::Precise);
+        ASSERT_TRUE(
+            ScorePrintedFile(DemoOutputPath(dir, drift, kChart140, UpdateMethod::Standard), press, targets, standard));
+        ASSERT_TRUE(
+            ScorePrintedFile(DemoOutputPath(dir, drift, kChart140, UpdateMethod::Precise), press, targets, precise));
+        EXPECT_LE(precise.mean, fresh.mean + c.mean);
+        EXPECT_LE(precise.p95, fresh.p95 + c.p95);
+        EXPECT_LE(precise.mean, 0.7 * standard.mean) << "standard " << standard.mean;
     }
 }
 

@@ -148,7 +148,7 @@ TEST_F(PreciseRewrite, Stage1ReindexesOnlyTheA2BInputTables)
     }
 }
 
-TEST_F(PreciseRewrite, EndCorrectsEveryA2BGridAndTreatsTheRestAsTheStandardUpdate)
+TEST_F(PreciseRewrite, EndCorrectsEveryA2BGridAndTreatsDescriptionAndWhiteAsTheStandardUpdate)
 {
     struct Case {
         const char* name;
@@ -166,13 +166,13 @@ TEST_F(PreciseRewrite, EndCorrectsEveryA2BGridAndTreatsTheRestAsTheStandardUpdat
         const std::vector<ColorTriple> darker(kGridSize, ColorTriple{{-4.0f, 0.0f, 0.0f}});
         const ColorTriple white{{90.0f, 95.0f, 80.0f}};
         ProfileImage precise, standard;
-        ASSERT_EQ(RewritePreciseImage(BuffersOf(curves, darker), stage1, precise, "P.icm", white, OptionsOf(prefs),
-                                      SomeDay()),
+        ASSERT_EQ(RewritePreciseImage(BuffersOf(curves, darker), MakeProfile(options), stage1, precise, "P.icm", white,
+                                      OptionsOf(prefs), SomeDay()),
                   kRewriteOk);
         ASSERT_EQ(RewriteProfileImage(BuffersOf(curves, darker), stage1, standard, "P.icm", white, OptionsOf(prefs),
                                       SomeDay()),
                   kRewriteOk);
-        for (const char* tag : {"B2A0", "B2A1", "B2A2", "desc", "wtpt", "cprt"})
+        for (const char* tag : {"desc", "wtpt", "cprt"})
             EXPECT_EQ(TagBytes(precise, tag), TagBytes(standard, tag)) << tag;
 
         const std::vector<std::uint8_t> before = TagBytes(stage1, "A2B0");
@@ -207,9 +207,10 @@ TEST_F(PreciseRewrite, NodesTakeTheCorrectionAtTheDeviceValueThatReachesThem)
     prefs.curveSet = 1;
     ProfileOptions options;
     ProfileImage stage1, precise;
-    ASSERT_EQ(BuildStage1Image(CurveView(curves), MakeProfile(options), stage1, OptionsOf(prefs)), kRewriteOk);
+    const ProfileImage base = MakeProfile(options);
+    ASSERT_EQ(BuildStage1Image(CurveView(curves), base, stage1, OptionsOf(prefs)), kRewriteOk);
     const std::vector<ColorTriple> correction = LinearCorrection();
-    ASSERT_EQ(RewritePreciseImage(BuffersOf(curves, correction), stage1, precise, "P.icm", ColorTriple{},
+    ASSERT_EQ(RewritePreciseImage(BuffersOf(curves, correction), base, stage1, precise, "P.icm", ColorTriple{},
                                   OptionsOf(prefs), SomeDay()),
               kRewriteOk);
     const std::vector<std::uint8_t> before = TagBytes(stage1, "A2B0");
