@@ -83,14 +83,21 @@ TEST(BindingOnScreen, AUserMoveIsKeptByTheFormAndUsedAtTheNextShow)
     SetShown(*form, true);
     ASSERT_TRUE(WaitUntil([&] { return Visible(*form); }));
 
+    // The X window moves its client area; the form keeps the frame's place,
+    // which is the same without a window manager.
     ASSERT_TRUE(MoveWindow(*form, 300, 260));
-    ASSERT_TRUE(WaitUntil([&] { return form->left == 300 && form->top == 260; }))
-        << "form at " << form->left << "," << form->top;
+    const auto client = [&] { return OnGui([&] { return WindowOf(*form)->mapToGlobal(QPoint(0, 0)); }); };
+    ASSERT_TRUE(WaitUntil([&] {
+        const QPoint frame = WindowOf(*form)->pos();
+        return WindowOf(*form)->mapToGlobal(QPoint(0, 0)) == QPoint(300, 260) && form->left == frame.x() &&
+               form->top == frame.y();
+    })) << "form at " << form->left << "," << form->top;
 
     SetShown(*form, false);
     SetShown(*form, true);
     ASSERT_TRUE(WaitUntil([&] { return Visible(*form); }));
-    EXPECT_EQ(OnGui([&] { return WindowOf(*form)->pos(); }), QPoint(300, 260));
+    EXPECT_TRUE(WaitUntil([&] { return WindowOf(*form)->mapToGlobal(QPoint(0, 0)) == QPoint(300, 260); }))
+        << "client at " << client().x() << "," << client().y();
     OnGui([&] { form.reset(); });
 }
 
