@@ -83,20 +83,21 @@ TEST(BindingOnScreen, AUserMoveIsKeptByTheFormAndUsedAtTheNextShow)
     SetShown(*form, true);
     ASSERT_TRUE(WaitUntil([&] { return Visible(*form); }));
 
-    // The X window moves its client area; the form keeps the frame's place,
-    // which is the same without a window manager.
+    // The form keeps the window's place (its frame's, under a window
+    // manager), and the window comes back where the user put it.
     ASSERT_TRUE(MoveWindow(*form, 300, 260));
     const auto client = [&] { return OnGui([&] { return WindowOf(*form)->mapToGlobal(QPoint(0, 0)); }); };
     ASSERT_TRUE(WaitUntil([&] {
         const QPoint frame = WindowOf(*form)->pos();
-        return WindowOf(*form)->mapToGlobal(QPoint(0, 0)) == QPoint(300, 260) && form->left == frame.x() &&
-               form->top == frame.y();
+        return form->left > 250 && form->left == frame.x() && form->top == frame.y();
     })) << "form at " << form->left << "," << form->top;
+    Idle(300);
+    const QPoint moved = client();
 
     SetShown(*form, false);
     SetShown(*form, true);
     ASSERT_TRUE(WaitUntil([&] { return Visible(*form); }));
-    EXPECT_TRUE(WaitUntil([&] { return WindowOf(*form)->mapToGlobal(QPoint(0, 0)) == QPoint(300, 260); }))
+    EXPECT_TRUE(WaitUntil([&] { return WindowOf(*form)->mapToGlobal(QPoint(0, 0)) == moved; }))
         << "client at " << client().x() << "," << client().y();
     OnGui([&] { form.reset(); });
 }

@@ -120,9 +120,11 @@ TEST_F(MireltaOnScreen, MeasuresAndSavesEveryGroupAndKeepsTheWindowWhereTheUserP
     EXPECT_EQ(Lines(folder / "groupA.dat"), 29u);
 
     ASSERT_TRUE(MoveWindow(groupA, 220, 130));
-    ASSERT_TRUE(at(groupA, QPoint(220, 130)));
+    ASSERT_TRUE(WaitUntil([&] { return groupA.left > 150 && groupA.left == WindowOf(groupA)->x(); }));
+    Idle(300);
+    const QPoint moved = OnGui([&] { return WindowOf(groupA)->mapToGlobal(QPoint(0, 0)); });
     ASSERT_NO_FATAL_FAILURE(SwitchTo(groupA, "Vessra B", groupB));
-    EXPECT_TRUE(at(groupB, QPoint(220, 130)));
+    EXPECT_TRUE(at(groupB, moved));
     ASSERT_TRUE(WaitUntil([&] { return groupB.remaining == 0; }, 20000));
     Idle(200);
     EXPECT_GT(Shown(groupB), 0.97);
@@ -131,7 +133,7 @@ TEST_F(MireltaOnScreen, MeasuresAndSavesEveryGroupAndKeepsTheWindowWhereTheUserP
     EXPECT_EQ(Lines(folder / "groupB.dat"), 55u);
 
     ASSERT_NO_FATAL_FAILURE(SwitchTo(groupB, "Vessra C", groupC));
-    EXPECT_TRUE(at(groupC, QPoint(220, 130)));
+    EXPECT_TRUE(at(groupC, moved));
     ASSERT_TRUE(WaitUntil([&] { return groupC.remaining == 0; }, 20000));
     Idle(200);
     EXPECT_GT(Shown(groupC), 0.97);

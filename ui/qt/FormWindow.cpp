@@ -238,17 +238,21 @@ void FormWindow::SyncTimers()
     }
 }
 
+// The place is told to the window itself as well: a window manager places a
+// window wherever it likes unless the window says it chose its place, and a
+// hidden widget's move alone does not say so.
 void FormWindow::PlaceOnShow()
 {
-    if (!form->centered) {
-        move(form->left, form->top);
-        return;
+    QPoint place(form->left, form->top);
+    if (form->centered) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen) return;
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        place = frame.topLeft();
     }
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
+    move(place);
+    if (QWindow* handle = windowHandle()) handle->setFramePosition(place);
 }
 
 // The close box closes the form in the model; the sync then hides the window.
