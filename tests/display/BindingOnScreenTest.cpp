@@ -90,7 +90,8 @@ TEST(BindingOnScreen, AUserMoveIsKeptByTheFormAndUsedAtTheNextShow)
     ASSERT_TRUE(WaitUntil([&] {
         const QPoint frame = WindowOf(*form)->pos();
         return form->left > 250 && form->left == frame.x() && form->top == frame.y();
-    })) << "form at " << form->left << "," << form->top;
+    })) << "form at "
+        << form->left << "," << form->top;
     Idle(300);
     const QPoint moved = client();
 

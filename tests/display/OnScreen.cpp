@@ -181,7 +181,10 @@ bool TypeToModal(const std::string& text)
 
 namespace {
 
-WId XWindowOfForm(const ui::Form& form) { return OnGui([&] { return XWindowOf(WindowOf(form)); }); }
+WId XWindowOfForm(const ui::Form& form)
+{
+    return OnGui([&] { return XWindowOf(WindowOf(form)); });
+}
 
 // What a command prints on standard output.
 std::string Output(const std::string& command)
@@ -281,7 +284,8 @@ double ShareAt(const QImage& screen, const QImage& image, QPoint at)
     if (rendered.isNull() || !screen.rect().contains(QRect(at, rendered.size()))) return 0;
     long same = 0;
     for (int y = 0; y < rendered.height(); ++y)
-        for (int x = 0; x < rendered.width(); ++x) same += Near(rendered.pixel(x, y), screen.pixel(at.x() + x, at.y() + y));
+        for (int x = 0; x < rendered.width(); ++x)
+            same += Near(rendered.pixel(x, y), screen.pixel(at.x() + x, at.y() + y));
     return double(same) / (double(rendered.width()) * rendered.height());
 }
 

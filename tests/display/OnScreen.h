@@ -6,8 +6,8 @@
 // the GUI thread (OnGui).
 #pragma once
 
-#include <QMetaObject>
 #include <QImage>
+#include <QMetaObject>
 #include <QObject>
 #include <QPoint>
 #include <QWidget>

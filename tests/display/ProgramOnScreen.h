@@ -11,14 +11,14 @@
 #include <QRect>
 #include <QScreen>
 #include <cstdlib>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "OnScreen.h"
-#include "ui/qt/QtApplication.h"
 #include "instrument/Driver.h"
+#include "ui/qt/QtApplication.h"
 
 namespace tvx::test {
 
@@ -77,7 +77,9 @@ protected:
     {
         ASSERT_TRUE(screen::ClickWindow(owner, x, y));
         screen::Idle(400);
-        const auto [up, low] = screen::OnGui([&] { return std::pair{screen::XWindowOf(upper), screen::XWindowOf(screen::WindowOf(owner))}; });
+        const auto [up, low] = screen::OnGui([&] {
+            return std::pair{screen::XWindowOf(upper), screen::XWindowOf(screen::WindowOf(owner))};
+        });
         EXPECT_TRUE(screen::StackedAbove(up, low)) << "fell behind " << owner.name;
         EXPECT_GT(screen::OnGui([&] { return upper && upper->isVisible() ? screen::ShownShare(*upper) : 0.0; }), 0.97)
             << "covered after " << owner.name << " was clicked";

@@ -86,7 +86,8 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return program->main.Prefs().chartKind == kChart35; }));
         OnGui([&] { program->main.Prefs().calibrationPending = calibration ? 1 : 0; });
         ASSERT_TRUE(Click(program->main, "Button7"));
-        ASSERT_TRUE(WaitUntil([&] { return Visible(program->measure35) && (!calibration || Visible(program->calDlg)); }));
+        ASSERT_TRUE(
+            WaitUntil([&] { return Visible(program->measure35) && (!calibration || Visible(program->calDlg)); }));
         Idle(300);
     }
     // The measuring window left through "Cancel" and its question.

@@ -82,8 +82,7 @@ FormWindow* Binding::OwnerOf(FormWindow& shown) const
 {
     const BorderStyle border = shown.GetForm()->border;
     if (border != BorderStyle::Dialog && border != BorderStyle::ToolWindow) return nullptr;
-    if (FormWindow* blocked =
-            NewestShown([&](const FormWindow& w) { return &w != &shown && !w.GetForm()->enabled; }))
+    if (FormWindow* blocked = NewestShown([&](const FormWindow& w) { return &w != &shown && !w.GetForm()->enabled; }))
         return blocked;
     for (auto it = acting.rbegin(); it != acting.rend(); ++it)
         if (*it != &shown && (*it)->isVisible()) return *it;

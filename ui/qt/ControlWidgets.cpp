@@ -182,10 +182,9 @@ void SyncUserValue(const Control& c, QWidget& widget)
 
 ControlLook LookOf(const Control& c)
 {
-    return {c.left,      c.top,       c.width,    c.height,      c.visible, c.enabled,    c.tabStop,    c.caption,
-            c.isDefault, c.maxLength, c.items,    c.min,         c.max,     c.penColor,   c.brushColor, c.fontColor,
-            c.penWidth,  c.fontSize,  c.fontBold, c.transparent, c.hatched, c.wordWrap,   c.bevelStyle,
-            c.imageName};
+    return {c.left,      c.top,       c.width,    c.height,      c.visible, c.enabled,  c.tabStop,    c.caption,
+            c.isDefault, c.maxLength, c.items,    c.min,         c.max,     c.penColor, c.brushColor, c.fontColor,
+            c.penWidth,  c.fontSize,  c.fontBold, c.transparent, c.hatched, c.wordWrap, c.bevelStyle, c.imageName};
 }
 
 // A label grows to its text, as an auto-sized label does, so a caption longer

@@ -23,7 +23,7 @@ constexpr int kRowLabelWidth = 84;
 constexpr int kLineHeight = 14;
 constexpr int kCountWidth = 120;
 // The status line's room: a line above the buttons, or this much width beside them.
-constexpr int kStatusRoom = kLineHeight + 4;
+constexpr int kStatusRoom = kLineHeight + 2;
 constexpr int kStatusMinWidth = 150;
 
 // Row captions per colour mode; mode 0 (CMYK) is the only one in use.
@@ -121,7 +121,7 @@ void ChartMeasureWindow::BuildControls(const MeasureWindowLayout& layout)
                       kLineHeight);
     statusLabel = beside ? &Add(ui::ControlKind::Label, "StatusLabel", buttonsRight + 3, buttonTop + 5,
                                 layout.clientWidth - buttonsRight - kMargin, kLineHeight)
-                         : &Add(ui::ControlKind::Label, "StatusLabel", kMargin, buttonTop - kStatusRoom + 2,
+                         : &Add(ui::ControlKind::Label, "StatusLabel", kMargin, buttonTop - kStatusRoom,
                                 layout.clientWidth - 2 * kMargin, kLineHeight);
     statusLabel->fontColor = ui::clRed;
     (*this)["Button1"].onClick = [this] { Button1Click(); };

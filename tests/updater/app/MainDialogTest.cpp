@@ -469,7 +469,8 @@ TEST_F(MainFormTest, QuittingAsksOnlyForUnsavedReadings)
                 ui::UserClose(*form);
             else
                 form->Exit1Click();
-            EXPECT_EQ(toolkit.MessageTexts(), c.asked ? Texts{"Do you really want to quit ?"} : Texts{});
+            ASSERT_EQ(toolkit.messages.size(), c.asked ? 1u : 0u);
+            if (c.asked) EXPECT_EQ(toolkit.messages[0].text, "Do you really want to quit ?");
             EXPECT_EQ(closeBox ? !form->visible : toolkit.terminated, c.quits);
         }
     }

@@ -103,7 +103,7 @@ TEST_F(MeasureWindowTest, WindowsDrawTheirChartsAsTheGridsSay)
     };
     Expected cases[] = {
         {Make<TCM1000MeasureDlg6>(0), {5, 5, 5, 5, 1}, 40, 40, 334, 314, true},
-        {Make<TCM1000MeasureDlg35>(1), {5, 5, 5, 5, 1, 7, 7}, 40, 30, 334, 333, true},
+        {Make<TCM1000MeasureDlg35>(1), {5, 5, 5, 5, 1, 7, 7}, 40, 30, 334, 331, true},
         {Make<TCM1000MeasureDlg140>(2), {10, 11, 14, 15, 15, 15, 15, 15, 15, 15}, 30, 30, 500, 400, false},
     };
     for (Expected& c : cases) {
