@@ -16,8 +16,10 @@ TMeas2Dlg::TMeas2Dlg(ui::Toolkit& tk, MireltaWindows& all)
     color = ui::clSilver;
     border = ui::BorderStyle::Single;
     clientWidth = 423;
-    clientHeight = 545;
-    AddCommands(47, 505, 120);
+    // Room between the last row and the count line, and below the line of
+    // readings for its descenders.
+    clientHeight = 562;
+    AddCommands(47, 515, 120);
     FormCreate();
 }
 

@@ -204,6 +204,7 @@ bool UserMenuClick(Form& form, MenuItem& item)
 bool UserClose(Form& form)
 {
     if (!form.visible || !form.enabled) return false;
+    if (form.onCloseQuery && !form.onCloseQuery()) return true;
     form.Close();
     return true;
 }

@@ -48,6 +48,7 @@ struct Control {
     std::string caption;             // labels, buttons, radio buttons
     bool checked = false;            // radio buttons
     bool isDefault = false;          // buttons: the default button reacts to Enter
+    bool isCancel = false;           // buttons: the cancel button reacts to Escape
     std::string text;                // edits
     int maxLength = 0;               // edits: most characters the user may type; 0 for no limit
     std::vector<std::string> items;  // combo boxes (drop-down lists)
@@ -61,6 +62,7 @@ struct Control {
     int fontSize = 8;
     bool fontBold = false;
     bool transparent = true;  // labels: false fills brushColor behind the text
+    bool wordWrap = false;    // labels: the text breaks into lines within the width instead of widening it
     bool tabStop = true;      // buttons, edits, combo boxes: reached with the Tab key
     BevelStyle bevelStyle = BevelStyle::Raised;
     std::string imageName;  // images: a picture drawn by the binding
@@ -191,6 +193,8 @@ public:
     std::function<void()> onClose;
     std::function<void(Canvas&)> onPaint;
     std::function<void()> onResize;  // after the user resized the form, before it is painted again
+    // Asked before the close box closes the form: false keeps it open.
+    std::function<bool()> onCloseQuery;
 
     void Show();   // visible := true, then onShow (only when it was hidden)
     void Hide();   // visible := false, then onHide (only when it was visible)

@@ -31,11 +31,15 @@ CalDialog::CalDialog(ui::Toolkit& tk, const char* formName, int timerInterval) :
     label.transparent = false;
     label.brushColor = ui::clWhite;
     label.fontSize = 10;
+    label.wordWrap = true;  // the failure texts take two lines
 
     AddButton(*this, ui::ControlKind::Button, "Button1", "Calibration", 12);
     AddButton(*this, ui::ControlKind::CloseButton, "BitBtn1", "Done", 110);
     AddButton(*this, ui::ControlKind::Button, "Button2", "Cancel", 208);
     (*this)["BitBtn1"].enabled = false;
+    // Escape cancels, or closes once both steps are done.
+    (*this)["Button2"].isCancel = true;
+    (*this)["BitBtn1"].isCancel = true;
     (*this)["Button1"].onClick = [this] { Button1Click(); };
     (*this)["Button2"].onClick = [this] { Button2Click(); };
 

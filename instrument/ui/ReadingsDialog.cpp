@@ -40,6 +40,7 @@ void TReadingsDlg::BuildControls()
     apply.onClick = [this] { Button1Click(); };
     ui::Control& cancel = Add(ui::ControlKind::Button, "Button2", 140, buttonTop, 75, 25);
     cancel.caption = "Cancel";
+    cancel.isCancel = true;
     cancel.onClick = [this] { Button2Click(); };
 
     onShow = [this] { FormShow(); };

@@ -83,14 +83,23 @@ TEST(BindingOnScreen, AUserMoveIsKeptByTheFormAndUsedAtTheNextShow)
     SetShown(*form, true);
     ASSERT_TRUE(WaitUntil([&] { return Visible(*form); }));
 
+    // The form keeps the window's place (its frame's, under a window
+    // manager), and the window comes back where the user put it.
     ASSERT_TRUE(MoveWindow(*form, 300, 260));
-    ASSERT_TRUE(WaitUntil([&] { return form->left == 300 && form->top == 260; }))
-        << "form at " << form->left << "," << form->top;
+    const auto client = [&] { return OnGui([&] { return WindowOf(*form)->mapToGlobal(QPoint(0, 0)); }); };
+    ASSERT_TRUE(WaitUntil([&] {
+        const QPoint frame = WindowOf(*form)->pos();
+        return form->left > 250 && form->left == frame.x() && form->top == frame.y();
+    })) << "form at "
+        << form->left << "," << form->top;
+    Idle(300);
+    const QPoint moved = client();
 
     SetShown(*form, false);
     SetShown(*form, true);
     ASSERT_TRUE(WaitUntil([&] { return Visible(*form); }));
-    EXPECT_EQ(OnGui([&] { return WindowOf(*form)->pos(); }), QPoint(300, 260));
+    EXPECT_TRUE(WaitUntil([&] { return WindowOf(*form)->mapToGlobal(QPoint(0, 0)) == moved; }))
+        << "client at " << client().x() << "," << client().y();
     OnGui([&] { form.reset(); });
 }
 

@@ -14,6 +14,7 @@
 #include "OnScreen.h"
 #include "ProgramOnScreen.h"
 #include "calibrator/CalibratorProgram.h"
+#include "calibrator/OpeningDialog.h"
 #include "instrument/Driver.h"
 #include "ui/qt/QtApplication.h"
 
@@ -66,6 +67,17 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return Visible(to) && !Visible(from); }));
     }
 
+    void Start()
+    {
+        OnGui([&] {
+            program = std::make_unique<CalibratorProgram>(ui::QtApplication::Instance()->GetToolkit());
+            ui::QtApplication::Instance()->SetMainForm(program->mainDlg());
+            program->Start();
+            ui::QtApplication::Instance()->Sync();
+        });
+        ASSERT_NO_FATAL_FAILURE(WaitShown(program->mainDlg()));
+    }
+
     static std::size_t Lines(const fs::path& path)
     {
         std::ifstream in(path, std::ios::binary);
@@ -88,10 +100,14 @@ TEST_F(MireltaOnScreen, MeasuresAndSavesEveryGroupAndKeepsTheWindowWhereTheUserP
         program->Start();
         ui::QtApplication::Instance()->Sync();
     });
+    ASSERT_NO_FATAL_FAILURE(WaitShown(program->mainDlg()));
     TMainDlg& groupA = program->mainDlg();
     TMeas2Dlg& groupB = program->meas2Dlg();
     TMeas3Dlg& groupC = program->meas3Dlg();
-    const auto position = [](const ui::Form& form) { return OnGui([&] { return WindowOf(form)->pos(); }); };
+    // Where the window's client area is on the screen.
+    const auto at = [](const ui::Form& form, QPoint point) {
+        return WaitUntil([&] { return WindowOf(form)->mapToGlobal(QPoint(0, 0)) == point; });
+    };
     const auto count = [](const ui::Form& form) {
         return OnGui([&] { return static_cast<QLabel*>(ControlOf(form, "CountLabel"))->text().toStdString(); });
     };
@@ -104,9 +120,11 @@ TEST_F(MireltaOnScreen, MeasuresAndSavesEveryGroupAndKeepsTheWindowWhereTheUserP
     EXPECT_EQ(Lines(folder / "groupA.dat"), 29u);
 
     ASSERT_TRUE(MoveWindow(groupA, 220, 130));
-    ASSERT_TRUE(WaitUntil([&] { return groupA.left == 220 && groupA.top == 130; }));
+    ASSERT_TRUE(WaitUntil([&] { return groupA.left > 150 && groupA.left == WindowOf(groupA)->x(); }));
+    Idle(300);
+    const QPoint moved = OnGui([&] { return WindowOf(groupA)->mapToGlobal(QPoint(0, 0)); });
     ASSERT_NO_FATAL_FAILURE(SwitchTo(groupA, "Vessra B", groupB));
-    EXPECT_EQ(position(groupB), QPoint(220, 130));
+    EXPECT_TRUE(at(groupB, moved));
     ASSERT_TRUE(WaitUntil([&] { return groupB.remaining == 0; }, 20000));
     Idle(200);
     EXPECT_GT(Shown(groupB), 0.97);
@@ -115,7 +133,7 @@ TEST_F(MireltaOnScreen, MeasuresAndSavesEveryGroupAndKeepsTheWindowWhereTheUserP
     EXPECT_EQ(Lines(folder / "groupB.dat"), 55u);
 
     ASSERT_NO_FATAL_FAILURE(SwitchTo(groupB, "Vessra C", groupC));
-    EXPECT_EQ(position(groupC), QPoint(220, 130));
+    EXPECT_TRUE(at(groupC, moved));
     ASSERT_TRUE(WaitUntil([&] { return groupC.remaining == 0; }, 20000));
     Idle(200);
     EXPECT_GT(Shown(groupC), 0.97);
@@ -127,6 +145,27 @@ TEST_F(MireltaOnScreen, MeasuresAndSavesEveryGroupAndKeepsTheWindowWhereTheUserP
     for (const ui::Form* form : {static_cast<const ui::Form*>(&groupA), static_cast<const ui::Form*>(&groupB),
                                  static_cast<const ui::Form*>(&groupC)})
         EXPECT_EQ(Shows(*form), 1) << form->name;
+}
+
+// The calibration dialog stays above the group window it blocks when that
+// is clicked, Escape cancels it and gives the keyboard back; the About
+// splash is painted while the program waits behind it.
+TEST_F(MireltaOnScreen, CalibrationStaysAboveItsWindowAndTheSplashIsPainted)
+{
+    std::ofstream("sim.conf") << "port 1\n";  // no presses: nothing is measured meanwhile
+    ASSERT_NO_FATAL_FAILURE(Start());
+    TMainDlg& groupA = program->mainDlg();
+    ui::Form& cal = program->calDlg();
+    ASSERT_TRUE(Click(groupA, "Button1"));
+    ASSERT_TRUE(WaitUntil([&] { return Visible(cal); }));
+    Idle(300);
+    ExpectAboveAfterClick(OnGui([&] { return WindowOf(cal); }), groupA, 3, 150);
+    ASSERT_TRUE(KeysToWindow(cal, "Escape"));
+    EXPECT_TRUE(WaitUntil([&] { return !Visible(cal); })) << "Escape left it open";
+    EXPECT_TRUE(HasKeyboard(groupA));
+
+    EXPECT_GT(SplashShare<TOpeningDlg>([&] { return ClickMenu(groupA, "Help", "About KAVLO Mirelta"); }), 0.97)
+        << "the splash is blank or elsewhere";
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -159,6 +161,15 @@ bool KeysToModal(const std::string& keys)
     return true;
 }
 
+bool KeysToWindow(const ui::Form& form, const std::string& keys)
+{
+    const QPoint window = OnGui([&] { return CenterOf(WindowOf(form)); });
+    if (window == kNowhere) return false;
+    PointerTo(window);
+    Xdotool("key --delay 40 " + keys);
+    return true;
+}
+
 bool TypeToModal(const std::string& text)
 {
     const QPoint box = OnGui([] { return CenterOf(ModalBox()); });
@@ -170,16 +181,37 @@ bool TypeToModal(const std::string& text)
 
 namespace {
 
-WId XWindowOf(const ui::Form& form)
+WId XWindowOfForm(const ui::Form& form)
 {
-    return OnGui([&] { return WindowOf(form) ? WindowOf(form)->winId() : WId(0); });
+    return OnGui([&] { return XWindowOf(WindowOf(form)); });
+}
+
+// What a command prints on standard output.
+std::string Output(const std::string& command)
+{
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
+        pclose(pipe);
+    }
+    return text;
+}
+
+// Every "0x..." window id in the text, in order.
+std::vector<WId> WindowIds(const std::string& text)
+{
+    std::vector<WId> ids;
+    for (std::size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 2))
+        ids.push_back(WId(std::strtoul(text.c_str() + at, nullptr, 16)));
+    return ids;
 }
 
 }  // namespace
 
 bool MoveWindow(const ui::Form& form, int x, int y)
 {
-    const WId id = XWindowOf(form);
+    const WId id = XWindowOfForm(form);
     if (id == 0) return false;
     Xdotool("windowmove " + std::to_string(id) + " " + std::to_string(x) + " " + std::to_string(y));
     return true;
@@ -187,10 +219,74 @@ bool MoveWindow(const ui::Form& form, int x, int y)
 
 bool ResizeWindow(const ui::Form& form, int width, int height)
 {
-    const WId id = XWindowOf(form);
+    const WId id = XWindowOfForm(form);
     if (id == 0) return false;
     Xdotool("windowsize " + std::to_string(id) + " " + std::to_string(width) + " " + std::to_string(height));
     return true;
+}
+
+WId XWindowOf(QWidget* window) { return window ? window->winId() : WId(0); }
+
+bool WindowManagerRunning()
+{
+    return Output("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos;
+}
+
+std::vector<WId> StackingOrder()
+{
+    if (WindowManagerRunning()) return WindowIds(Output("xprop -root -notype _NET_CLIENT_LIST_STACKING"));
+    // Children of the root, which xwininfo lists from the top of the stack.
+    const std::string tree = Output("xwininfo -root -children");
+    const std::size_t list = tree.find("children:");
+    std::vector<WId> order = list == std::string::npos ? std::vector<WId>{} : WindowIds(tree.substr(list));
+    std::reverse(order.begin(), order.end());
+    return order;
+}
+
+bool StackedAbove(WId upper, WId lower)
+{
+    const std::vector<WId> order = StackingOrder();
+    const auto up = std::find(order.begin(), order.end(), upper);
+    const auto low = std::find(order.begin(), order.end(), lower);
+    return up != order.end() && low != order.end() && up > low;
+}
+
+WId KeyboardFocus() { return WId(std::strtoul(Output("xdotool getwindowfocus 2>/dev/null").c_str(), nullptr, 10)); }
+
+bool ClickWindow(const ui::Form& form, int x, int y)
+{
+    return ClickGlobal(OnGui([&] {
+        QWidget* window = WindowOf(form);
+        return window && window->isVisible() ? window->mapToGlobal(QPoint(x, y)) : kNowhere;
+    }));
+}
+
+bool TextFullyShown(QWidget& widget)
+{
+    auto* label = qobject_cast<QLabel*>(&widget);
+    if (!label || !label->isVisible()) return false;
+    const QRect inWindow(label->mapTo(label->window(), QPoint(0, 0)), label->size());
+    if (!label->window()->rect().contains(inWindow)) return false;
+    const QRect room = label->contentsRect();
+    const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+    return room.contains(label->fontMetrics().boundingRect(room, flags, label->text()));
+}
+
+QImage GrabScreen(const std::string& file)
+{
+    if (std::system(("import -window root " + file).c_str()) != 0) return {};
+    return QImage(QString::fromStdString(file)).convertToFormat(QImage::Format_RGB32);
+}
+
+double ShareAt(const QImage& screen, const QImage& image, QPoint at)
+{
+    const QImage rendered = image.convertToFormat(QImage::Format_RGB32);
+    if (rendered.isNull() || !screen.rect().contains(QRect(at, rendered.size()))) return 0;
+    long same = 0;
+    for (int y = 0; y < rendered.height(); ++y)
+        for (int x = 0; x < rendered.width(); ++x)
+            same += Near(rendered.pixel(x, y), screen.pixel(at.x() + x, at.y() + y));
+    return double(same) / (double(rendered.width()) * rendered.height());
 }
 
 ShowCounter::ShowCounter() { QApplication::instance()->installEventFilter(this); }

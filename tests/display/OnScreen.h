@@ -6,6 +6,7 @@
 // the GUI thread (OnGui).
 #pragma once
 
+#include <QImage>
 #include <QMetaObject>
 #include <QObject>
 #include <QPoint>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "ui/Ui.h"
 
@@ -56,10 +58,35 @@ bool ClickMenu(const ui::Form& form, const std::string& title, const std::string
 // window under the pointer. Keys are xdotool names ("Return", "ctrl+a").
 bool KeysToModal(const std::string& keys);
 bool TypeToModal(const std::string& text);
+// Keys for a window of the program, the pointer over it first.
+bool KeysToWindow(const ui::Form& form, const std::string& keys);
 // Moves a top-level window as a window manager would: the X window itself.
 bool MoveWindow(const ui::Form& form, int x, int y);
 // Resizes a top-level window as a window manager would, to this size.
 bool ResizeWindow(const ui::Form& form, int width, int height);
+
+// Whether a window manager manages the screen (one that says so on the root).
+bool WindowManagerRunning();
+// The X window of a top-level widget, read on the GUI thread.
+WId XWindowOf(QWidget* window);
+// Top-level X windows from the bottom of the stack to its top, as a window
+// manager reports its clients, else as the server stacks root's children.
+std::vector<WId> StackingOrder();
+// upper is stacked above lower (both on screen).
+bool StackedAbove(WId upper, WId lower);
+// The X window that has the keyboard (0 for none, 1 for the pointer's).
+WId KeyboardFocus();
+// A point of the window's client area away from its controls, clicked as a
+// user clicks a window to bring it forward.
+bool ClickWindow(const ui::Form& form, int x, int y);
+// The label's text is all on screen: inside the label and the label inside
+// its window. Called on the GUI thread.
+bool TextFullyShown(QWidget& label);
+// The whole screen as the X server shows it now, taken without the GUI
+// thread (which may be busy in a handler).
+QImage GrabScreen(const std::string& file);
+// Share (0..1) of the image's pixels that the screen shows at (x, y).
+double ShareAt(const QImage& screen, const QImage& image, QPoint at);
 
 // Counts every time a top-level window is shown, by window name. Made and
 // read on the GUI thread.

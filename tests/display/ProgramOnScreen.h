@@ -7,13 +7,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QRect>
+#include <QScreen>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "OnScreen.h"
 #include "instrument/Driver.h"
+#include "ui/qt/QtApplication.h"
 
 namespace tvx::test {
 
@@ -56,6 +61,65 @@ protected:
     int Shows(const ui::Form& form)
     {
         return screen::OnGui([&] { return shows->Shows(form); });
+    }
+
+    // The form's window is on screen, placed and painted (a window manager
+    // maps and places it a while after it was shown).
+    static void WaitShown(const ui::Form& form)
+    {
+        ASSERT_TRUE(screen::WaitUntil([&] { return screen::Visible(form); }));
+        ASSERT_TRUE(screen::WaitUntil([&] { return screen::ShownShare(*screen::WindowOf(form)) > 0.97; }));
+        screen::Idle(200);
+    }
+
+    // After a user's click on the owner, the window stays above it.
+    static void ExpectAboveAfterClick(QWidget* upper, const ui::Form& owner, int x, int y)
+    {
+        ASSERT_TRUE(screen::ClickWindow(owner, x, y));
+        screen::Idle(400);
+        const auto [up, low] = screen::OnGui([&] {
+            return std::pair{screen::XWindowOf(upper), screen::XWindowOf(screen::WindowOf(owner))};
+        });
+        EXPECT_TRUE(screen::StackedAbove(up, low)) << "fell behind " << owner.name;
+        EXPECT_GT(screen::OnGui([&] { return upper && upper->isVisible() ? screen::ShownShare(*upper) : 0.0; }), 0.97)
+            << "covered after " << owner.name << " was clicked";
+    }
+    // The window has the keyboard (given within a short while).
+    static bool HasKeyboard(const ui::Form& form)
+    {
+        const WId window = screen::OnGui([&] { return screen::XWindowOf(screen::WindowOf(form)); });
+        for (int i = 0; i < 20; ++i, screen::Idle(100))
+            if (screen::KeyboardFocus() == window) return true;
+        return false;
+    }
+
+    // Opens a splash (open() clicks what shows it) and compares the screen,
+    // taken a second into the splash's wait, with the splash as it renders
+    // itself, centred as it is shown: the share of pixels alike.
+    template <class Splash>
+    double SplashShare(const std::function<bool()>& open)
+    {
+        const std::filesystem::path reference = folder / "splash.png";
+        QString name;
+        const QPoint at = screen::OnGui([&] {
+            Splash splash;
+            name = QString::fromStdString(splash.name);
+            ui::RenderFormToPng(splash, reference.string());
+            QRect frame(0, 0, splash.clientWidth, splash.clientHeight);
+            frame.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
+            return frame.topLeft();
+        });
+        const QImage painted(QString::fromStdString(reference.string()));
+        if (painted.isNull() || !open()) return 0;
+        screen::Idle(1200);
+        const double share = screen::ShareAt(screen::GrabScreen((folder / "screen.png").string()), painted, at);
+        // The handler behind the splash runs until the splash is gone.
+        const bool gone = screen::WaitUntil([&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->objectName() == name && window->isVisible()) return false;
+            return true;
+        });
+        return gone ? share : 0;
     }
 
     std::filesystem::path folder, previous;

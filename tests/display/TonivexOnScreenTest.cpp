@@ -6,8 +6,10 @@
 #include <lcms2.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QScreen>
 #include <cstring>
 #include <filesystem>
@@ -55,7 +57,7 @@ protected:
             program->main.Show();
             ui::QtApplication::Instance()->Sync();
         });
-        ASSERT_TRUE(WaitUntil([&] { return Visible(program->main); }));
+        ASSERT_NO_FATAL_FAILURE(WaitShown(program->main));
     }
 
     static double ModalShown()
@@ -76,6 +78,34 @@ protected:
         return OnGui([&] { return static_cast<QLabel*>(ControlOf(form, control))->text().toStdString(); });
     }
 
+    // The 35-colour chart chosen and its window open, with the calibration
+    // (asked for on the first run) out of the way unless wanted.
+    void Open35(bool calibration)
+    {
+        ASSERT_TRUE(ClickMenu(program->main, "Preference", "35 Colors Chart"));
+        ASSERT_TRUE(WaitUntil([&] { return program->main.Prefs().chartKind == kChart35; }));
+        OnGui([&] { program->main.Prefs().calibrationPending = calibration ? 1 : 0; });
+        ASSERT_TRUE(Click(program->main, "Button7"));
+        ASSERT_TRUE(
+            WaitUntil([&] { return Visible(program->measure35) && (!calibration || Visible(program->calDlg)); }));
+        Idle(300);
+    }
+    // The measuring window left through "Cancel" and its question.
+    void Cancel35()
+    {
+        ASSERT_TRUE(Click(program->measure35, "Button2"));
+        ASSERT_TRUE(WaitUntil([] { return ModalBox() != nullptr; }));
+        ASSERT_TRUE(KeysToModal("Return"));
+        ASSERT_TRUE(WaitUntil([&] { return !Visible(program->measure35); }));
+    }
+    // The label shows the model's caption, all of it inside the window.
+    static void ExpectLabelOnScreen(ui::Form& form, const std::string& control)
+    {
+        const std::string caption = OnGui([&] { return form[control].caption; });
+        EXPECT_FALSE(caption.empty());
+        EXPECT_EQ(LabelText(form, control), caption);
+        EXPECT_TRUE(OnGui([&] { return TextFullyShown(*ControlOf(form, control)); })) << "cut: " << caption;
+    }
     // A file chooser open: the path typed over its proposal, then Return.
     static void ChooseFile(const fs::path& path)
     {
@@ -220,6 +250,24 @@ TEST_F(TonivexOnScreen, FirstRunMeasuresThe35ColourChartAndUpdatesTheProfile)
     EXPECT_EQ(cmsGetColorSpace(profile), cmsSigCmykData);
     cmsCloseProfile(profile);
     {
+        // The box stays above the view, which stays on top of other windows
+        // and takes no input while the box is open.
+        SCOPED_TRACE("curves that cannot be saved");
+        fs::create_symlink("/nonexistent-folder/curves.csv", folder / "lost.csv");
+        ASSERT_TRUE(Click(curves, "Button2"));
+        ASSERT_TRUE(WaitUntil([] { return ModalBox() != nullptr; }));
+        Idle(300);
+        ASSERT_TRUE(KeysToModal("ctrl+a"));
+        ASSERT_TRUE(TypeToModal((folder / "lost.csv").string()));
+        ASSERT_TRUE(KeysToModal("Return"));
+        ASSERT_TRUE(WaitUntil([] { return qobject_cast<QMessageBox*>(ModalBox()) != nullptr; }));
+        Idle(500);
+        ExpectAboveAfterClick(OnGui([] { return ModalBox(); }), curves, 10, 10);
+        ASSERT_TRUE(KeysToModal("Return"));
+        ASSERT_TRUE(WaitUntil([] { return ModalBox() == nullptr; }));
+        EXPECT_TRUE(HasKeyboard(curves));
+    }
+    {
         SCOPED_TRACE("tone-curve view resized");
         ASSERT_TRUE(ResizeWindow(curves, 500, 560));
         ASSERT_TRUE(WaitUntil([&] { return curves.clientWidth == 500 && curves.clientHeight == 560; }));
@@ -252,6 +300,122 @@ TEST_F(TonivexOnScreen, CustomChartSetupOpensPaintedAndCancels)
     EXPECT_EQ(Shows(setup), 1);
     ASSERT_TRUE(Click(setup, "Button2"));
     EXPECT_TRUE(WaitUntil([&] { return !Visible(setup); }));
+}
+
+// The status line of the 35-colour window and the calibration dialog's
+// failures, read from the widgets while the window is on screen: every word
+// of them inside the window.
+TEST_F(TonivexOnScreen, StatusAndCalibrationTextsAreShownWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ChartMeasureWindow& measure = program->measure35;
+    struct StatusCase {
+        const char* name;
+        const char* sim;  // after the chart readings
+        int readings;     // per patch
+        const char* starts;
+    };
+    const StatusCase statusCases[] = {
+        {"several readings per patch", "", 3, "Reading 1 of 3"},
+        {"instrument problem", "press 1\nfail 1 7\n", 1, "Problem Making Measurement"},
+    };
+    for (const StatusCase& c : statusCases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(folder / "sim.conf") << "press-chart EURO 35 drift\n" << c.sim;
+        OnGui([&] { program->main.Prefs().readingsPerPatch = c.readings; });
+        ASSERT_NO_FATAL_FAILURE(Open35(false));
+        ASSERT_TRUE(WaitUntil([&] { return measure["StatusLabel"].caption.rfind(c.starts, 0) == 0; }, 5000))
+            << measure["StatusLabel"].caption;
+        Idle(200);
+        ExpectLabelOnScreen(measure, "StatusLabel");
+        ASSERT_NO_FATAL_FAILURE(Cancel35());
+    }
+
+    ui::Form& cal = program->calDlg;
+    struct CalCase {
+        const char* name;
+        const char* sim;
+        int clicks;  // of "Calibration"
+        const char* text;
+    };
+    const CalCase calCases[] = {
+        {"black refused", "result CSDLCalibrateBlack 5\n", 1,
+         "Black point calibration failed. Please calibrate black point again."},
+        {"white refused", "result CSDLCalibrateWhite 5\n", 2,
+         "White point calibration failed. Please calibrate white point again."},
+    };
+    OnGui([&] { program->main.Prefs().readingsPerPatch = 1; });
+    for (const CalCase& c : calCases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(folder / "sim.conf") << c.sim;
+        ASSERT_NO_FATAL_FAILURE(Open35(true));
+        for (int i = 0; i < c.clicks; ++i) {
+            const int step = OnGui([&] { return program->calDlg.step; });
+            ASSERT_TRUE(Click(cal, "Button1"));
+            if (i + 1 < c.clicks) ASSERT_TRUE(WaitUntil([&] { return program->calDlg.step > step; }));
+        }
+        ASSERT_TRUE(WaitUntil([&] { return cal["Label1"].caption == c.text; }));
+        Idle(200);
+        ExpectLabelOnScreen(cal, "Label1");
+        ASSERT_TRUE(Click(cal, "Button2"));
+        ASSERT_TRUE(WaitUntil([&] { return !Visible(cal); }));
+        ASSERT_NO_FATAL_FAILURE(Cancel35());
+    }
+}
+
+// Under a window manager a click on the window a dialog blocks must not bury
+// the dialog: the blocked window ignores input, so the user would be stuck.
+// Escape closes the dialogs, and the keyboard goes back to the window below.
+TEST_F(TonivexOnScreen, DialogsStayAboveTheWindowsTheyBlock)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    TMainForm& main = program->main;
+    struct DialogCase {
+        const char* item;
+        ui::Form* dialog;
+    };
+    const DialogCase cases[] = {{"Readings per Patch...", &program->readings},
+                                {"Custom Chart", &program->variableChart}};
+    for (const DialogCase& c : cases) {
+        SCOPED_TRACE(c.item);
+        ASSERT_TRUE(ClickMenu(main, "Preference", c.item));
+        ASSERT_TRUE(WaitUntil([&] { return Visible(*c.dialog); }));
+        Idle(300);
+        ExpectAboveAfterClick(OnGui([&] { return WindowOf(*c.dialog); }), main, 3, 150);
+        ASSERT_TRUE(KeysToWindow(*c.dialog, "Escape"));
+        EXPECT_TRUE(WaitUntil([&] { return !Visible(*c.dialog); })) << "Escape left it open";
+        EXPECT_TRUE(HasKeyboard(main));
+    }
+
+    // The measuring window over the main window, the calibration over both.
+    ASSERT_NO_FATAL_FAILURE(Open35(false));
+    ExpectAboveAfterClick(OnGui([&] { return WindowOf(program->measure35); }), main, 3, 150);
+    ASSERT_TRUE(Click(program->measure35, "Button1"));
+    ASSERT_TRUE(WaitUntil([&] { return Visible(program->calDlg); }));
+    Idle(300);
+    QWidget* cal = OnGui([&] { return WindowOf(program->calDlg); });
+    ExpectAboveAfterClick(cal, program->measure35, 10, 10);
+    ExpectAboveAfterClick(cal, main, 3, 150);
+    ASSERT_TRUE(KeysToWindow(program->calDlg, "Escape"));
+    EXPECT_TRUE(WaitUntil([&] { return !Visible(program->calDlg); })) << "Escape left it open";
+
+    // A question answered: the keyboard is the measuring window's again.
+    ASSERT_TRUE(Click(program->measure35, "Button2"));
+    ASSERT_TRUE(WaitUntil([] { return ModalBox() != nullptr; }));
+    ExpectAboveAfterClick(OnGui([] { return ModalBox(); }), program->measure35, 10, 10);
+    ASSERT_TRUE(KeysToModal("Escape"));
+    ASSERT_TRUE(WaitUntil([] { return ModalBox() == nullptr; }));
+    EXPECT_TRUE(HasKeyboard(program->measure35));
+    ASSERT_NO_FATAL_FAILURE(Cancel35());
+}
+
+// The splash is painted while the program waits behind it, under a window
+// manager too, which maps and exposes it only after the program asked.
+TEST_F(TonivexOnScreen, AboutSplashIsPaintedWhileItWaits)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_GT(SplashShare<TOpeningDig>([&] { return ClickMenu(program->main, "Help", "About KAVLO Tonivex"); }), 0.97)
+        << "the splash is blank or elsewhere";
 }
 
 }  // namespace

@@ -182,6 +182,18 @@ TEST(UserInputTest, MenuItemsAndTheCloseBoxRespectTheirState)
     EXPECT_FALSE(form.visible);
     EXPECT_FALSE(ui::UserClose(form));  // already closed
     EXPECT_EQ(closes, 1);
+
+    // The form may refuse the close box (the user's answer to a question).
+    bool allow = false;
+    form.onCloseQuery = [&] { return allow; };
+    form.Show();
+    EXPECT_TRUE(ui::UserClose(form));
+    EXPECT_TRUE(form.visible);
+    EXPECT_EQ(closes, 1);
+    allow = true;
+    EXPECT_TRUE(ui::UserClose(form));
+    EXPECT_FALSE(form.visible);
+    EXPECT_EQ(closes, 2);
 }
 
 TEST(UserInputTest, ResizingFollowsTheUserDownToTheMinimumAndOnlyOnResizableForms)

@@ -27,8 +27,15 @@ public:
     // Asked on every timer tick: while it says true, ticks go to the timers'
     // modal handlers instead of their usual ones.
     void SetModalQuery(std::function<bool()> query) { modalOpen = std::move(query); }
+    // While it says true (the program waits on purpose), no handler runs:
+    // timer ticks and window closes that come meanwhile are dropped.
+    void SetHoldQuery(std::function<bool()> query) { held = std::move(query); }
 
-    void Dispatch(const std::function<void()>& handler);
+    void Dispatch(FormWindow& window, const std::function<void()>& handler);
+    // The window a message box or file chooser opens over: the one whose
+    // input or timer is being handled, else the newest shown window that
+    // takes input; nullptr when none is on screen.
+    QWidget* BoxOwner() const;
     void SyncAll();
     void RequestSync();
     FormWindow& WindowFor(Form& form);
@@ -38,9 +45,16 @@ protected:
 
 private:
     void OnFormEvent(Form& form, FormEvent event);
+    FormWindow* OwnerOf(FormWindow& window) const;
+    FormWindow* BlockerOf(FormWindow& blocked) const;
+    void PassActivation(FormWindow& activated);
+    FormWindow* NewestShown(const std::function<bool(const FormWindow&)>& fits) const;
 
     std::function<void()> terminate;
     std::function<bool()> modalOpen;
+    std::function<bool()> held;
+    std::vector<FormWindow*> acting;  // windows whose input is being handled, innermost last
+    long showStamps = 0;
     std::vector<std::pair<Form*, FormWindow*>> windows;
     Form* mainForm = nullptr;
     bool syncing = false;

@@ -95,6 +95,7 @@ void SetColorRole(QWidget& widget, QPalette::ColorRole role, TColor color)
 
 void SyncText(QLabel& label, const Control& c)
 {
+    label.setWordWrap(c.wordWrap);
     label.setText(QString::fromStdString(c.caption));
     SetColorRole(label, QPalette::WindowText, c.fontColor);
     label.setAutoFillBackground(!c.transparent);
@@ -181,17 +182,20 @@ void SyncUserValue(const Control& c, QWidget& widget)
 
 ControlLook LookOf(const Control& c)
 {
-    return {c.left,      c.top,       c.width,    c.height,      c.visible, c.enabled,    c.tabStop,    c.caption,
-            c.isDefault, c.maxLength, c.items,    c.min,         c.max,     c.penColor,   c.brushColor, c.fontColor,
-            c.penWidth,  c.fontSize,  c.fontBold, c.transparent, c.hatched, c.bevelStyle, c.imageName};
+    return {c.left,      c.top,       c.width,    c.height,      c.visible, c.enabled,  c.tabStop,    c.caption,
+            c.isDefault, c.maxLength, c.items,    c.min,         c.max,     c.penColor, c.brushColor, c.fontColor,
+            c.penWidth,  c.fontSize,  c.fontBold, c.transparent, c.hatched, c.wordWrap, c.bevelStyle, c.imageName};
 }
 
 // A label grows to its text, as an auto-sized label does, so a caption longer
-// than the designed width is never cut off.
+// than the designed width is never cut off; a wrapping label keeps its width
+// and grows downwards.
 QRect GeometryOf(const Control& c, const QWidget& widget)
 {
     QRect geometry(c.left, c.top, std::max(c.width, 0), std::max(c.height, 0));
-    if (c.kind == ControlKind::Label) {
+    if (c.kind == ControlKind::Label && c.wordWrap) {
+        geometry.setHeight(std::max(geometry.height(), widget.heightForWidth(geometry.width())));
+    } else if (c.kind == ControlKind::Label) {
         const QSize hint = widget.sizeHint();
         geometry.setWidth(std::max(geometry.width(), hint.width()));
         geometry.setHeight(std::max(geometry.height(), hint.height()));

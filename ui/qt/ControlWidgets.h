@@ -31,7 +31,7 @@ struct ControlLook {
     int min = 0, max = 0;
     TColor penColor = 0, brushColor = 0, fontColor = 0;
     int penWidth = 0, fontSize = 0;
-    bool fontBold = false, transparent = true, hatched = false;
+    bool fontBold = false, transparent = true, hatched = false, wordWrap = false;
     BevelStyle bevelStyle = BevelStyle::Raised;
     std::string imageName;
     bool operator==(const ControlLook&) const = default;

@@ -9,6 +9,8 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
+#include <algorithm>
 
 #include "ui/qt/ControlWidgets.h"
 #include "ui/qt/QtCanvas.h"
@@ -104,7 +106,7 @@ void FormWindow::Detach()
 
 void FormWindow::Act(std::function<void(Form&)> action)
 {
-    hooks.dispatch([this, action = std::move(action)] {
+    hooks.dispatch(*this, [this, action = std::move(action)] {
         if (form) action(*form);
     });
 }
@@ -119,16 +121,37 @@ void FormWindow::Sync()
         paintRequestsSeen = form->paintRequests;
         client->update();
     }
-    if (form->visible && !applied.shown) {
-        applied.shown = true;
-        PlaceOnShow();
-        show();
-        raise();
-        activateWindow();
-    } else if (!form->visible && applied.shown) {
-        applied.shown = false;
-        hide();
-    }
+    if (form->visible && !applied.shown)
+        ShowNow();
+    else if (!form->visible && applied.shown)
+        HideNow();
+}
+
+// A window manager keeps a window above the one it is transient for, so a
+// dialog never falls behind the window it blocks; Qt makes only dialog and
+// tool windows transient, and for the hidden program window when told of no
+// other. A stay-on-top owner lifts its dialogs too.
+void FormWindow::ShowNow()
+{
+    applied.shown = true;
+    owner = hooks.ownerOf ? hooks.ownerOf(*this) : nullptr;
+    showStamp = hooks.nextShowStamp ? hooks.nextShowStamp() : 0;
+    winId();
+    if (QWindow* handle = windowHandle()) handle->setTransientParent(owner ? owner->windowHandle() : nullptr);
+    PlaceOnShow();
+    show();
+    raise();
+    activateWindow();
+}
+
+// Without a window manager nobody gives the keyboard back when a window
+// goes: the window it belongs to takes it, so keys are not lost.
+void FormWindow::HideNow()
+{
+    applied.shown = false;
+    const bool hadFocus = isActiveWindow();
+    hide();
+    if (hadFocus && owner && owner->isVisible()) owner->activateWindow();
 }
 
 void FormWindow::SyncFrame()
@@ -215,17 +238,21 @@ void FormWindow::SyncTimers()
     }
 }
 
+// The place is told to the window itself as well: a window manager places a
+// window wherever it likes unless the window says it chose its place, and a
+// hidden widget's move alone does not say so.
 void FormWindow::PlaceOnShow()
 {
-    if (!form->centered) {
-        move(form->left, form->top);
-        return;
+    QPoint place(form->left, form->top);
+    if (form->centered) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen) return;
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        place = frame.topLeft();
     }
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
+    move(place);
+    if (QWindow* handle = windowHandle()) handle->setFramePosition(place);
 }
 
 // The close box closes the form in the model; the sync then hides the window.
@@ -256,17 +283,21 @@ void FormWindow::resizeEvent(QResizeEvent* event)
     Act([size, menuHeight](Form& f) { UserResize(f, size.width(), size.height() - menuHeight); });
 }
 
-// Enter presses the form's default button, wherever the focus is.
+// Enter presses the form's default button and Escape its cancel button,
+// wherever the focus is.
 void FormWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool escape = event->key() == Qt::Key_Escape;
+    if (!enter && !escape) {
         QWidget::keyPressEvent(event);
         return;
     }
-    Act([](Form& f) {
+    Act([enter](Form& f) {
         for (const auto& control : f.Controls()) {
             const bool button = control->kind == ControlKind::Button || control->kind == ControlKind::CloseButton;
-            if (button && control->isDefault && UserClick(f, *control)) return;
+            const bool wanted = enter ? control->isDefault : control->isCancel;
+            if (button && wanted && UserClick(f, *control)) return;
         }
     });
 }

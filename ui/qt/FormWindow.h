@@ -3,6 +3,7 @@
 // through the hooks; it never decides anything itself.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -18,13 +19,20 @@ class QTimer;
 
 namespace ui {
 
+class FormWindow;
+
 struct FormWindowHooks {
-    // Runs a handler, then brings every window up to date.
-    std::function<void(std::function<void()>)> dispatch;
+    // Runs a handler for input to this window, then brings every window up
+    // to date.
+    std::function<void(FormWindow&, std::function<void()>)> dispatch;
     // Asks for a sync soon, for changes made while painting.
     std::function<void()> requestSync;
     // True while one of the program's modal boxes or file choosers is open.
     std::function<bool()> modalOpen;
+    // The window this one opens over and stays above, when it has one.
+    std::function<FormWindow*(FormWindow&)> ownerOf;
+    // A number that grows with every window shown, so the newest is known.
+    std::function<long()> nextShowStamp;
 };
 
 class FormWindow : public QWidget {
@@ -37,6 +45,9 @@ public:
     // The form is going away: forget it, stop timers, take no more input.
     void Detach();
     void Sync();
+    // When the window was last shown (0: never); see FormWindowHooks.
+    long ShowStamp() const { return showStamp; }
+    FormWindow* Owner() const { return owner; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -69,6 +80,8 @@ private:
     void SyncFrame();
     void SyncControls();
     void SyncTimers();
+    void ShowNow();
+    void HideNow();
     void PlaceOnShow();
     int MenuHeight() const;
     void Act(std::function<void(Form&)> action);
@@ -82,6 +95,8 @@ private:
     std::vector<TimerView> timers;
     AppliedFrame applied;
     int paintRequestsSeen = 0;
+    long showStamp = 0;
+    QPointer<FormWindow> owner;
 };
 
 }  // namespace ui

@@ -47,6 +47,8 @@ QtApplication::QtApplication(int& argc, char** argv)
     // Windows are hidden and shown by the model; only Terminate ends the loop.
     impl->app.setQuitOnLastWindowClosed(false);
     impl->binding.SetModalQuery([this] { return impl->toolkit.ModalOpen(); });
+    impl->binding.SetHoldQuery([this] { return impl->toolkit.Waiting(); });
+    impl->toolkit.SetBoxOwner([this] { return impl->binding.BoxOwner(); });
     current = this;
 }
 

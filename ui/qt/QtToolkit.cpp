@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QThread>
 #include <algorithm>
 #include <ctime>
@@ -30,9 +32,6 @@ QMessageBox::Icon QtIcon(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
-// The window the box belongs to, so a window manager keeps the box above it.
-QWidget* ActiveWindow() { return QApplication::activeWindow(); }
-
 }  // namespace
 
 QtToolkit::QtToolkit(std::function<void()> sync) : syncWindows(std::move(sync)) {}
@@ -41,7 +40,7 @@ QtToolkit::QtToolkit(std::function<void()> sync) : syncWindows(std::move(sync)) 
 void QtToolkit::ShowMessage(const std::string& text, MessageIcon icon)
 {
     syncWindows();
-    QMessageBox box(QtIcon(icon), QString(), QString::fromStdString(text), QMessageBox::Ok, ActiveWindow());
+    QMessageBox box(QtIcon(icon), QString(), QString::fromStdString(text), QMessageBox::Ok, BoxOwner());
     RunModal(box);
 }
 
@@ -49,7 +48,7 @@ bool QtToolkit::AskOkCancel(const std::string& text)
 {
     syncWindows();
     QMessageBox box(QMessageBox::NoIcon, QString(), QString::fromStdString(text), QMessageBox::Ok | QMessageBox::Cancel,
-                    ActiveWindow());
+                    BoxOwner());
     box.setDefaultButton(QMessageBox::Ok);
     return RunModal(box) == QMessageBox::Ok;
 }
@@ -67,7 +66,7 @@ bool QtToolkit::RunSaveDialog(const FileDialogOptions& chooser, std::string& cho
 bool QtToolkit::RunFileDialog(const FileDialogOptions& chooser, bool save, std::string& chosenPath)
 {
     syncWindows();
-    QFileDialog dialog(ActiveWindow(), QString::fromStdString(chooser.title));
+    QFileDialog dialog(BoxOwner(), QString::fromStdString(chooser.title));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     const bool several = !save && chooser.morePaths != nullptr;
     dialog.setFileMode(save ? QFileDialog::AnyFile : several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
@@ -99,11 +98,18 @@ bool QtToolkit::RunFileDialog(const FileDialogOptions& chooser, bool save, std::
     return true;
 }
 
+// The box opens over the window it belongs to (a window manager keeps it
+// above that window, in its layer when it stays on top), and that window has
+// the keyboard again once the box is gone, with or without a window manager.
 int QtToolkit::RunModal(QDialog& dialog)
 {
+    const QPointer<QWidget> owner = dialog.parentWidget();
+    if (owner && (owner->windowFlags() & Qt::WindowStaysOnTopHint))
+        dialog.setWindowFlags(dialog.windowFlags() | Qt::WindowStaysOnTopHint);
     ++modalDepth;
     const int result = dialog.exec();
     --modalDepth;
+    if (owner && owner->isVisible()) owner->activateWindow();
     return result;
 }
 
@@ -114,11 +120,24 @@ void QtToolkit::ProcessMessages()
     QApplication::processEvents();
 }
 
-// The wait blocks the one thread on purpose: nothing else may run meanwhile.
+// Nothing of the program may run meanwhile: no input and no timer tick (the
+// binding drops ticks while Waiting). Window system events still go through,
+// because under a window manager a window just shown is mapped and exposed
+// only after it asked, and a wait that let nothing through would leave a
+// splash blank for its whole time.
 void QtToolkit::WaitSeconds(int seconds)
 {
     syncWindows();
-    if (seconds > 0) QThread::sleep(static_cast<unsigned long>(seconds));
+    if (seconds <= 0) return;
+    waiting = true;
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 end = qint64(seconds) * 1000;
+    while (clock.elapsed() < end) {
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(20, std::max<qint64>(end - clock.elapsed(), 0))));
+    }
+    waiting = false;
 }
 
 void QtToolkit::Beep() { QApplication::beep(); }

@@ -7,6 +7,7 @@
 #include "ui/Ui.h"
 
 class QDialog;
+class QWidget;
 
 namespace ui {
 
@@ -16,6 +17,8 @@ public:
     // before anything modal, before pending events are processed and before
     // a wait, so what the user sees matches what the handler has set.
     explicit QtToolkit(std::function<void()> syncWindows);
+    // The window a box or chooser opens over (see Binding::BoxOwner).
+    void SetBoxOwner(std::function<QWidget*()> query) { boxOwner = std::move(query); }
 
     void ShowMessage(const std::string& text, MessageIcon icon = MessageIcon::None) override;
     bool AskOkCancel(const std::string& text) override;
@@ -32,17 +35,22 @@ public:
     bool TerminateRequested() const { return terminateRequested; }
     // A message box, question or file chooser is open (its own event loop runs).
     bool ModalOpen() const { return modalDepth > 0; }
+    // WaitSeconds is waiting: windows are painted, nothing else runs.
+    bool Waiting() const { return waiting; }
     void ClearTerminateRequest() { terminateRequested = false; }
 
 private:
     bool RunFileDialog(const FileDialogOptions& chooser, bool save, std::string& chosenPath);
 
     std::function<void()> syncWindows;
+    std::function<QWidget*()> boxOwner;
+    QWidget* BoxOwner() const { return boxOwner ? boxOwner() : nullptr; }
     int RunModal(QDialog& dialog);
 
     bool hourglass = false;
     int modalDepth = 0;
     bool terminateRequested = false;
+    bool waiting = false;
 };
 
 }  // namespace ui

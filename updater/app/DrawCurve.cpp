@@ -121,6 +121,7 @@ TDrawCurveDlg::TDrawCurveDlg(ui::Toolkit& tk, ui::Form& mainForm, std::optional<
     }
     ui::Control& ok = (*this)["Button1"];
     ok.isDefault = true;
+    ok.isCancel = true;  // the view only shows: Escape closes it as OK does
     ok.onClick = [this] { Button1Click(); };
     ui::Control& save = (*this)["Button2"];
     save.enabled = curveBuffer.has_value();

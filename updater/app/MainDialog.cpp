@@ -6,6 +6,7 @@
 
 #include "common/Fault.h"
 #include "common/FileUtil.h"
+#include "instrument/ui/MeasureTexts.h"
 #include "updater/app/ChartCheck.h"
 #include "updater/app/MeasuredChartUpdate.h"
 #include "updater/app/MeasurementFiles.h"
@@ -17,9 +18,17 @@
 #include "updater/data/CgatsFile.h"
 #include "updater/data/MessageTable.h"
 #include "updater/measure/ChartPrint.h"
+#include "updater/measure/MeasureWindow.h"
 #include "updater/measure/SaveMeasurement.h"
 
 namespace tvx {
+
+namespace {
+
+constexpr const char* kTextMeasuredElsewhere =
+    "The measured chart is measured with another instrument. Load its measurement file?";
+
+}  // namespace
 
 namespace {
 
@@ -83,6 +92,7 @@ TMainForm::TMainForm(ui::Toolkit& toolkitService) : ui::Form("MainForm"), toolki
 {
     BuildWindow();
     BuildMenu();
+    onCloseQuery = [this] { return ConfirmQuit(); };
     FormCreate();
 }
 
@@ -259,10 +269,15 @@ void TMainForm::Button3Click()
     }
 }
 
+// A measured chart was measured elsewhere: its readings come from a file.
 void TMainForm::Button7Click()
 {
     const int kind = preferences.chartKind;
-    if (kind < kCustomChart || kind > kChart140) return;
+    if (kind > kChart140) {
+        if (toolkit.AskOkCancel(kTextMeasuredElsewhere)) K7Click();
+        return;
+    }
+    if (kind < kCustomChart) return;
     if (windows.measure[kind]) windows.measure[kind]->Show();
 }
 
@@ -509,6 +524,15 @@ void TMainForm::ShowSplash(int seconds)
     toolkit.WaitSeconds(seconds);
 }
 
-void TMainForm::Exit1Click() { toolkit.Terminate(); }
+void TMainForm::Exit1Click()
+{
+    if (ConfirmQuit()) toolkit.Terminate();
+}
+
+// Readings measured and never saved would be lost: the user says so first.
+bool TMainForm::ConfirmQuit()
+{
+    return (*this)["Label2"].caption != kTextNotSavedName || toolkit.AskOkCancel(kTextReallyQuit);
+}
 
 }  // namespace tvx

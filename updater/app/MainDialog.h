@@ -56,6 +56,8 @@ public:
     void Readings1Click();
     void K3Click();
     void Exit1Click();
+    // True when quitting loses nothing or the user agreed.
+    bool ConfirmQuit();
 
     Preferences& Prefs() override { return session.preferences; }
     MeasurementSet& NewSet() override { return session.newSet; }

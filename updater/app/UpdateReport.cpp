@@ -102,6 +102,7 @@ TUpdateReportDlg::TUpdateReportDlg() : ui::Form("UpdateReportDlg")
     ui::Control& ok = Add(ui::ControlKind::Button, "Button1", (clientWidth - 75) / 2, clientHeight - 37, 75, 25);
     ok.caption = "OK";
     ok.isDefault = true;
+    ok.isCancel = true;
     ok.onClick = [this] { Button1Click(); };
 }
 

@@ -23,6 +23,9 @@ constexpr int kMargin = 12;
 constexpr int kRowLabelWidth = 84;
 constexpr int kLineHeight = 14;
 constexpr int kCountWidth = 120;
+// The status line's room: a line above the buttons, or this much width beside them.
+constexpr int kStatusRoom = kLineHeight + 2;
+constexpr int kStatusMinWidth = 150;
 
 // Row captions per colour mode; mode 0 (CMYK) is the only one in use.
 constexpr std::array<std::array<const char*, 4>, 1> kRowCaptions = {{
@@ -101,8 +104,13 @@ void ChartMeasureWindow::BuildControls(const MeasureWindowLayout& layout)
     }
 
     const int gridBottom = y;
-    const int buttonTop = layout.clientHeight - kButtonHeight - kMargin;
     const int buttonsRight = kMargin + 4 * (kButtonWidth + 5);
+    // Above the buttons where the grid leaves room, else beside them; where
+    // the buttons take the width too, the window grows below the grid.
+    const bool beside = layout.clientHeight - kButtonHeight - kMargin - gridBottom < kStatusRoom &&
+                        layout.clientWidth - buttonsRight - kMargin >= kStatusMinWidth;
+    if (!beside) clientHeight = std::max(clientHeight, gridBottom + kStatusRoom + kButtonHeight + kMargin);
+    const int buttonTop = clientHeight - kButtonHeight - kMargin;
     const std::array<std::pair<const char*, const char*>, 4> buttons = {
         {{"Button1", "Calibration"}, {"Button4", "Save File"}, {"Button3", "Done"}, {"Button2", "Cancel"}}};
     int x = kMargin;
@@ -112,12 +120,10 @@ void ChartMeasureWindow::BuildControls(const MeasureWindowLayout& layout)
     }
     countLabel = &Add(ui::ControlKind::Label, "CountLabel", layout.clientWidth - kMargin - kCountWidth, 14, kCountWidth,
                       kLineHeight);
-    // Above the buttons where the grid leaves room, else beside them.
-    statusLabel = buttonTop - gridBottom >= kLineHeight + 2
-                      ? &Add(ui::ControlKind::Label, "StatusLabel", kMargin, buttonTop - kLineHeight - 2,
-                             layout.clientWidth - 2 * kMargin, kLineHeight)
-                      : &Add(ui::ControlKind::Label, "StatusLabel", buttonsRight + 3, buttonTop + 5,
-                             layout.clientWidth - buttonsRight - kMargin, kLineHeight);
+    statusLabel = beside ? &Add(ui::ControlKind::Label, "StatusLabel", buttonsRight + 3, buttonTop + 5,
+                                layout.clientWidth - buttonsRight - kMargin, kLineHeight)
+                         : &Add(ui::ControlKind::Label, "StatusLabel", kMargin, buttonTop - kStatusRoom,
+                                layout.clientWidth - 2 * kMargin, kLineHeight);
     statusLabel->fontColor = ui::clRed;
     (*this)["Button1"].onClick = [this] { Button1Click(); };
     (*this)["Button2"].onClick = [this] { Button2Click(); };
@@ -349,7 +355,7 @@ void ChartMeasureWindow::Button3Click()
     }
     Close();
     newSet.kind = Prefs().colorMode;
-    mainWindow.ShowFileLabel("DoneMeasurement(NotSaved)");
+    mainWindow.ShowFileLabel(kTextNotSavedName);
     // The main window's save refuses an empty set, hence kind is set first.
     if (saved == 0)
         mainWindow.K8Click();

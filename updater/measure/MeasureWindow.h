@@ -30,6 +30,9 @@ struct MeasureWindowLayout {
     int clientWidth, clientHeight;
 };
 
+// The main window's file name for readings handed over and not saved.
+inline constexpr const char* kTextNotSavedName = "DoneMeasurement(NotSaved)";
+
 // savedName holds at most this many bytes (a 35-byte text with its zero).
 inline constexpr std::size_t kSavedNameLimit = 34;
 

@@ -59,6 +59,7 @@ void TVariableChartDlg::BuildControls()
     apply.onClick = [this] { Button1Click(); };
     ui::Control& cancel = Add(ui::ControlKind::Button, "Button2", 168, 104, 75, 25);
     cancel.caption = "Cancel";
+    cancel.isCancel = true;
     cancel.onClick = [this] { Button2Click(); };
 
     onShow = [this] { FormShow(); };

@@ -200,25 +200,42 @@ TEST_F(BindingTest, UserInputUpdatesTheModelBeforeTheHandlerRuns)
     EXPECT_EQ(combo.itemIndex, 1);
 }
 
-TEST_F(BindingTest, EnterPressesTheDefaultButton)
+// Enter presses the default button and Escape the cancel button, wherever
+// the focus is, and neither a disabled one.
+TEST_F(BindingTest, EnterAndEscapePressTheDefaultAndTheCancelButton)
 {
     Form form("EnterForm");
     form.clientWidth = 200;
     form.clientHeight = 100;
     form.Add(ControlKind::Edit, "Edit1", 10, 10, 40, 21);
     ui::Control& apply = form.Add(ControlKind::Button, "Button1", 10, 40, 75, 25);
+    ui::Control& cancel = form.Add(ControlKind::Button, "Button2", 100, 40, 75, 25);
     apply.isDefault = true;
-    int applied = 0;
+    cancel.isCancel = true;
+    int applied = 0, cancelled = 0;
     apply.onClick = [&] { ++applied; };
+    cancel.onClick = [&] { ++cancelled; };
     form.Show();
     app.Sync();
 
-    QTest::keyClick(Find<QLineEdit>(form, "Edit1"), Qt::Key_Return);
-    EXPECT_EQ(applied, 1);
-    apply.enabled = false;
-    app.Sync();
-    QTest::keyClick(Find<QLineEdit>(form, "Edit1"), Qt::Key_Return);
-    EXPECT_EQ(applied, 1);
+    struct Case {
+        Qt::Key key;
+        ui::Control* button;
+        int* presses;
+    };
+    for (const Case& c : {Case{Qt::Key_Return, &apply, &applied}, Case{Qt::Key_Escape, &cancel, &cancelled}}) {
+        SCOPED_TRACE(c.button->name);
+        applied = cancelled = 0;
+        c.button->enabled = true;
+        app.Sync();
+        QTest::keyClick(Find<QLineEdit>(form, "Edit1"), c.key);
+        EXPECT_EQ(*c.presses, 1);
+        EXPECT_EQ(applied + cancelled, 1) << "one key, one button";
+        c.button->enabled = false;
+        app.Sync();
+        QTest::keyClick(Find<QLineEdit>(form, "Edit1"), c.key);
+        EXPECT_EQ(*c.presses, 1);
+    }
 }
 
 TEST_F(BindingTest, MenuItemsCarryChecksAndShortcutsAndReachTheirHandlers)

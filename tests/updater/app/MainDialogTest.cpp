@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -533,6 +534,62 @@ TEST_F(MainFormTest, TheSameMeasurementsLoadFromEveryFormat)
             for (int i = 0; i < 3; ++i) EXPECT_NEAR(form->NewSet().xyz[p][i], own.xyz[p][i], 1e-3) << p;
         }
         Load(Path(testing::kDriftFile));
+    }
+}
+
+// Quitting asks only when measured readings were never saved, by the menu
+// and by the close box alike; Cancel keeps the program running.
+TEST_F(MainFormTest, QuittingAsksOnlyForUnsavedReadings)
+{
+    struct Case {
+        const char* name;
+        const char* fileName;
+        std::deque<bool> answers;
+        bool asked, quits;
+    };
+    const Case cases[] = {
+        {"loaded file", "drift.txt", {}, false, true},
+        {"unsaved, OK", "DoneMeasurement(NotSaved)", {true}, true, true},
+        {"unsaved, Cancel", "DoneMeasurement(NotSaved)", {false}, true, false},
+    };
+    Start();
+    for (const Case& c : cases) {
+        for (const bool closeBox : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (closeBox ? ", close box" : ", menu"));
+            toolkit.messages.clear();
+            toolkit.terminated = false;
+            form->Show();
+            (*form)["Label2"].caption = c.fileName;
+            toolkit.okCancelAnswers = c.answers;
+            if (closeBox)
+                ui::UserClose(*form);
+            else
+                form->Exit1Click();
+            ASSERT_EQ(toolkit.messages.size(), c.asked ? 1u : 0u);
+            if (c.asked) EXPECT_EQ(toolkit.messages[0].text, "Do you really want to quit ?");
+            EXPECT_EQ(closeBox ? !form->visible : toolkit.terminated, c.quits);
+        }
+    }
+}
+
+// A measured chart is measured elsewhere: "Measure Chart" says so and offers
+// its file; OK opens the chooser, Cancel nothing.
+TEST_F(MainFormTest, MeasureChartOffersTheFileOfAMeasuredChart)
+{
+    StartInWorkFolder();
+    form->Prefs().chartKind = kMeasuredChart;
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        toolkit.messages.clear();
+        toolkit.dialogs.clear();
+        toolkit.okCancelAnswers = {ok};
+        toolkit.fileAnswers = {""};
+        form->Button7Click();
+        ASSERT_EQ(toolkit.messages.size(), 1u);
+        EXPECT_TRUE(toolkit.messages[0].question);
+        ASSERT_EQ(toolkit.dialogs.size(), ok ? 1u : 0u);
+        if (ok) EXPECT_EQ(toolkit.dialogs[0].chooser.title, "Load Measurement File");
+        EXPECT_FALSE(measure6.visible || measure35.visible || measure140.visible);
     }
 }
 

@@ -103,7 +103,7 @@ TEST_F(MeasureWindowTest, WindowsDrawTheirChartsAsTheGridsSay)
     };
     Expected cases[] = {
         {Make<TCM1000MeasureDlg6>(0), {5, 5, 5, 5, 1}, 40, 40, 334, 314, true},
-        {Make<TCM1000MeasureDlg35>(1), {5, 5, 5, 5, 1, 7, 7}, 40, 30, 334, 330, true},
+        {Make<TCM1000MeasureDlg35>(1), {5, 5, 5, 5, 1, 7, 7}, 40, 30, 334, 331, true},
         {Make<TCM1000MeasureDlg140>(2), {10, 11, 14, 15, 15, 15, 15, 15, 15, 15}, 30, 30, 500, 400, false},
     };
     for (Expected& c : cases) {
@@ -134,6 +134,19 @@ TEST_F(MeasureWindowTest, WindowsDrawTheirChartsAsTheGridsSay)
             EXPECT_EQ(window[name].caption, caption);
             EXPECT_LE(window[name].top + window[name].height, c.clientHeight);
         }
+        // The status line has a place of its own inside the window, wide
+        // enough for "Reading 2 of 3" or the instrument's problem.
+        const ui::Control& status = window["StatusLabel"];
+        EXPECT_GE(status.left, 0);
+        EXPECT_GE(status.width, 150);
+        EXPECT_LE(status.left + status.width, c.clientWidth);
+        EXPECT_LE(status.top + status.height, c.clientHeight);
+        const auto overlaps = [&](const ui::Control& other) {
+            return status.left < other.left + other.width && other.left < status.left + status.width &&
+                   status.top < other.top + other.height && other.top < status.top + status.height;
+        };
+        for (const auto& [name, caption] : buttons) EXPECT_FALSE(overlaps(window[name])) << name;
+        for (const ui::Control* shape : window.shapes) EXPECT_FALSE(overlaps(*shape)) << shape->name;
     }
     // The paper ends the second row of the 140-colour window.
     const ChartMeasureWindow& window140 = *cases[2].window;
