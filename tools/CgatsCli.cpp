@@ -191,7 +191,7 @@ int Convert(const std::vector<std::string>& args)
     const std::string& in = options.positional[0];
     const std::string& out = options.positional[1];
     std::string text;
-    if (preferences->chartKind == kMeasuredChart && ReadCgatsFileText(in, text)) return ConvertWholeChart(in, out);
+    if (preferences->chartKind == kMeasuredChart && ReadExchangeFileText(in, text)) return ConvertWholeChart(in, out);
     auto set = std::make_unique<MeasurementSet>();
     std::string message;
     int (*write)(std::FILE*, const MeasurementSet&) = &WriteCgatsMeasurementSet;

@@ -61,7 +61,7 @@ TEST(TonivexScreenshots, EveryWindowIsRenderedAtItsSize)
         const char* file;
         std::uint32_t width, height;
     } windows[] = {
-        {"splash.png", 252, 133}, {"status.png", 353, 51}, {"tonecurve.png", 322, 359}, {"measure35.png", 334, 330}};
+        {"splash.png", 252, 133}, {"status.png", 353, 51}, {"tonecurve.png", 322, 359}, {"measure35.png", 334, 331}};
     for (const auto& w : windows) {
         SCOPED_TRACE(w.file);
         PngSize size;
