@@ -61,9 +61,11 @@ constexpr double kWeights[kBands][3] = {
 bool SpectralRangeSupported(int firstNm, int stepNm, int count)
 {
     if (stepNm != kSpectralStepNm || count < 2 || count > kBands) return false;
+    // The start is bounded before the end is computed from it: a start read
+    // from a file may be anything an int holds.
+    if (firstNm % kSpectralStepNm != 0 || firstNm < kWeightsFirstNm || firstNm > kSpectralLatestStartNm) return false;
     const int lastNm = firstNm + (count - 1) * stepNm;
-    return firstNm % kSpectralStepNm == 0 && firstNm >= kWeightsFirstNm && firstNm <= kSpectralLatestStartNm &&
-           lastNm >= kSpectralEarliestEndNm && lastNm <= kWeightsLastNm;
+    return lastNm >= kSpectralEarliestEndNm && lastNm <= kWeightsLastNm;
 }
 
 bool SpectrumToXyz(const double* reflectance, int firstNm, int stepNm, int count, double xyz[3])

@@ -353,7 +353,7 @@ int PercentValueToByte(double percent)
     return static_cast<int>(std::lround(percent * 2.55));
 }
 
-std::string SpectralRangeMessage(int firstNm, int lastNm, int stepNm)
+std::string SpectralRangeMessage(long long firstNm, long long lastNm, long long stepNm)
 {
     return "Error: File format. The spectral data run from " + std::to_string(firstNm) + " to " +
            std::to_string(lastNm) + " nm" +

@@ -26,7 +26,7 @@ bool IsCgatsText(std::string_view text);
 
 // The message for spectra whose wavelengths SpectrumToXyz cannot weight;
 // `stepNm` 0 for uneven steps.
-std::string SpectralRangeMessage(int firstNm, int lastNm, int stepNm);
+std::string SpectralRangeMessage(long long firstNm, long long lastNm, long long stepNm);
 
 // The text after a UTF-8 byte-order mark, which editors on Windows put in
 // front of text files; the text itself when it has none.

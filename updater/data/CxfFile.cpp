@@ -241,7 +241,9 @@ bool ObjectXyz(const RawObject& object, double spectralScale, double xyz[3], std
         for (std::size_t i = 0; i < v.size(); ++i) reflectance[i] = v[i] * spectralScale;
         const int count = static_cast<int>(v.size());
         if (SpectrumToXyz(reflectance.data(), object.startNm, object.stepNm, count, xyz)) return true;
-        message = SpectralRangeMessage(object.startNm, object.startNm + (count - 1) * object.stepNm, object.stepNm);
+        // In 64 bits: the start and the step come from the file.
+        const long long lastNm = object.startNm + static_cast<long long>(count - 1) * object.stepNm;
+        message = SpectralRangeMessage(object.startNm, lastNm, object.stepNm);
         return false;
     }
     if (object.kind == ColorKind::Lab) {
