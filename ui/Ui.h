@@ -30,6 +30,9 @@ constexpr TColor clYellow = RGBColor(255, 255, 0);
 constexpr TColor clAqua = RGBColor(0, 255, 255);
 constexpr TColor clFuchsia = RGBColor(255, 0, 255);
 constexpr TColor clNavy = RGBColor(0, 0, 128);
+// A canvas brush of no colour: shapes are not filled and text is drawn
+// without a box behind it, so what lies under both stays seen.
+constexpr TColor clNone = 0x1FFFFFFF;
 // The button-face colour of a classic desktop theme.
 constexpr TColor clBtnFace = RGBColor(240, 240, 240);
 
@@ -63,7 +66,10 @@ struct Control {
     bool fontBold = false;
     bool transparent = true;  // labels: false fills brushColor behind the text
     bool wordWrap = false;    // labels: the text breaks into lines within the width instead of widening it
-    bool tabStop = true;      // buttons, edits, combo boxes: reached with the Tab key
+    // Labels: a caption wider than the label is shown cut in the middle with
+    // "…", and whole as the label's tooltip; the caption itself stays whole.
+    bool elided = false;
+    bool tabStop = true;  // buttons, edits, combo boxes: reached with the Tab key
     BevelStyle bevelStyle = BevelStyle::Raised;
     std::string imageName;  // images: a picture drawn by the binding
 
@@ -168,6 +174,10 @@ public:
     BorderStyle border = BorderStyle::Single;
     bool centered = false;
     bool stayOnTop = false;
+    // When set and on screen as this form is shown, the form opens beside
+    // it (to its right, or below it when the screen has no room there)
+    // instead of at left, top.
+    const Form* beside = nullptr;
     bool visible = false;
     bool enabled = true;  // a disabled form takes no input but keeps its look
     // A resizable form's client size follows the user's resizing, never

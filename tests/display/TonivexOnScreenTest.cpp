@@ -16,6 +16,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "OnScreen.h"
@@ -236,6 +237,12 @@ TEST_F(TonivexOnScreen, FirstRunMeasuresThe35ColourChartAndUpdatesTheProfile)
         SCOPED_TRACE("update report open");
         EXPECT_GT(Shown(report), 0.97);
         EXPECT_GT(Shown(curves), 0.97) << "the report covers the curves";
+        const auto [reportFrame, curvesFrame, mainFrame] = OnGui([&] {
+            return std::tuple{WindowOf(report)->frameGeometry(), WindowOf(curves)->frameGeometry(),
+                              WindowOf(main)->frameGeometry()};
+        });
+        EXPECT_FALSE(reportFrame.intersects(curvesFrame)) << "the report lies over the curves";
+        EXPECT_FALSE(reportFrame.intersects(mainFrame)) << "the report lies over the main window";
         EXPECT_EQ(Shows(report), 1);
         EXPECT_EQ(LabelText(report, "Label1"), "CIEDE2000 against the new measurements");
         const std::string mean = LabelText(report, "MeanUpdated");

@@ -27,6 +27,7 @@ void NextFilterAnswer(std::deque<int>& answers, int* chosenFilter)
 
 std::string Color(TColor color)
 {
+    if (color == clNone) return "none";
     char text[16];
     std::snprintf(text, sizeof text, "0x%06X", unsigned(color & 0xFFFFFF));
     return text;

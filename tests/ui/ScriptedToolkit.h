@@ -60,7 +60,8 @@ public:
 };
 
 // A Canvas that records each call as one line of text: numbers in decimal,
-// colours as TColor in hex with six digits, the text of TextOut last:
+// colours as TColor in hex with six digits ("none" for clNone), the text of
+// TextOut last:
 //   "SetPen 0xC0C0C0 1", "SetBrush 0x808080", "SetFont 0x0000FF 10",
 //   "MoveTo 40 280", "LineTo 290 25", "Rectangle 40 25 290 280",
 //   "FillRect 0 0 10 10", "EtchedEdge 39 24 291 281", "TextOut 89 140 C(Cyan)".

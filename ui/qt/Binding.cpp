@@ -127,6 +127,11 @@ FormWindow& Binding::WindowFor(Form& form)
     hooks.requestSync = [this] { RequestSync(); };
     hooks.modalOpen = [this] { return modalOpen && modalOpen(); };
     hooks.ownerOf = [this](FormWindow& shown) { return OwnerOf(shown); };
+    hooks.windowOf = [this](const Form& wanted) -> FormWindow* {
+        for (auto& [known, window] : windows)
+            if (known == &wanted) return window;
+        return nullptr;
+    };
     hooks.nextShowStamp = [this] { return ++showStamps; };
     auto* window = new FormWindow(form, std::move(hooks));
     windows.emplace_back(&form, window);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -68,9 +69,44 @@ QWidget* CreateShape(QWidget& parent, ControlAction act)
     return shape;
 }
 
-QWidget* CreateLabel(QWidget& parent)
+// A label that shows its caption cut in the middle with "…" when the
+// caption is wider than the label, and then the whole caption as its tooltip.
+class ElidingLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    void SetWholeText(const QString& text)
+    {
+        whole = text;
+        Elide();
+    }
+    int WholeWidth() const { return fontMetrics().horizontalAdvance(whole) + 2 * margin(); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        Elide();
+    }
+    void changeEvent(QEvent* event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange) Elide();
+    }
+
+private:
+    void Elide()
+    {
+        const QString shown = fontMetrics().elidedText(whole, Qt::ElideMiddle, width() - 2 * margin());
+        if (text() != shown) setText(shown);
+        setToolTip(shown == whole ? QString() : whole);
+    }
+
+    QString whole;
+};
+
+QWidget* CreateLabel(QWidget& parent, bool elided)
 {
-    auto* label = new QLabel(&parent);
+    QLabel* label = elided ? new ElidingLabel(&parent) : new QLabel(&parent);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
@@ -96,7 +132,10 @@ void SetColorRole(QWidget& widget, QPalette::ColorRole role, TColor color)
 void SyncText(QLabel& label, const Control& c)
 {
     label.setWordWrap(c.wordWrap);
-    label.setText(QString::fromStdString(c.caption));
+    if (auto* eliding = dynamic_cast<ElidingLabel*>(&label))
+        eliding->SetWholeText(QString::fromStdString(c.caption));
+    else
+        label.setText(QString::fromStdString(c.caption));
     SetColorRole(label, QPalette::WindowText, c.fontColor);
     label.setAutoFillBackground(!c.transparent);
     if (!c.transparent) SetColorRole(label, QPalette::Window, c.brushColor);
@@ -189,11 +228,15 @@ ControlLook LookOf(const Control& c)
 
 // A label grows to its text, as an auto-sized label does, so a caption longer
 // than the designed width is never cut off; a wrapping label keeps its width
-// and grows downwards.
+// and grows downwards; an eliding label grows only up to the window's edge.
 QRect GeometryOf(const Control& c, const QWidget& widget)
 {
     QRect geometry(c.left, c.top, std::max(c.width, 0), std::max(c.height, 0));
-    if (c.kind == ControlKind::Label && c.wordWrap) {
+    if (const auto* eliding = dynamic_cast<const ElidingLabel*>(&widget)) {
+        const int room = widget.parentWidget() ? widget.parentWidget()->width() - c.left : eliding->WholeWidth();
+        geometry.setWidth(std::max(geometry.width(), std::min(eliding->WholeWidth(), room)));
+        geometry.setHeight(std::max(geometry.height(), widget.sizeHint().height()));
+    } else if (c.kind == ControlKind::Label && c.wordWrap) {
         geometry.setHeight(std::max(geometry.height(), widget.heightForWidth(geometry.width())));
     } else if (c.kind == ControlKind::Label) {
         const QSize hint = widget.sizeHint();
@@ -222,7 +265,7 @@ QWidget* CreateControlWidget(const Control& control, QWidget& parent, ControlAct
 {
     switch (control.kind) {
         case ControlKind::Label:
-            return CreateLabel(parent);
+            return CreateLabel(parent, control.elided);
         case ControlKind::Button:
         case ControlKind::CloseButton:
             return CreateButton(parent, std::move(act));

@@ -238,21 +238,70 @@ void FormWindow::SyncTimers()
     }
 }
 
+namespace {
+
+constexpr int kBesideGap = 8;  // room for a frame the window manager has not drawn yet
+
+void MoveFrame(QWidget& window, QPoint place)
+{
+    window.move(place);
+    if (QWindow* handle = window.windowHandle()) handle->setFramePosition(place);
+}
+
+QPoint KeptOn(const QRect& room, QPoint place, QSize size)
+{
+    return {std::clamp(place.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width())),
+            std::clamp(place.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height()))};
+}
+
+}  // namespace
+
 // The place is told to the window itself as well: a window manager places a
 // window wherever it likes unless the window says it chose its place, and a
 // hidden widget's move alone does not say so.
 void FormWindow::PlaceOnShow()
 {
     QPoint place(form->left, form->top);
-    if (form->centered) {
+    if (!PlaceBeside(place) && form->centered) {
         const QScreen* screen = QGuiApplication::primaryScreen();
         if (!screen) return;
         QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
         place = frame.topLeft();
     }
-    move(place);
-    if (QWindow* handle = windowHandle()) handle->setFramePosition(place);
+    MoveFrame(*this, place);
+}
+
+// Beside the shown window of form->beside: on the first side with room for
+// the whole frame, right, below, left, above. On a screen too small for
+// any, the two go side by side or one above the other, whichever covers
+// less, from the screen's edge, so the newer covers only the other's margin.
+bool FormWindow::PlaceBeside(QPoint& place)
+{
+    FormWindow* other = form->beside && hooks.windowOf ? hooks.windowOf(*form->beside) : nullptr;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!other || !other->isVisible() || !screen) return false;
+    const QRect room = screen->availableGeometry();
+    QRect near = other->frameGeometry();
+    const QSize size = frameGeometry().size();
+    const QPoint sides[] = {{near.right() + 1 + kBesideGap, near.top()},
+                            {near.left(), near.bottom() + 1 + kBesideGap},
+                            {near.left() - kBesideGap - size.width(), near.top()},
+                            {near.left(), near.top() - kBesideGap - size.height()}};
+    for (const QPoint& side : sides) {
+        if (!room.contains(QRect(side, size))) continue;
+        place = side;
+        return true;
+    }
+    const bool across = near.width() + size.width() - room.width() <= near.height() + size.height() - room.height();
+    const QPoint start = across ? QPoint(room.left(), near.top()) : QPoint(near.left(), room.top());
+    near.moveTopLeft(KeptOn(room, start, near.size()));
+    MoveFrame(*other, near.topLeft());
+    place = KeptOn(room,
+                   across ? QPoint(near.right() + 1 + kBesideGap, near.top())
+                          : QPoint(near.left(), near.bottom() + 1 + kBesideGap),
+                   size);
+    return true;
 }
 
 // The close box closes the form in the model; the sync then hides the window.

@@ -31,6 +31,8 @@ struct FormWindowHooks {
     std::function<bool()> modalOpen;
     // The window this one opens over and stays above, when it has one.
     std::function<FormWindow*(FormWindow&)> ownerOf;
+    // The window of a form, when it has one.
+    std::function<FormWindow*(const Form&)> windowOf;
     // A number that grows with every window shown, so the newest is known.
     std::function<long()> nextShowStamp;
 };
@@ -83,6 +85,7 @@ private:
     void ShowNow();
     void HideNow();
     void PlaceOnShow();
+    bool PlaceBeside(QPoint& place);
     int MenuHeight() const;
     void Act(std::function<void(Form&)> action);
 

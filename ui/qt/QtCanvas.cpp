@@ -14,7 +14,11 @@ void QtCanvas::SetPen(TColor color, int width)
     penWidth = width < 1 ? 1 : width;
 }
 
-void QtCanvas::SetBrush(TColor color) { brushColor = ToQColor(color); }
+void QtCanvas::SetBrush(TColor color)
+{
+    brushClear = color == clNone;
+    if (!brushClear) brushColor = ToQColor(color);
+}
 
 void QtCanvas::SetFont(TColor color, int size)
 {
@@ -48,7 +52,7 @@ void QtCanvas::Rectangle(int x1, int y1, int x2, int y2)
 
 void QtCanvas::FillRect(int x1, int y1, int x2, int y2)
 {
-    if (x2 > x1 && y2 > y1) painter.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), brushColor);
+    if (!brushClear && x2 > x1 && y2 > y1) painter.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), brushColor);
 }
 
 // A sunken etched frame: a shadow line with a highlight line inside and below it.
@@ -66,7 +70,7 @@ void QtCanvas::TextOut(int x, int y, const std::string& text)
     const QString qtext = QString::fromStdString(text);
     const QFontMetrics metrics(font);
     const QRect box(x, y, metrics.horizontalAdvance(qtext), metrics.height());
-    painter.fillRect(box, brushColor);
+    if (!brushClear) painter.fillRect(box, brushColor);
     painter.setPen(fontColor);
     painter.drawText(QPoint(x, y + metrics.ascent()), qtext);
 }

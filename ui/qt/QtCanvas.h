@@ -1,7 +1,7 @@
 // A ui::Canvas that paints with a QPainter, with the drawing rules of the
 // classic desktop canvas the window classes were written for: rectangles
 // exclude their right and bottom edge, text has its top left corner at the
-// given point and is drawn on the current brush.
+// given point and is drawn on the current brush (on nothing under clNone).
 #pragma once
 
 #include <QColor>
@@ -38,6 +38,7 @@ private:
     QColor penColor{Qt::black};
     int penWidth = 1;
     QColor brushColor{Qt::white};
+    bool brushClear = false;  // clNone: nothing is filled
     QColor fontColor{Qt::black};
     int fontSize = 8;
     QPoint penPosition;

@@ -226,6 +226,8 @@ void TDrawCurveDlg::DrawCurves(ui::Canvas& canvas, const PlotArea& plot) const
     }
     // A curve that never comes below its threshold has no label point, so
     // it goes without a label rather than with one at an arbitrary place.
+    // Labels lie over the curves: no box behind them hides the lines.
+    canvas.SetBrush(ui::clNone);
     for (int c = 0; c < channels; ++c) {
         if (!labels[c].found) continue;
         canvas.SetFont(kInks[c].color, 10);

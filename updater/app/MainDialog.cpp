@@ -129,7 +129,9 @@ void TMainForm::BuildWindow()
     load.caption = "Load Measurement File";
     load.onClick = [this] { K7Click(); };
     Add(ui::ControlKind::Label, "Label5", 16, 166, 150, 14).caption = "Measurement File Name";
-    Add(ui::ControlKind::Label, "Label2", 172, 166, 170, 14).caption = kNoLabel;
+    // A long file name is shown shortened; the caption stays the whole name.
+    Add(ui::ControlKind::Label, "Label2", 172, 166, 170, 14).elided = true;
+    (*this)["Label2"].caption = kNoLabel;
     ui::Control& update = Add(ui::ControlKind::Button, "Button1", 116, 198, 120, 30);
     update.caption = "Update Profile";
     update.onClick = [this] { Button3Click(); };

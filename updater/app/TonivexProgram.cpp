@@ -17,6 +17,8 @@ TonivexProgram::TonivexProgram(ui::Toolkit& toolkit)
     windows.status = &status;
     windows.curveView = &drawCurve;
     windows.report = &report;
+    // Shown with the curves, the report must not hide them.
+    report.beside = &drawCurve;
     windows.measure[kCustomChart] = &measure6;
     windows.measure[kChart35] = &measure35;
     windows.measure[kChart140] = &measure140;

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <filesystem>
@@ -94,6 +96,117 @@ TEST_F(BindingTest, WindowsFollowTheModelAfterAHandlerRuns)
     status.Hide();
     app.Sync();
     EXPECT_FALSE(WindowOf(status)->isVisible());
+}
+
+// A long name shown in a narrow window is cut in the middle and whole in
+// the tooltip; a name that fits is shown as it is, with no tooltip. The
+// model's caption stays whole either way.
+TEST_F(BindingTest, AnElidedLabelShortensItsTextToTheWindowAndTellsTheWholeInItsTooltip)
+{
+    const std::string longName = "press-run-2026-12-16-coated-fogra51-m1-second-batch-final.txt";
+    struct Case {
+        const char* name;
+        std::string caption;
+        bool cut;
+    };
+    const Case cases[] = {{"long", longName, true}, {"short", "drift-35.txt", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uitest::FlushDeletedWindows();  // the last case's window
+        Form form("ElidedLabelForm");
+        form.clientWidth = 200;
+        form.clientHeight = 40;
+        ui::Control& label = form.Add(ControlKind::Label, "Label2", 60, 10, 100, 14);
+        label.elided = true;
+        label.caption = c.caption;
+        form.Show();
+        app.Sync();
+        auto* shown = Find<QLabel>(form, "Label2");
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(label.caption, c.caption);
+        EXPECT_LE(shown->geometry().right(), 199);
+        if (c.cut) {
+            EXPECT_TRUE(shown->text().contains(QChar(0x2026))) << shown->text().toStdString();
+            EXPECT_LT(shown->text().size(), QString::fromStdString(c.caption).size());
+            EXPECT_EQ(shown->toolTip().toStdString(), c.caption);
+        } else {
+            EXPECT_EQ(shown->text().toStdString(), c.caption);
+            EXPECT_TRUE(shown->toolTip().isEmpty());
+        }
+        form.Hide();
+        app.Sync();
+    }
+}
+
+// A form shown beside another opens next to it, never over it: to its
+// right when the screen has room there, else below, else to its left.
+TEST_F(BindingTest, AFormShownBesideAnotherDoesNotCoverIt)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* name;
+        QPoint near;       // the first form's place
+        QRect expectedIn;  // where the second form's frame must lie
+    };
+    const Case cases[] = {
+        {"right",
+         {screen.left() + 10, screen.top() + 10},
+         QRect(QPoint(screen.left() + 110, screen.top()), screen.bottomRight())},
+        {"below",
+         {screen.right() - 150, screen.top() + 10},
+         QRect(QPoint(screen.left(), screen.top() + 110), screen.bottomRight())},
+        {"left",
+         {screen.right() - 150, screen.bottom() - 150},
+         QRect(screen.topLeft(), QPoint(screen.right() - 150, screen.bottom()))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uitest::FlushDeletedWindows();  // the last case's windows
+        Form curves("BesideCurves"), report("BesideReport");
+        curves.left = c.near.x();
+        curves.top = c.near.y();
+        curves.clientWidth = curves.clientHeight = 100;
+        report.clientWidth = 120;
+        report.clientHeight = 80;
+        report.left = curves.left;  // where it would open on its own: over the first
+        report.top = curves.top;
+        report.beside = &curves;
+        curves.Show();
+        report.Show();
+        app.Sync();
+        const QRect near = WindowOf(curves)->frameGeometry();
+        const QRect far = WindowOf(report)->frameGeometry();
+        EXPECT_FALSE(near.intersects(far)) << far.x() << "," << far.y();
+        EXPECT_TRUE(c.expectedIn.contains(far)) << far.x() << "," << far.y();
+        report.Hide();
+        curves.Hide();
+        app.Sync();
+    }
+}
+
+// On a screen with room on no side, the first form moves to the screen's
+// edge and the second goes beside it, covering only the gap's worth of it
+// that the screen lacks.
+TEST_F(BindingTest, OnAScreenTooSmallTheTwoFormsOverlapOnlyByWhatTheScreenLacks)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    Form curves("CrampedCurves"), report("CrampedReport");
+    curves.centered = true;
+    curves.clientWidth = screen.width() - 100;
+    curves.clientHeight = screen.height() - 60;
+    report.clientWidth = 120;
+    report.clientHeight = 80;
+    report.beside = &curves;
+    curves.Show();
+    report.Show();
+    app.Sync();
+    const QRect near = WindowOf(curves)->frameGeometry();
+    const QRect far = WindowOf(report)->frameGeometry();
+    EXPECT_TRUE(screen.contains(near));
+    EXPECT_TRUE(screen.contains(far));
+    EXPECT_EQ(near.left(), screen.left());
+    EXPECT_LE((near & far).width(), near.width() + far.width() - screen.width());
+    EXPECT_GT(far.left(), near.left() + near.width() / 2) << "not beside: over the middle";
 }
 
 // Handlers set values freely; copying them onto the widgets must not look

@@ -55,6 +55,29 @@ TEST(QtCanvasTest, RectanglesLeaveOutTheirRightAndBottomEdge)
                         {29, 5, kBackground}});
 }
 
+// Text on the clear brush keeps the background around its glyphs; on a
+// coloured brush its whole box takes the brush.
+TEST(QtCanvasTest, TextOnTheClearBrushLeavesTheBackgroundAroundIt)
+{
+    struct Case {
+        const char* name;
+        ui::TColor brush;
+        QColor besideGlyphs;
+    };
+    const Case cases[] = {{"clear", ui::clNone, kBackground}, {"grey", ui::clGray, QColor(128, 128, 128)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage image = Draw([&](ui::Canvas& canvas) {
+            canvas.SetBrush(c.brush);
+            canvas.SetFont(ui::clBlack, 10);
+            canvas.TextOut(10, 10, "  ");
+            canvas.Rectangle(40, 10, 50, 20);
+        });
+        // Two spaces have no glyph pixels: only a box could change them.
+        CheckPixels(image, {{12, 14, c.besideGlyphs}, {45, 15, c.besideGlyphs}});
+    }
+}
+
 TEST(QtCanvasTest, ColoursAreReadRedInTheLowestByte)
 {
     const QImage image = Draw([](ui::Canvas& c) {

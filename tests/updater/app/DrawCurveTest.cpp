@@ -111,6 +111,23 @@ TEST_F(DrawCurveTest, GridFrameAndIdentityLineComeFirst)
     EXPECT_EQ(Calls(calls.begin(), calls.begin() + expected.size()), expected);
 }
 
+// A label lies over its own curve and often another's: a brush behind the
+// text would blank out the lines under it.
+TEST_F(DrawCurveTest, LabelsAreDrawnWithoutABoxBehindThem)
+{
+    FillSet(1, [](int e) { return e; });
+    const Calls calls = BeforeLegend(Paint());
+    std::string brush;
+    int labels = 0;
+    for (const std::string& call : calls) {
+        if (call.rfind("SetBrush ", 0) == 0) brush = call;
+        if (call.rfind("TextOut ", 0) != 0) continue;
+        ++labels;
+        EXPECT_EQ(brush, "SetBrush none") << call;
+    }
+    EXPECT_EQ(labels, 4);
+}
+
 TEST_F(DrawCurveTest, IdentityCurvesLieOnTheIdentityLineWithLabelsAtTheirThresholds)
 {
     FillSet(1, [](int e) { return e; });
