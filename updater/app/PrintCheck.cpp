@@ -318,22 +318,6 @@ bool MatchReadings(const PrintCheck& check, const std::vector<CgatsPatch>& readi
     return false;
 }
 
-void Summarise(VerifyResult& result)
-{
-    std::vector<double> sorted;
-    double sum = 0;
-    for (const PatchError& patch : result.patches) {
-        sorted.push_back(patch.deltaE);
-        sum += patch.deltaE;
-    }
-    std::sort(sorted.begin(), sorted.end());
-    result.mean = sum / double(sorted.size());
-    // Nearest rank, as verify reports it.
-    const std::size_t rank = static_cast<std::size_t>(std::ceil(0.95 * double(sorted.size())));
-    result.p95 = sorted[std::max<std::size_t>(rank, 1) - 1];
-    result.max = sorted.back();
-}
-
 }  // namespace
 
 bool VerifyPrintCheck(const PrintCheck& check, const std::vector<CgatsPatch>& readings, VerifyResult& result,
@@ -356,7 +340,7 @@ bool VerifyPrintCheck(const PrintCheck& check, const std::vector<CgatsPatch>& re
         const cmsCIELab asked{aim[0], aim[1], aim[2]};
         result.patches.push_back({int(e), cmsCIE2000DeltaE(&asked, &printed, 1, 1, 1)});
     }
-    Summarise(result);
+    SummarisePatchErrors(result);
     return true;
 }
 

@@ -79,8 +79,6 @@ bool Evaluate(cmsHPROFILE profile, const Patches& patches, VerifyResult& result)
 
     const ColorTriple& white = patches.xyz[0];
     result = VerifyResult{};
-    std::vector<double> sorted;
-    double sum = 0;
     for (std::size_t q = 1; q < n; ++q) {
         // The same scaling to D50 through the paper as the engine's.
         ColorTriple xyz;
@@ -91,19 +89,28 @@ bool Evaluate(cmsHPROFILE profile, const Patches& patches, VerifyResult& result)
         const cmsCIELab measured{lab[0], lab[1], lab[2]};
         const double dE = cmsCIE2000DeltaE(&predicted[q], &measured, 1, 1, 1);
         result.patches.push_back({int(q), dE});
-        sorted.push_back(dE);
-        sum += dE;
     }
-    std::sort(sorted.begin(), sorted.end());
-    result.mean = sum / sorted.size();
-    // Nearest-rank percentile: the smallest value with at least 95 % at or below it.
-    const std::size_t rank = static_cast<std::size_t>(std::ceil(0.95 * sorted.size()));
-    result.p95 = sorted[std::max<std::size_t>(rank, 1) - 1];
-    result.max = sorted.back();
+    SummarisePatchErrors(result);
     return true;
 }
 
 }  // namespace
+
+void SummarisePatchErrors(VerifyResult& result)
+{
+    std::vector<double> sorted;
+    double sum = 0;
+    for (const PatchError& patch : result.patches) {
+        sorted.push_back(patch.deltaE);
+        sum += patch.deltaE;
+    }
+    std::sort(sorted.begin(), sorted.end());
+    result.mean = sum / double(sorted.size());
+    // Nearest-rank percentile: the smallest value with at least 95 % at or below it.
+    const std::size_t rank = static_cast<std::size_t>(std::ceil(0.95 * double(sorted.size())));
+    result.p95 = sorted[std::max<std::size_t>(rank, 1) - 1];
+    result.max = sorted.back();
+}
 
 bool VerifyProfile(const std::string& profilePath, const MeasurementSet& set, VerifyResult& result)
 {

@@ -23,6 +23,10 @@ struct VerifyResult {
     std::vector<PatchError> patches;  // elements 1 .. count-1, in set order
 };
 
+// Fills mean, p95 (nearest rank) and max from `result.patches`, which holds
+// at least one patch.
+void SummarisePatchErrors(VerifyResult& result);
+
 // CIEDE2000 between the profile's perceptual A2B prediction and the
 // measurements, both media-relative: the measured XYZ are scaled to D50
 // through the set's own paper white, as the engine does. False when the
