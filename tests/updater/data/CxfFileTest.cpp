@@ -150,14 +150,14 @@ TEST(CxfFileTest, BrokenFilesSayWhy)
         {"FiveNmSpectrum",
          Cxf(Object("A1", "<cc:ReflectanceSpectrum StartWL=\"380\">0.5 0.5 0.5</cc:ReflectanceSpectrum>",
                     Cmyk("0", "0", "0", "0"))),
-         "Error: File format. The spectral data run from 380 to 400 nm in 10 nm steps; spectra are read in 10 nm "
+         "Error: File format. The spectral data run from 380 to 400 nm in 10 nm steps; spectra are read in 5 or 10 nm "
          "steps from 360 to 400 nm up to 700 to 780 nm."},
-        {"FiveNmSteps",
+        {"TwentyNmSteps",
          Cxf(Object("A1",
-                    "<cc:ReflectanceSpectrum StartWL=\"380\" Increment=\"5\">" + Repeated("0.5 ", 71) +
+                    "<cc:ReflectanceSpectrum StartWL=\"380\" Increment=\"20\">" + Repeated("0.5 ", 18) +
                         "</cc:ReflectanceSpectrum>",
                     Cmyk("0", "0", "0", "0"))),
-         "Error: File format. The spectral data run from 380 to 730 nm in 5 nm steps; spectra are read in 10 nm "
+         "Error: File format. The spectral data run from 380 to 720 nm in 20 nm steps; spectra are read in 5 or 10 nm "
          "steps from 360 to 400 nm up to 700 to 780 nm."},
     };
     for (const auto& c : cases) {
