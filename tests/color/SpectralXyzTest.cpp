@@ -22,13 +22,13 @@ struct Range {
 // 400-700 nm and the whole 360-780 nm of the weights, in 10 or 5 nm steps;
 // other steps and ranges that miss part of 400-700 nm are not weighted.
 constexpr Range kRanges[] = {
-    {"From380To730", 380, 10, 36, true},     {"From400To700", 400, 10, 31, true},
-    {"From360To780", 360, 10, 43, true},     {"From390To710", 390, 10, 33, true},
+    {"From380To730", 380, 10, 36, true},      {"From400To700", 400, 10, 31, true},
+    {"From360To780", 360, 10, 43, true},      {"From390To710", 390, 10, 33, true},
     {"FiveNmFrom380To730", 380, 5, 71, true}, {"FiveNmFrom360To780", 360, 5, 85, true},
     {"FiveNmFrom385To705", 385, 5, 65, true}, {"FiveNmEndsAt695", 400, 5, 60, false},
     {"FiveNmEndsAt785", 380, 5, 82, false},   {"FiveNmStartsAt405", 405, 5, 60, false},
-    {"StartsAt410", 410, 10, 30, false},     {"EndsAt690", 380, 10, 32, false},
-    {"EndsAt790", 380, 10, 42, false},       {"StartsAt350", 350, 10, 39, false},
+    {"StartsAt410", 410, 10, 30, false},      {"EndsAt690", 380, 10, 32, false},
+    {"EndsAt790", 380, 10, 42, false},        {"StartsAt350", 350, 10, 39, false},
     {"StartsOffTheGrid", 385, 10, 35, false}, {"TwentyNmSteps", 380, 20, 18, false},
     {"OneNmSteps", 380, 1, 351, false},       {"NoStep", 400, 0, 31, false},
     {"OneBand", 400, 10, 1, false},

@@ -436,7 +436,8 @@ TEST(CgatsFileTest, SpectraOfOtherStepsOrRangesAreRefusedWithTheirRange)
         const char* message;
     } cases[] = {
         {"TwentyNm", SpectralCgats("SPEC_", 380, 720, 20, 100.0),
-         "Error: File format. The spectral data run from 380 to 720 nm in 20 nm steps; spectra are read in 5 or 10 nm steps "
+         "Error: File format. The spectral data run from 380 to 720 nm in 20 nm steps; spectra are read in 5 or 10 nm "
+         "steps "
          "from 360 to 400 nm up to 700 to 780 nm."},
         {"From420", SpectralCgats("SPEC_", 420, 730, 10, 100.0),
          "Error: File format. The spectral data run from 420 to 730 nm in 10 nm steps; spectra are read in 5 or 10 nm "
