@@ -283,8 +283,8 @@ TEST_F(CgatsCliTest, ArgyllRoundTripEndsInAnAcceptanceCheckOnAnIt874Set)
     }
 }
 
-// The device values of the IT8.7/4 chart, in the order of a
-// characterisation file that lists them (SAMPLE_ID C M Y K first).
+// The device values in percent of a target (.ti1) or characterisation file
+// whose rows begin SAMPLE_ID C M Y K, in file order.
 std::vector<std::array<double, 4>> ChartTints(const std::string& path)
 {
     std::istringstream in(testing::FileText(path));
@@ -351,6 +351,20 @@ TEST_F(CgatsCliTest, SpectralRoundTripEndsInAnAcceptanceCheckOnAnIt874Set)
         const double updated = verify(At(name + ".icm"));
         EXPECT_GT(updated, 0.0);
         EXPECT_LT(updated, base);
+
+        // The same chart as a spectrophotometer without XYZ output exports
+        // it: the press's spectra in 5 nm steps, weighted by update itself.
+        std::ofstream(*dir / (name + "-spectra.ti3"))
+            << testing::SpectralPressTi3(ChartTints(dir->string() + "/" + name + ".ti1"), 5, false);
+        ASSERT_EQ(0, Run("update --workdir " + Demo("") + " --chart " + kind + " --measurements " +
+                         At(name + "-spectra.ti3") + " --output " + At(name + "-spectra.icm")))
+            << Error();
+        const double direct = verify(At(name + "-spectra.icm"));
+        EXPECT_GT(direct, 0.0);
+        EXPECT_LT(direct, base);
+        // fakeread's readings come from mppprof's fit of the press, within
+        // about 1 ΔE*ab of it: the two updates do nearly as well.
+        EXPECT_NEAR(updated, direct, 1.0);
     }
 }
 
