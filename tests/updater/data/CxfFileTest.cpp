@@ -83,6 +83,9 @@ TEST(CxfFileTest, ObjectsWithCmykGiveTheirD50Colour)
     double white[3];
     const std::vector<double> flat(36, 0.9);
     ASSERT_TRUE(SpectrumToXyz(flat.data(), 380, 10, 36, white));
+    double white5[3];
+    const std::vector<double> flat5(71, 0.9);
+    ASSERT_TRUE(SpectrumToXyz(flat5.data(), 380, 5, 71, white5));
     const struct {
         const char* name;
         std::string objects;
@@ -105,6 +108,12 @@ TEST(CxfFileTest, ObjectsWithCmykGiveTheirD50Colour)
         {"SpectrumInPercent",
          Object("Paper", Spectrum("90"), Cmyk("0", "0", "0", "0")),
          {{{0, 0, 0, 0}, {white[0], white[1], white[2]}}}},
+        {"SpectrumInFiveNmSteps",
+         Object("Paper",
+                "<cc:ReflectanceSpectrum StartWL=\"380\" Increment=\"5\">" + Repeated("0.9 ", 71) +
+                    "</cc:ReflectanceSpectrum>",
+                Cmyk("0", "0", "0", "0")),
+         {{{0, 0, 0, 0}, {white5[0], white5[1], white5[2]}}}},
         // A spot colour (no CMYK) and a patch beyond 100 % are no patch.
         {"SpotAndOverLeftOut",
          Object("Spot", Lab("D50", "50", "0", "0"), "") +
