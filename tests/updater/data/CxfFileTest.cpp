@@ -156,7 +156,7 @@ TEST(CxfFileTest, BrokenFilesSayWhy)
          "Error: File format.\nCxF3 object \"A1\": the CMYK values are not numbers."},
         {"NoCmykAtAll", Cxf(Object("Spot", Lab("D50", "50", "0", "0"), "")),
          "Error: File format. The CxF3 file holds no objects with CMYK device values."},
-        {"FiveNmSpectrum",
+        {"ShortSpectrum",
          Cxf(Object("A1", "<cc:ReflectanceSpectrum StartWL=\"380\">0.5 0.5 0.5</cc:ReflectanceSpectrum>",
                     Cmyk("0", "0", "0", "0"))),
          "Error: File format. The spectral data run from 380 to 400 nm in 10 nm steps; spectra are read in 5 or 10 nm "
