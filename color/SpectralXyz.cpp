@@ -63,7 +63,8 @@ constexpr double kWeights10[kBands10][3] = {
 // CIE's rule: S0 + M1 S1 + M2 S2 of the daylight vectors (colord-data's
 // ref/CIE-1986-daylight-SPD.cmf) at 10 nm for 5003 K, M1 and M2 rounded to
 // three decimals, the result to two, and 5 nm values interpolated linearly
-// between them, as CIE 15 Table T.1 lists D50. Columns: D50, x̄, ȳ, z̄.
+// between them, as CIE 15 Table T.1 lists D50 (ArgyllCMS's D50 with full
+// UV, ref/D50_1.0.sp, agrees to 0.005). Columns: D50, x̄, ȳ, z̄.
 constexpr int kCieFirstNm = 360;
 constexpr int kCieLastNm = 830;
 constexpr int kCieBands = (kCieLastNm - kCieFirstNm) / 5 + 1;
