@@ -4,5 +4,8 @@
 #pragma once
 
 #include <windows.h>
+// After windows.h, which they need.
+#include <commctrl.h>
+#include <commdlg.h>
 
 #undef TextOut

@@ -1,7 +1,5 @@
 #include "ui/win32/Win32Application.h"
 
-#include <commctrl.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <vector>

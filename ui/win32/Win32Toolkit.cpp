@@ -1,7 +1,5 @@
 #include "ui/win32/Win32Toolkit.h"
 
-#include <commdlg.h>
-
 #include <ctime>
 #include <vector>
 

@@ -394,6 +394,7 @@ int RunShown(const std::string& logPath)
     EveryControl form;
     form.centered = true;
     FILE* log = _wfopen(ui::Widen(logPath).c_str(), L"w");
+    form.onClose = [&form] { form.Note(form.clicks, "closed"); };
     form.log = [log](const char* what) {
         if (!log) return;
         std::fprintf(log, "%s\n", what);
@@ -401,6 +402,17 @@ int RunShown(const std::string& logPath)
     };
     app.SetMainForm(form);
     form.Show();
+    app.Sync();
+    // Where a driver of real input finds things on the screen.
+    if (log) {
+        RECT button;
+        GetWindowRect(Native(app, form, "Button1"), &button);
+        POINT shape{270, 50};
+        ClientToScreen(Native(app, form), &shape);
+        std::fprintf(log, "button %ld %ld\nshape %ld %ld\n", (button.left + button.right) / 2,
+                     (button.top + button.bottom) / 2, shape.x, shape.y);
+        std::fflush(log);
+    }
     const int result = app.Run();
     if (log) std::fclose(log);
     return result;
