@@ -64,6 +64,36 @@ POINT KeptOn(const RECT& room, POINT place, SIZE size)
             std::clamp(place.y, room.top, std::max(room.top, room.bottom - size.cy))};
 }
 
+// A vertical scroll bar as the system draws one: the system's scroll bar
+// does not print itself.
+void PrintScrollBar(HDC dc, HWND bar)
+{
+    RECT area;
+    GetClientRect(bar, &area);
+    const int side = area.right;
+    FillRect(dc, &area, GetSysColorBrush(COLOR_SCROLLBAR));
+    RECT up{0, 0, side, side}, down{0, area.bottom - side, side, area.bottom};
+    DrawFrameControl(dc, &up, DFC_SCROLL, DFCS_SCROLLUP);
+    DrawFrameControl(dc, &down, DFC_SCROLL, DFCS_SCROLLDOWN);
+    SCROLLINFO info{sizeof info, SIF_RANGE | SIF_POS, 0, 0, 0, 0, 0};
+    GetScrollInfo(bar, SB_CTL, &info);
+    const int track = area.bottom - 3 * side;
+    if (track < 0 || info.nMax <= info.nMin) return;
+    const int top = side + MulDiv(track, info.nPos - info.nMin, info.nMax - info.nMin);
+    RECT thumb{0, top, side, top + side};
+    DrawFrameControl(dc, &thumb, DFC_BUTTON, DFCS_BUTTONPUSH);
+}
+
+void PrintControl(HDC dc, HWND control)
+{
+    wchar_t name[16] = {};
+    GetClassNameW(control, name, 16);
+    if (lstrcmpiW(name, L"SCROLLBAR") == 0)
+        PrintScrollBar(dc, control);
+    else
+        SendMessageW(control, WM_PRINTCLIENT, WPARAM(dc), PRF_CLIENT | PRF_ERASEBKGND);
+}
+
 }  // namespace
 
 bool FormWindow::RegisterClasses()
@@ -575,9 +605,8 @@ void FormWindow::PrintInto(HDC dc)
             RECT edge{box.left, box.top + menuHeight, box.right, box.bottom + menuHeight};
             DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
         }
-        PrintPart(
-            dc, {inner.left, inner.top + menuHeight}, {inner.right - inner.left, inner.bottom - inner.top},
-            [child](HDC part) { SendMessageW(child, WM_PRINTCLIENT, WPARAM(part), PRF_CLIENT | PRF_ERASEBKGND); });
+        PrintPart(dc, {inner.left, inner.top + menuHeight}, {inner.right - inner.left, inner.bottom - inner.top},
+                  [child](HDC part) { PrintControl(part, child); });
     }
 }
 

@@ -303,6 +303,44 @@ void CheckModalForm(ui::Win32Application& app, EveryControl& form)
     CHECK(IsWindowEnabled(owner));
 }
 
+// The system's file choosers, accepted by a tick while they are open: UTF-8
+// names both ways, the default extension, the chosen filter.
+void CheckFileChoosers(ui::Win32Application& app, EveryControl& form, const std::string& dir)
+{
+    const std::string existing = dir + "\\Café-140.icm";
+    if (FILE* file = _wfopen(ui::Widen(existing).c_str(), L"wb")) std::fclose(file);
+    ui::Timer& accept = form.AddTimer("Accept", 100, true);
+    int accepted = 0;
+    accept.onTimer = [] {};
+    accept.onModalTick = [&] {
+        if (HWND box = FindBox(Native(app, form))) {
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            ++accepted;
+        }
+    };
+    ui::FileDialogOptions options;
+    options.title = "Open Profile";
+    options.fileName = existing;
+    options.filter = "ICC profile|*.icm;*.icc|All|*.*";
+    int chosenFilter = -1;
+    options.chosenFilter = &chosenFilter;
+    std::string chosen;
+    bool opened = false;
+    AsUser(app, form, [&] { opened = app.GetToolkit().RunOpenDialog(options, chosen); });
+    CHECK(opened && chosen == existing && chosenFilter == 0);
+
+    options.title = "Save Profile";
+    options.fileName = dir + "\\Chart";
+    options.defaultExt = "icm";
+    options.overwritePrompt = true;
+    bool saved = false;
+    AsUser(app, form, [&] { saved = app.GetToolkit().RunSaveDialog(options, chosen); });
+    CHECK(saved && chosen == dir + "\\Chart.icm");
+    CHECK(accepted >= 2);
+    accept.enabled = false;
+    app.Sync();
+}
+
 std::vector<std::uint8_t> ReadAll(const std::string& path)
 {
     std::vector<std::uint8_t> bytes;
@@ -376,6 +414,7 @@ int RunChecks(const std::string& dir)
     CheckTimerAndResize(app, form);
     CheckMessageBox(app, form);
     CheckModalForm(app, form);
+    CheckFileChoosers(app, form, dir);
     form.caption = "Café ✓ Controls";
     form["Edit1"].text = "96.430";
     app.Sync();
