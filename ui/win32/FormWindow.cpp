@@ -140,6 +140,8 @@ FormWindow::~FormWindow()
     if (background) DeleteObject(background);
 }
 
+HWND FormWindow::Tooltip() const { return tooltip; }
+
 HWND FormWindow::ControlHandle(const std::string& controlName) const
 {
     for (const ControlView& view : controls)
@@ -314,7 +316,41 @@ void FormWindow::SyncControls()
         view.painted = std::move(look);
         painted = true;
     }
-    if (painted) InvalidateRect(hwnd, nullptr, FALSE);
+    if (!painted) return;
+    InvalidateRect(hwnd, nullptr, FALSE);
+    SyncTips();
+}
+
+// An eliding label whose caption is cut shows the whole caption as its
+// tooltip; one that shows it whole has none.
+void FormWindow::SyncTips()
+{
+    if (!tooltip) {
+        tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0,
+                                  0, 0, 0, hwnd, nullptr, GetModuleHandleW(nullptr), nullptr);
+        if (!tooltip) return;
+    }
+    TTTOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = hwnd;
+    for (UINT_PTR id : tipIds) {
+        tool.uId = id;
+        SendMessageW(tooltip, TTM_DELTOOL, 0, LPARAM(&tool));
+    }
+    tipIds.clear();
+    HDC dc = GetDC(hwnd);
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const Control& c = *controls[i].control;
+        if (!c.visible || !LabelIsElided(dc, c, form->clientWidth)) continue;
+        std::wstring whole = Widen(c.caption);
+        tool.uFlags = TTF_SUBCLASS;
+        tool.uId = i;
+        tool.rect = PaintedBounds(dc, c, form->clientWidth);
+        tool.lpszText = whole.data();
+        SendMessageW(tooltip, TTM_ADDTOOLW, 0, LPARAM(&tool));
+        tipIds.push_back(i);
+    }
+    ReleaseDC(hwnd, dc);
 }
 
 // An interval of 0 stops a timer, as it does in the classic toolkit.

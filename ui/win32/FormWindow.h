@@ -49,6 +49,8 @@ public:
     HACCEL Accelerators() const { return menu.Accelerators(); }
     // The native window of a control, nullptr for one painted by the form.
     HWND ControlHandle(const std::string& controlName) const;
+    // The tips of eliding labels whose caption is cut.
+    HWND Tooltip() const;
     // The form is going away: forget it, stop timers, take no more input.
     void Detach();
     void Sync();
@@ -103,6 +105,7 @@ private:
     void SyncSize();
     void SyncControls();
     void SyncTimers();
+    void SyncTips();
     void ShowNow();
     void HideNow();
     void PlaceOnShow();
@@ -119,6 +122,8 @@ private:
     std::vector<TimerView> timers;
     AppliedFrame applied;
     HBRUSH background = nullptr;
+    HWND tooltip = nullptr;        // created with the first painted control
+    std::vector<UINT_PTR> tipIds;  // the eliding labels that have a tip now
     int paintRequestsSeen = 0;
     long showStamp = 0;
     FormWindow* owner = nullptr;

@@ -138,6 +138,8 @@ void* Win32Application::NativeControl(Form& form, const std::string& controlName
     return impl->binding.WindowFor(form).ControlHandle(controlName);
 }
 
+void* Win32Application::NativeTooltip(Form& form) { return impl->binding.WindowFor(form).Tooltip(); }
+
 bool RenderFormToPng(Form& form, const std::string& path)
 {
     Win32Application* app = Win32Application::Instance();

@@ -41,6 +41,7 @@ public:
     // that check what the system shows (as void*: no system types here).
     void* NativeWindow(Form& form);
     void* NativeControl(Form& form, const std::string& controlName);
+    void* NativeTooltip(Form& form);
 
     struct Impl;
 

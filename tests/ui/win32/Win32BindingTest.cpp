@@ -59,6 +59,11 @@ struct EveryControl : Form {
         Control& label = Add(ControlKind::Label, "Label1", 10, 10, 60, 13);
         label.caption = "Größe und Farbe";
         label.fontColor = ui::clNavy;
+        Control& path = Add(ControlKind::Label, "Path1", 10, 240, 100, 13);
+        path.caption =
+            "C:\\Profile Folder\\Customers\\KAVLO\\Offset\\Coated\\2026\\December\\Café-140 updated after the press "
+            "check.icm";
+        path.elided = true;
         Control& button = Add(ControlKind::Button, "Button1", 10, 30, 90, 25);
         button.caption = "&Update";
         button.isDefault = true;
@@ -175,6 +180,16 @@ void CheckModelShows(ui::Win32Application& app, EveryControl& form)
     wchar_t text[64] = {};
     GetMenuStringW(GetSubMenu(bar, 0), 2, text, 64, MF_BYPOSITION);
     CHECK(std::wstring(text) == L"&Exit\tCtrl+Q");
+
+    // The cut path label has the whole path as its tip; the short label none.
+    HWND tips = static_cast<HWND>(app.NativeTooltip(form));
+    CHECK(tips && SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0) == 1);
+    wchar_t tip[256] = {};
+    TTTOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.lpszText = tip;
+    CHECK(SendMessageW(tips, TTM_ENUMTOOLSW, 0, LPARAM(&tool)) &&
+          ui::Narrow(tip, int(wcslen(tip))) == form["Path1"].caption);
 
     form.caption = "Renamed";
     form["Edit1"].text = "Café";
