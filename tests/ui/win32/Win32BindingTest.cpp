@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/win32/FileFilter.h"
+#include "ui/win32/MenuBinding.h"
 #include "ui/win32/PngWriter.h"
 #include "ui/win32/SystemHeaders.h"
 #include "ui/win32/Wide.h"
@@ -414,8 +416,35 @@ void CheckScreenshot(ui::Win32Application& app, EveryControl& form, const std::s
     CHECK(pixel(60, 230) == RGB(240, 240, 240));
 }
 
+// Shortcut texts as the window classes write them, and chooser filters.
+void CheckTranslations()
+{
+    struct Shortcut {
+        const char* text;
+        bool valid;
+        BYTE modifiers;
+        WORD key;
+    };
+    const Shortcut shortcuts[] = {{"Ctrl+Q", true, FCONTROL, 'Q'}, {"Ctrl+Shift+S", true, FCONTROL | FSHIFT, 'S'},
+                                  {"F5", true, 0, VK_F5},          {"Alt+F4", true, FALT, VK_F4},
+                                  {"Del", true, 0, VK_DELETE},     {"Ctrl+", false, 0, 0},
+                                  {"Hyper+X", false, 0, 0},        {"F25", false, 0, 0}};
+    for (const Shortcut& s : shortcuts) {
+        ACCEL accel{};
+        const bool valid = ui::MenuBinding::ParseShortcut(s.text, accel);
+        const bool ok = valid == s.valid && (!valid || (accel.fVirt == (FVIRTKEY | s.modifiers) && accel.key == s.key));
+        Check(ok, s.text, __LINE__);
+    }
+    using namespace std::string_literals;
+    CHECK(ui::Win32Filter("Text|*.txt;*.csv|All|*.*") == L"Text\0*.txt;*.csv\0All\0*.*\0\0"s);
+    // A description without its pattern still lists files.
+    CHECK(ui::Win32Filter("Profiles") == L"Profiles\0*\0\0"s);
+    CHECK(ui::Win32Filter("").empty());
+}
+
 int RunChecks(const std::string& dir)
 {
+    CheckTranslations();
     int argc = 1;
     char name[] = "Win32BindingTest";
     char* argv[] = {name, nullptr};
