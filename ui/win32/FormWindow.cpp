@@ -133,6 +133,7 @@ FormWindow::FormWindow(Form& model, FormWindowHooks windowHooks) : form(&model),
 FormWindow::~FormWindow()
 {
     form = nullptr;
+    if (tooltip) DestroyWindow(tooltip);
     if (hwnd) {
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         DestroyWindow(hwnd);
@@ -325,9 +326,11 @@ void FormWindow::SyncControls()
 // tooltip; one that shows it whole has none.
 void FormWindow::SyncTips()
 {
+    // Owned by no window: a topmost window that a form owns keeps Wine from
+    // making that form stay on top.
     if (!tooltip) {
         tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0,
-                                  0, 0, 0, hwnd, nullptr, GetModuleHandleW(nullptr), nullptr);
+                                  0, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         if (!tooltip) return;
     }
     TTTOOLINFOW tool{};

@@ -202,6 +202,14 @@ void CheckModelShows(ui::Win32Application& app, EveryControl& form)
     CHECK(TextOf(Native(app, form, "Edit1")) == "Café");
     CHECK(!(GetMenuState(preferences, 0, MF_BYPOSITION) & MF_CHECKED));
     CHECK(GetMenuState(preferences, 1, MF_BYPOSITION) & MF_GRAYED);
+
+    const auto topmost = [&] { return (GetWindowLongPtrW(Native(app, form), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+    form.stayOnTop = true;
+    app.Sync();
+    CHECK(topmost());
+    form.stayOnTop = false;
+    app.Sync();
+    CHECK(!topmost());
 }
 
 void CheckInputReachesModel(ui::Win32Application& app, EveryControl& form)
