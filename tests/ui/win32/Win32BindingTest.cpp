@@ -247,6 +247,13 @@ void CheckTimerAndResize(ui::Win32Application& app, EveryControl& form)
     form.TimerNamed("Timer1").enabled = true;
     app.Sync();
     CHECK(PumpUntil([&] { return form.ticks >= 2; }));
+    // A wait lets nothing of the program run: ticks that come meanwhile are dropped.
+    const int before = form.ticks;
+    const ULONGLONG start = GetTickCount64();
+    app.GetToolkit().WaitSeconds(1);
+    CHECK(GetTickCount64() - start >= 990 && form.ticks == before);
+    app.GetToolkit().ProcessMessages();
+    CHECK(PumpUntil([&] { return form.ticks > before; }));
     form.TimerNamed("Timer1").enabled = false;
     app.Sync();
     const int ticks = form.ticks;
