@@ -312,7 +312,8 @@ bool ChooserColumnsShown()
     auto* chooser = qobject_cast<QFileDialog*>(ModalBox());
     auto* list = chooser ? chooser->findChild<QTreeView*>() : nullptr;
     if (!list || !list->isVisible() || !chooser->screen()) return false;
-    for (int column = 0; column < list->header()->count(); ++column)
+    // Past the names, which may be of any length and take the rest.
+    for (int column = 1; column < list->header()->count(); ++column)
         if (!list->isColumnHidden(column) &&
             static_cast<QAbstractItemView*>(list)->sizeHintForColumn(column) > list->columnWidth(column))
             return false;

@@ -90,9 +90,9 @@ bool ClickWindow(const ui::Form& form, int x, int y);
 // The label's text is all on screen: inside the label and the label inside
 // its window. Called on the GUI thread.
 bool TextFullyShown(QWidget& label);
-// The open file chooser lists files, every column of its list as wide as
-// its texts and none pushed past the list's right edge, and lies on the
-// screen. Called on the GUI thread.
+// The open file chooser lists files, its Size, Type and Date columns as
+// wide as their texts, no column pushed past the list's right edge, and the
+// chooser lies on the screen. Called on the GUI thread.
 bool ChooserColumnsShown();
 // The whole screen as the X server shows it now, taken without the GUI
 // thread (which may be busy in a handler).
