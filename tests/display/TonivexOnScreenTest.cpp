@@ -116,6 +116,7 @@ protected:
     {
         ASSERT_TRUE(WaitUntil([] { return ModalBox() != nullptr; }));
         Idle(300);
+        Idle(1200);  // the chooser learns the files' types a while after it lists them
         EXPECT_TRUE(OnGui([] { return ChooserColumnsShown(); })) << "the chooser cuts its columns";
         ASSERT_TRUE(KeysToModal("ctrl+a"));
         ASSERT_TRUE(TypeToModal(path.string()));
@@ -200,11 +201,13 @@ TEST_F(TonivexOnScreen, FirstRunMeasuresThe35ColourChartAndUpdatesTheProfile)
             ui::QtApplication::Instance()->Sync();
         });
         Idle(400);
-        const auto [currentPen, secondFill] = OnGui([&] {
-            return std::pair{measure.shapes[0]->penColor, measure.shapes[1]->brushColor};
+        const auto [current, currentPen, other, otherFill] = OnGui([&] {
+            const int mark = measure.currentPatch, read = mark == 0 ? 1 : 0;
+            return std::tuple{mark, measure.shapes[mark]->penColor, read, measure.shapes[read]->brushColor};
         });
-        EXPECT_EQ(ScreenPixel(measure, "Shape1", 1, 1), Rgb(currentPen));
-        EXPECT_EQ(ScreenPixel(measure, "Shape2", 3, 3), Rgb(secondFill));
+        EXPECT_NE(currentPen, ui::clBlack) << "the current patch is not marked";
+        EXPECT_EQ(ScreenPixel(measure, "Shape" + std::to_string(current + 1), 1, 1), Rgb(currentPen));
+        EXPECT_EQ(ScreenPixel(measure, "Shape" + std::to_string(other + 1), 3, 3), Rgb(otherFill));
         OnGui([&] {
             measure.Timer1().enabled = true;
             ui::QtApplication::Instance()->Sync();
