@@ -172,8 +172,8 @@ TEST_F(MireltaOnScreen, MeasuresAndSavesEveryGroupAndKeepsTheWindowWhereTheUserP
 }
 
 // The calibration dialog stays above the group window it blocks when that
-// is clicked, Escape cancels it and gives the keyboard back; the About
-// splash is painted while the program waits behind it.
+// is clicked (groups A and B), Escape cancels it and gives the keyboard
+// back; the About splash is painted while the program waits behind it.
 TEST_F(MireltaOnScreen, CalibrationStaysAboveItsWindowAndTheSplashIsPainted)
 {
     std::ofstream("sim.conf") << "port 1\n";  // no presses: nothing is measured meanwhile
@@ -192,6 +192,18 @@ TEST_F(MireltaOnScreen, CalibrationStaysAboveItsWindowAndTheSplashIsPainted)
 
     EXPECT_GT(SplashShare<TOpeningDlg>([&] { return ClickMenu(groupA, "Help", "About KAVLO Mirelta"); }), 0.97)
         << "the splash is blank or elsewhere";
+
+    // The same dialog over group B's window, once the printer is switched.
+    TMeas2Dlg& groupB = program->meas2Dlg();
+    ASSERT_NO_FATAL_FAILURE(SwitchTo(groupA, "Vessra B", groupB));
+    ASSERT_NO_FATAL_FAILURE(WaitShown(groupB));
+    ASSERT_TRUE(Click(groupB, "Button1"));
+    ASSERT_TRUE(WaitUntil([&] { return Visible(cal); }));
+    Idle(300);
+    ExpectAboveAfterClick(OnGui([&] { return WindowOf(cal); }), groupB, 3, 150);
+    ASSERT_TRUE(KeysToWindow(cal, "Escape"));
+    EXPECT_TRUE(WaitUntil([&] { return !Visible(cal); })) << "Escape left it open";
+    EXPECT_TRUE(HasKeyboard(groupB));
 }
 
 }  // namespace
