@@ -327,14 +327,18 @@ QImage GrabScreen(const std::string& file)
     return QImage(QString::fromStdString(file)).convertToFormat(QImage::Format_RGB32);
 }
 
-double ShareAt(const QImage& screen, const QImage& image, QPoint at)
+double ShareAt(const QImage& screen, const QImage& image, QRect at)
 {
-    const QImage rendered = image.convertToFormat(QImage::Format_RGB32);
-    if (rendered.isNull() || !screen.rect().contains(QRect(at, rendered.size()))) return 0;
+    const QRect area(ToX(at.x()), ToX(at.y()), ToX(at.width()), ToX(at.height()));
+    if (image.isNull() || at.isEmpty() || !screen.rect().contains(area)) return 0;
+    const auto sized = [&](const QImage& full) {
+        return full.scaled(at.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage rendered = sized(image), shown = sized(screen.copy(area));
     long same = 0;
     for (int y = 0; y < rendered.height(); ++y)
-        for (int x = 0; x < rendered.width(); ++x)
-            same += Near(rendered.pixel(x, y), screen.pixel(at.x() + x, at.y() + y));
+        for (int x = 0; x < rendered.width(); ++x) same += Near(rendered.pixel(x, y), shown.pixel(x, y));
     return double(same) / (double(rendered.width()) * rendered.height());
 }
 

@@ -97,8 +97,9 @@ bool ChooserColumnsShown();
 // The whole screen as the X server shows it now, taken without the GUI
 // thread (which may be busy in a handler).
 QImage GrabScreen(const std::string& file);
-// Share (0..1) of the image's pixels that the screen shows at (x, y).
-double ShareAt(const QImage& screen, const QImage& image, QPoint at);
+// Share (0..1) of the image's pixels that the screen shows in the area
+// (Qt's pixels), both compared at the area's size whatever the scale.
+double ShareAt(const QImage& screen, const QImage& image, QRect at);
 
 // Counts every time a top-level window is shown, by window name. Made and
 // read on the GUI thread.

@@ -138,13 +138,13 @@ protected:
     {
         const std::filesystem::path reference = folder / "splash.png";
         QString name;
-        const QPoint at = screen::OnGui([&] {
+        const QRect at = screen::OnGui([&] {
             Splash splash;
             name = QString::fromStdString(splash.name);
             ui::RenderFormToPng(splash, reference.string());
             QRect frame(0, 0, splash.clientWidth, splash.clientHeight);
             frame.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
-            return frame.topLeft();
+            return frame;
         });
         const QImage painted(QString::fromStdString(reference.string()));
         if (painted.isNull() || !open()) return 0;
