@@ -24,18 +24,20 @@ CalDialog::CalDialog(ui::Toolkit& tk, const char* formName, int timerInterval) :
     caption = "Calibrate Measurement device";
     border = ui::BorderStyle::ToolWindow;
     centered = true;
-    clientWidth = 300;
+    // Wide enough for the whole title beside a window manager's icon and
+    // three buttons in its bold title font.
+    clientWidth = 340;
     clientHeight = 110;
 
-    ui::Control& label = Add(ui::ControlKind::Label, "Label1", 12, 12, 276, 44);
+    ui::Control& label = Add(ui::ControlKind::Label, "Label1", 12, 12, clientWidth - 24, 44);
     label.transparent = false;
     label.brushColor = ui::clWhite;
     label.fontSize = 10;
     label.wordWrap = true;  // the failure texts take two lines
 
     AddButton(*this, ui::ControlKind::Button, "Button1", "Calibration", 12);
-    AddButton(*this, ui::ControlKind::CloseButton, "BitBtn1", "Done", 110);
-    AddButton(*this, ui::ControlKind::Button, "Button2", "Cancel", 208);
+    AddButton(*this, ui::ControlKind::CloseButton, "BitBtn1", "Done", (clientWidth - 80) / 2);
+    AddButton(*this, ui::ControlKind::Button, "Button2", "Cancel", clientWidth - 92);
     (*this)["BitBtn1"].enabled = false;
     // Escape cancels, or closes once both steps are done.
     (*this)["Button2"].isCancel = true;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QLabel>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -52,6 +53,7 @@ protected:
         Idle(1000);
         EXPECT_TRUE(OnGui([&] { return patches == before; })) << "a reading was taken behind the chooser";
         EXPECT_GT(OnGui([] { return ShownShare(*ModalBox()); }), 0.97) << "the chooser is covered";
+        EXPECT_TRUE(OnGui([] { return ChooserColumnsShown(); })) << "the chooser cuts its columns";
         ASSERT_TRUE(KeysToModal("ctrl+a"));
         ASSERT_TRUE(TypeToModal(path.string()));
         ASSERT_TRUE(KeysToModal("Return"));
@@ -76,6 +78,22 @@ protected:
             ui::QtApplication::Instance()->Sync();
         });
         ASSERT_NO_FATAL_FAILURE(WaitShown(program->mainDlg()));
+    }
+
+    // The count line clear of the patches above it, and the lines of text
+    // whole inside the window, descenders too.
+    static void ExpectTextClearOfPatches(const ui::Form& form)
+    {
+        SCOPED_TRACE(form.name);
+        const auto [lowest, count] = OnGui([&] {
+            int bottom = 0;
+            for (const auto& control : form.Controls())
+                if (control->kind == ui::ControlKind::Shape) bottom = std::max(bottom, control->top + control->height);
+            return std::pair{bottom, ControlOf(form, "CountLabel")->geometry()};
+        });
+        EXPECT_GE(count.top() - lowest, 6) << "the count line touches the last row of patches";
+        for (const char* label : {"CountLabel", "StatusLabel", "ReadingsLabel"})
+            EXPECT_TRUE(OnGui([&] { return TextFullyShown(*ControlOf(form, label)); })) << label << " cut";
     }
 
     static std::size_t Lines(const fs::path& path)
@@ -115,6 +133,8 @@ TEST_F(MireltaOnScreen, MeasuresAndSavesEveryGroupAndKeepsTheWindowWhereTheUserP
     ASSERT_TRUE(WaitUntil([&] { return Visible(groupA) && groupA.remaining == 0; }, 20000));
     Idle(200);
     EXPECT_GT(Shown(groupA), 0.97);
+    ExpectTextClearOfPatches(groupA);
+    ExpectFrameButtons(groupA);
     EXPECT_EQ(count(groupA), "28 of 28 measured");
     ASSERT_NO_FATAL_FAILURE(SaveWhileMeasuring(groupA, groupA.patchXYZ, folder / "groupA.dat"));
     EXPECT_EQ(Lines(folder / "groupA.dat"), 29u);
@@ -128,6 +148,8 @@ TEST_F(MireltaOnScreen, MeasuresAndSavesEveryGroupAndKeepsTheWindowWhereTheUserP
     ASSERT_TRUE(WaitUntil([&] { return groupB.remaining == 0; }, 20000));
     Idle(200);
     EXPECT_GT(Shown(groupB), 0.97);
+    ExpectTextClearOfPatches(groupB);
+    ExpectFrameButtons(groupB);
     EXPECT_EQ(count(groupB), "54 of 54 measured");
     ASSERT_NO_FATAL_FAILURE(SaveWhileMeasuring(groupB, groupB.patchXYZ, folder / "groupB.dat"));
     EXPECT_EQ(Lines(folder / "groupB.dat"), 55u);
@@ -137,6 +159,8 @@ TEST_F(MireltaOnScreen, MeasuresAndSavesEveryGroupAndKeepsTheWindowWhereTheUserP
     ASSERT_TRUE(WaitUntil([&] { return groupC.remaining == 0; }, 20000));
     Idle(200);
     EXPECT_GT(Shown(groupC), 0.97);
+    ExpectTextClearOfPatches(groupC);
+    ExpectFrameButtons(groupC);
     EXPECT_EQ(count(groupC), "84 of 84 measured");
     ASSERT_NO_FATAL_FAILURE(SaveWhileMeasuring(groupC, groupC.patchDensity, folder / "groupC.cm1"));
     EXPECT_TRUE(fs::is_regular_file(folder / "groupC.cm1"));
@@ -148,8 +172,8 @@ TEST_F(MireltaOnScreen, MeasuresAndSavesEveryGroupAndKeepsTheWindowWhereTheUserP
 }
 
 // The calibration dialog stays above the group window it blocks when that
-// is clicked, Escape cancels it and gives the keyboard back; the About
-// splash is painted while the program waits behind it.
+// is clicked (groups A and B), Escape cancels it and gives the keyboard
+// back; the About splash is painted while the program waits behind it.
 TEST_F(MireltaOnScreen, CalibrationStaysAboveItsWindowAndTheSplashIsPainted)
 {
     std::ofstream("sim.conf") << "port 1\n";  // no presses: nothing is measured meanwhile
@@ -159,6 +183,8 @@ TEST_F(MireltaOnScreen, CalibrationStaysAboveItsWindowAndTheSplashIsPainted)
     ASSERT_TRUE(Click(groupA, "Button1"));
     ASSERT_TRUE(WaitUntil([&] { return Visible(cal); }));
     Idle(300);
+    ExpectFrameButtons(cal);
+    ExpectTitleRoom(cal);
     ExpectAboveAfterClick(OnGui([&] { return WindowOf(cal); }), groupA, 3, 150);
     ASSERT_TRUE(KeysToWindow(cal, "Escape"));
     EXPECT_TRUE(WaitUntil([&] { return !Visible(cal); })) << "Escape left it open";
@@ -166,6 +192,18 @@ TEST_F(MireltaOnScreen, CalibrationStaysAboveItsWindowAndTheSplashIsPainted)
 
     EXPECT_GT(SplashShare<TOpeningDlg>([&] { return ClickMenu(groupA, "Help", "About KAVLO Mirelta"); }), 0.97)
         << "the splash is blank or elsewhere";
+
+    // The same dialog over group B's window, once the printer is switched.
+    TMeas2Dlg& groupB = program->meas2Dlg();
+    ASSERT_NO_FATAL_FAILURE(SwitchTo(groupA, "Vessra B", groupB));
+    ASSERT_NO_FATAL_FAILURE(WaitShown(groupB));
+    ASSERT_TRUE(Click(groupB, "Button1"));
+    ASSERT_TRUE(WaitUntil([&] { return Visible(cal); }));
+    Idle(300);
+    ExpectAboveAfterClick(OnGui([&] { return WindowOf(cal); }), groupB, 3, 150);
+    ASSERT_TRUE(KeysToWindow(cal, "Escape"));
+    EXPECT_TRUE(WaitUntil([&] { return !Visible(cal); })) << "Escape left it open";
+    EXPECT_TRUE(HasKeyboard(groupB));
 }
 
 }  // namespace

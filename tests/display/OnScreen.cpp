@@ -3,14 +3,18 @@
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
+#include <QTreeView>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -26,9 +30,23 @@ void Xdotool(const std::string& arguments)
     Idle(150);
 }
 
+// X pixels per Qt's logical pixel: 2 with QT_SCALE_FACTOR=2, where every
+// position Qt reports is half the X server's. Read once on the GUI thread.
+double Scale()
+{
+    static const double scale = OnGui([] {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return screen ? screen->devicePixelRatio() : 1.0;
+    });
+    return scale;
+}
+
+int ToX(int logical) { return int(std::lround(logical * Scale())); }
+
+// The pointer to a point given in Qt's logical pixels.
 void PointerTo(QPoint global, const char* then = "")
 {
-    Xdotool("mousemove " + std::to_string(global.x()) + " " + std::to_string(global.y()) + then);
+    Xdotool("mousemove " + std::to_string(ToX(global.x())) + " " + std::to_string(ToX(global.y())) + then);
 }
 
 // A point that is not there: the pointer stays where it is.
@@ -124,10 +142,9 @@ double ShownShare(QWidget& window)
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen || !window.isVisible()) return 0;
     const QImage rendered = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QPoint origin = window.mapToGlobal(QPoint(0, 0));
-    const QImage shown = screen->grabWindow(0, origin.x(), origin.y(), window.width(), window.height())
-                             .toImage()
-                             .convertToFormat(QImage::Format_RGB32);
+    // By the window's own X window, not by its place: at a scale of 2 a
+    // window may lie at an odd X pixel, which no Qt position names.
+    const QImage shown = screen->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
     if (shown.size() != rendered.size() || rendered.isNull()) return 0;
     long same = 0;
     for (int y = 0; y < rendered.height(); ++y)
@@ -213,7 +230,7 @@ bool MoveWindow(const ui::Form& form, int x, int y)
 {
     const WId id = XWindowOfForm(form);
     if (id == 0) return false;
-    Xdotool("windowmove " + std::to_string(id) + " " + std::to_string(x) + " " + std::to_string(y));
+    Xdotool("windowmove " + std::to_string(id) + " " + std::to_string(ToX(x)) + " " + std::to_string(ToX(y)));
     return true;
 }
 
@@ -221,7 +238,7 @@ bool ResizeWindow(const ui::Form& form, int width, int height)
 {
     const WId id = XWindowOfForm(form);
     if (id == 0) return false;
-    Xdotool("windowsize " + std::to_string(id) + " " + std::to_string(width) + " " + std::to_string(height));
+    Xdotool("windowsize " + std::to_string(id) + " " + std::to_string(ToX(width)) + " " + std::to_string(ToX(height)));
     return true;
 }
 
@@ -251,6 +268,24 @@ bool StackedAbove(WId upper, WId lower)
     return up != order.end() && low != order.end() && up > low;
 }
 
+std::string AllowedActions(WId window)
+{
+    const std::string text = Output("xprop -id " + std::to_string(window) + " _NET_WM_ALLOWED_ACTIONS");
+    return text.find("_NET_WM_ACTION") == std::string::npos ? std::string() : text;
+}
+
+int TitleBarHeight(WId window)
+{
+    // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
+    const std::string text = Output("xprop -id " + std::to_string(window) + " _NET_FRAME_EXTENTS");
+    int left = 0, right = 0, top = 0, bottom = 0;
+    const std::size_t values = text.find('=');
+    if (values == std::string::npos ||
+        std::sscanf(text.c_str() + values + 1, "%d, %d, %d, %d", &left, &right, &top, &bottom) != 4)
+        return 0;
+    return int(std::lround(top / Scale()));
+}
+
 WId KeyboardFocus() { return WId(std::strtoul(Output("xdotool getwindowfocus 2>/dev/null").c_str(), nullptr, 10)); }
 
 bool ClickWindow(const ui::Form& form, int x, int y)
@@ -272,20 +307,38 @@ bool TextFullyShown(QWidget& widget)
     return room.contains(label->fontMetrics().boundingRect(room, flags, label->text()));
 }
 
+bool ChooserColumnsShown()
+{
+    auto* chooser = qobject_cast<QFileDialog*>(ModalBox());
+    auto* list = chooser ? chooser->findChild<QTreeView*>() : nullptr;
+    if (!list || !list->isVisible() || !chooser->screen()) return false;
+    // Past the names, which may be of any length and take the rest.
+    for (int column = 1; column < list->header()->count(); ++column)
+        if (!list->isColumnHidden(column) &&
+            static_cast<QAbstractItemView*>(list)->sizeHintForColumn(column) > list->columnWidth(column))
+            return false;
+    return list->model()->rowCount(list->rootIndex()) > 0 && list->header()->length() <= list->viewport()->width() &&
+           chooser->screen()->availableGeometry().contains(chooser->frameGeometry());
+}
+
 QImage GrabScreen(const std::string& file)
 {
     if (std::system(("import -window root " + file).c_str()) != 0) return {};
     return QImage(QString::fromStdString(file)).convertToFormat(QImage::Format_RGB32);
 }
 
-double ShareAt(const QImage& screen, const QImage& image, QPoint at)
+double ShareAt(const QImage& screen, const QImage& image, QRect at)
 {
-    const QImage rendered = image.convertToFormat(QImage::Format_RGB32);
-    if (rendered.isNull() || !screen.rect().contains(QRect(at, rendered.size()))) return 0;
+    const QRect area(ToX(at.x()), ToX(at.y()), ToX(at.width()), ToX(at.height()));
+    if (image.isNull() || at.isEmpty() || !screen.rect().contains(area)) return 0;
+    const auto sized = [&](const QImage& full) {
+        return full.scaled(at.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage rendered = sized(image), shown = sized(screen.copy(area));
     long same = 0;
     for (int y = 0; y < rendered.height(); ++y)
-        for (int x = 0; x < rendered.width(); ++x)
-            same += Near(rendered.pixel(x, y), screen.pixel(at.x() + x, at.y() + y));
+        for (int x = 0; x < rendered.width(); ++x) same += Near(rendered.pixel(x, y), shown.pixel(x, y));
     return double(same) / (double(rendered.width()) * rendered.height());
 }
 

@@ -60,6 +60,8 @@ bool KeysToModal(const std::string& keys);
 bool TypeToModal(const std::string& text);
 // Keys for a window of the program, the pointer over it first.
 bool KeysToWindow(const ui::Form& form, const std::string& keys);
+// Positions and sizes are Qt's (logical) pixels, as the widgets report them,
+// whatever QT_SCALE_FACTOR makes of them on the X server.
 // Moves a top-level window as a window manager would: the X window itself.
 bool MoveWindow(const ui::Form& form, int x, int y);
 // Resizes a top-level window as a window manager would, to this size.
@@ -74,6 +76,12 @@ WId XWindowOf(QWidget* window);
 std::vector<WId> StackingOrder();
 // upper is stacked above lower (both on screen).
 bool StackedAbove(WId upper, WId lower);
+// What the window manager lets a user do with the window, as it tells in
+// _NET_WM_ALLOWED_ACTIONS ("_NET_WM_ACTION_CLOSE" ...); empty without one.
+std::string AllowedActions(WId window);
+// The height of the title bar the window manager drew over the window
+// (_NET_FRAME_EXTENTS), 0 without one.
+int TitleBarHeight(WId window);
 // The X window that has the keyboard (0 for none, 1 for the pointer's).
 WId KeyboardFocus();
 // A point of the window's client area away from its controls, clicked as a
@@ -82,11 +90,16 @@ bool ClickWindow(const ui::Form& form, int x, int y);
 // The label's text is all on screen: inside the label and the label inside
 // its window. Called on the GUI thread.
 bool TextFullyShown(QWidget& label);
+// The open file chooser lists files, its Size, Type and Date columns as
+// wide as their texts, no column pushed past the list's right edge, and the
+// chooser lies on the screen. Called on the GUI thread.
+bool ChooserColumnsShown();
 // The whole screen as the X server shows it now, taken without the GUI
 // thread (which may be busy in a handler).
 QImage GrabScreen(const std::string& file);
-// Share (0..1) of the image's pixels that the screen shows at (x, y).
-double ShareAt(const QImage& screen, const QImage& image, QPoint at);
+// Share (0..1) of the image's pixels that the screen shows in the area
+// (Qt's pixels), both compared at the area's size whatever the scale.
+double ShareAt(const QImage& screen, const QImage& image, QRect at);
 
 // Counts every time a top-level window is shown, by window name. Made and
 // read on the GUI thread.

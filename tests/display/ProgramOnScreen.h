@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QRect>
 #include <QScreen>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "OnScreen.h"
 #include "instrument/Driver.h"
@@ -84,6 +87,40 @@ protected:
         EXPECT_GT(screen::OnGui([&] { return upper && upper->isVisible() ? screen::ShownShare(*upper) : 0.0; }), 0.97)
             << "covered after " << owner.name << " was clicked";
     }
+    // Under a window manager, the buttons it offers on the window's frame:
+    // a tool window only closes; a window of fixed size is not maximised.
+    static void ExpectFrameButtons(const ui::Form& form)
+    {
+        if (!screen::WindowManagerRunning()) return;
+        SCOPED_TRACE(form.name);
+        const WId window = screen::OnGui([&] { return screen::XWindowOf(screen::WindowOf(form)); });
+        std::string actions;
+        ASSERT_TRUE(screen::WaitUntil([&] { return !(actions = screen::AllowedActions(window)).empty(); }, 3000));
+        EXPECT_NE(actions.find("_NET_WM_ACTION_CLOSE"), std::string::npos) << actions;
+        if (form.border == ui::BorderStyle::ToolWindow) {
+            EXPECT_EQ(actions.find("_NET_WM_ACTION_MINIMIZE"), std::string::npos) << actions;
+        }
+        if (!form.resizable || form.border == ui::BorderStyle::ToolWindow) {
+            EXPECT_EQ(actions.find("_NET_WM_ACTION_MAXIMIZE"), std::string::npos) << actions;
+        }
+    }
+    // Under a window manager the whole title shows on the frame: the window
+    // leaves room for it in the bold 8-point sans of openbox's theme beside
+    // the frame's icon and three buttons, which with their padding take
+    // about six title-bar heights.
+    static void ExpectTitleRoom(const ui::Form& form)
+    {
+        if (!screen::WindowManagerRunning()) return;
+        const auto [window, width, title] = screen::OnGui([&] {
+            QWidget* shown = screen::WindowOf(form);
+            const QFontMetrics metrics(QFont("Sans", 8, QFont::Bold));
+            return std::tuple{screen::XWindowOf(shown), shown->width(),
+                              metrics.horizontalAdvance(shown->windowTitle())};
+        });
+        const int bar = screen::TitleBarHeight(window);
+        ASSERT_GT(bar, 0);
+        EXPECT_GE(width - 6 * bar, title) << "\"" << form.caption << "\" elided on its title bar";
+    }
     // The window has the keyboard (given within a short while).
     static bool HasKeyboard(const ui::Form& form)
     {
@@ -101,13 +138,13 @@ protected:
     {
         const std::filesystem::path reference = folder / "splash.png";
         QString name;
-        const QPoint at = screen::OnGui([&] {
+        const QRect at = screen::OnGui([&] {
             Splash splash;
             name = QString::fromStdString(splash.name);
             ui::RenderFormToPng(splash, reference.string());
             QRect frame(0, 0, splash.clientWidth, splash.clientHeight);
             frame.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
-            return frame.topLeft();
+            return frame;
         });
         const QImage painted(QString::fromStdString(reference.string()));
         if (painted.isNull() || !open()) return 0;

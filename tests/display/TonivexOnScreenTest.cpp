@@ -69,8 +69,12 @@ protected:
     static QRgb ScreenPixel(const ui::Form& form, const std::string& control, int x, int y)
     {
         return OnGui([&] {
-            const QPoint at = ControlOf(form, control)->mapToGlobal(QPoint(x, y));
-            return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixel(0, 0);
+            QWidget* window = WindowOf(form);
+            const QPoint at = ControlOf(form, control)->mapTo(window, QPoint(x, y));
+            return QGuiApplication::primaryScreen()
+                ->grabWindow(window->winId(), at.x(), at.y(), 1, 1)
+                .toImage()
+                .pixel(0, 0);
         });
     }
     static QRgb Rgb(ui::TColor color) { return qRgb(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
@@ -112,6 +116,8 @@ protected:
     {
         ASSERT_TRUE(WaitUntil([] { return ModalBox() != nullptr; }));
         Idle(300);
+        Idle(1200);  // the chooser learns the files' types a while after it lists them
+        EXPECT_TRUE(OnGui([] { return ChooserColumnsShown(); })) << "the chooser cuts its columns";
         ASSERT_TRUE(KeysToModal("ctrl+a"));
         ASSERT_TRUE(TypeToModal(path.string()));
         ASSERT_TRUE(KeysToModal("Return"));
@@ -144,6 +150,9 @@ TEST_F(TonivexOnScreen, FirstRunMeasuresThe35ColourChartAndUpdatesTheProfile)
         EXPECT_GT(Shown(cal), 0.97);
         EXPECT_EQ(Shows(cal), 1);
         EXPECT_EQ(Shows(measure), 1);
+        for (const ui::Form* form : std::initializer_list<const ui::Form*>{&main, &measure, &cal})
+            ExpectFrameButtons(*form);
+        ExpectTitleRoom(cal);
     }
     ASSERT_TRUE(Click(cal, "Button1"));
     ASSERT_TRUE(WaitUntil([&] { return cal["Label1"].caption == "Please calibrate white point."; }));
@@ -185,11 +194,24 @@ TEST_F(TonivexOnScreen, FirstRunMeasuresThe35ColourChartAndUpdatesTheProfile)
     EXPECT_EQ(LabelText(measure, "CountLabel"), "35 of 35 measured");
     {
         SCOPED_TRACE("read patches: the current one marked in its contrasting colour, no crosses");
-        const auto [currentPen, secondFill] = OnGui([&] {
-            return std::pair{measure.shapes[0]->penColor, measure.shapes[1]->brushColor};
+        // Presses go on at every poll and move the mark: the polls pause
+        // while the screen is compared with the window's state.
+        OnGui([&] {
+            measure.Timer1().enabled = false;
+            ui::QtApplication::Instance()->Sync();
         });
-        EXPECT_EQ(ScreenPixel(measure, "Shape1", 1, 1), Rgb(currentPen));
-        EXPECT_EQ(ScreenPixel(measure, "Shape2", 3, 3), Rgb(secondFill));
+        Idle(400);
+        const auto [current, currentPen, other, otherFill] = OnGui([&] {
+            const int mark = measure.currentPatch, read = mark == 0 ? 1 : 0;
+            return std::tuple{mark, measure.shapes[mark]->penColor, read, measure.shapes[read]->brushColor};
+        });
+        EXPECT_NE(currentPen, ui::clBlack) << "the current patch is not marked";
+        EXPECT_EQ(ScreenPixel(measure, "Shape" + std::to_string(current + 1), 1, 1), Rgb(currentPen));
+        EXPECT_EQ(ScreenPixel(measure, "Shape" + std::to_string(other + 1), 3, 3), Rgb(otherFill));
+        OnGui([&] {
+            measure.Timer1().enabled = true;
+            ui::QtApplication::Instance()->Sync();
+        });
     }
 
     // While the Save chooser is open, presses take no reading.
@@ -229,6 +251,7 @@ TEST_F(TonivexOnScreen, FirstRunMeasuresThe35ColourChartAndUpdatesTheProfile)
         EXPECT_LT(CpuWhileIdle(2000), kIdleCpu);
         EXPECT_GT(Shown(curves), 0.97);
         EXPECT_EQ(Shows(curves), 1);
+        ExpectFrameButtons(curves);
     }
     // Beside the curves, the report of the update, painted and readable.
     ui::Form& report = program->report;
@@ -244,6 +267,7 @@ TEST_F(TonivexOnScreen, FirstRunMeasuresThe35ColourChartAndUpdatesTheProfile)
         EXPECT_FALSE(reportFrame.intersects(curvesFrame)) << "the report lies over the curves";
         EXPECT_FALSE(reportFrame.intersects(mainFrame)) << "the report lies over the main window";
         EXPECT_EQ(Shows(report), 1);
+        ExpectFrameButtons(report);
         EXPECT_EQ(LabelText(report, "Label1"), "CIEDE2000 against the new measurements");
         const std::string mean = LabelText(report, "MeanUpdated");
         EXPECT_FALSE(mean.empty());
@@ -388,6 +412,7 @@ TEST_F(TonivexOnScreen, DialogsStayAboveTheWindowsTheyBlock)
         ASSERT_TRUE(ClickMenu(main, "Preference", c.item));
         ASSERT_TRUE(WaitUntil([&] { return Visible(*c.dialog); }));
         Idle(300);
+        ExpectFrameButtons(*c.dialog);
         ExpectAboveAfterClick(OnGui([&] { return WindowOf(*c.dialog); }), main, 3, 150);
         ASSERT_TRUE(KeysToWindow(*c.dialog, "Escape"));
         EXPECT_TRUE(WaitUntil([&] { return !Visible(*c.dialog); })) << "Escape left it open";

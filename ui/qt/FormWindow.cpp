@@ -1,5 +1,6 @@
 #include "ui/qt/FormWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -11,6 +12,12 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#ifdef TVX_WITH_XCB
+#include <xcb/xcb.h>
+#endif
 
 #include "ui/qt/ControlWidgets.h"
 #include "ui/qt/QtCanvas.h"
@@ -64,6 +71,40 @@ Qt::WindowFlags FlagsOf(const Form& form)
     }
     if (form.stayOnTop) flags |= Qt::WindowStaysOnTopHint;
     return flags;
+}
+
+#ifdef TVX_WITH_XCB
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
+{
+    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+#endif
+
+// A tool window has a close box and nothing else: no minimise, and no
+// maximise for a window of fixed size. Some window managers (openbox) take
+// those buttons from the window's kind alone and draw them for a utility
+// window whatever its hints say, so tool windows say they are toolbars
+// first, a kind drawn with its close box only, and utilities for a window
+// manager that knows no toolbars. Said before the window is mapped: a
+// window manager reads the kind once, as it takes the window on.
+void TellToolKind(QWidget& window)
+{
+#ifdef TVX_WITH_XCB
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return;
+    const xcb_atom_t kinds[] = {Atom(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
+                                Atom(connection, "_NET_WM_WINDOW_TYPE_UTILITY")};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window.winId()),
+                        Atom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 2, kinds);
+    xcb_flush(connection);
+#else
+    (void)window;
+#endif
 }
 
 void SetBackground(QWidget& widget, TColor color)
@@ -138,6 +179,7 @@ void FormWindow::ShowNow()
     showStamp = hooks.nextShowStamp ? hooks.nextShowStamp() : 0;
     winId();
     if (QWindow* handle = windowHandle()) handle->setTransientParent(owner ? owner->windowHandle() : nullptr);
+    if (form->border == BorderStyle::ToolWindow) TellToolKind(*this);
     PlaceOnShow();
     show();
     raise();

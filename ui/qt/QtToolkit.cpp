@@ -5,9 +5,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QThread>
+#include <QTreeView>
 #include <algorithm>
 #include <ctime>
 
@@ -30,6 +33,25 @@ QMessageBox::Icon QtIcon(MessageIcon icon)
             break;
     }
     return QMessageBox::NoIcon;
+}
+
+// Qt's own chooser opens too narrow to show its Size, Type and Date
+// columns beside the names, and keeps those columns narrower than their
+// texts: it opens this large, as far as the screen allows, the columns as
+// wide as what they show and the names in the rest.
+constexpr QSize kChooserSize(820, 500);
+
+void FitToScreen(QFileDialog& dialog)
+{
+    QSize size = dialog.sizeHint().expandedTo(kChooserSize);
+    if (const QScreen* screen = dialog.screen()) size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    dialog.resize(size);
+    auto* details = dialog.findChild<QTreeView*>();
+    if (!details) return;  // a chooser of the system's own
+    QHeaderView* header = details->header();
+    for (int column = 1; column < header->count(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
 }
 
 }  // namespace
@@ -84,6 +106,7 @@ bool QtToolkit::RunFileDialog(const FileDialogOptions& chooser, bool save, std::
     }
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !chooser.overwritePrompt);
     if (!chooser.fileName.empty()) dialog.selectFile(QString::fromStdString(chooser.fileName));
+    FitToScreen(dialog);
     if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     const auto native = [](const QString& file) {
         return QFile::encodeName(QDir::toNativeSeparators(file)).toStdString();
