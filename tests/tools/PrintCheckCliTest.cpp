@@ -110,7 +110,7 @@ TEST_F(PrintCheckCliTest, ListsWritesAndRefusesAsTold)
         {"no output profile", "chart check --profile " + Profile("Lab"), 1, kTextNoPrintCheck},
         {"missing profile", "chart check --profile " + At("none.icc"), 1, "Error: Can not read the file."},
         {"measurements of a chart", "verify --check " + Demo("drift-140.txt") + " --profile " + Profile("EURO"), 1,
-         "lacks patches of the colour check"},
+         "lacks patches of the colour check (C M Y K): 12.5 7.5 7.5 0, "},
         {"the target itself", "verify --check " + At("c.ti1") + " --profile " + Profile("SWOP"), 1,
          "is a chart target (CTI1)"},
         {"no measurements file", "verify --check " + At("none.ti3") + " --profile " + Profile("EURO"), 1,

@@ -10,6 +10,7 @@
 
 #include "color/ColorConv.h"
 #include "common/FileUtil.h"
+#include "updater/data/ChartLayouts.h"
 #include "updater/data/MessageTable.h"
 
 namespace tvx {
@@ -307,9 +308,7 @@ bool MatchReadings(const PrintCheck& check, const std::vector<CgatsPatch>& readi
         }
         for (int i = 0; i < 3 && hits > 0; ++i) means[e][i] /= hits;
         if (hits > 0 || ++missing > kListed) continue;
-        const std::uint8_t* v = check.patches[e].cmyk;
-        listed += (missing > 1 ? ", " : " ") + std::to_string(v[0]) + " " + std::to_string(v[1]) + " " +
-                  std::to_string(v[2]) + " " + std::to_string(v[3]);
+        listed += (missing > 1 ? ", " : " ") + DevicePercentText(check.patches[e].cmyk);
     }
     if (missing == 0) return true;
     if (missing > kListed) listed += " and " + std::to_string(missing - kListed) + " more";
