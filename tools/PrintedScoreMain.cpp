@@ -10,7 +10,6 @@
 #include "tools/PrintedScore.h"
 #include "tools/demo/DemoProfile.h"
 #include "tools/press/PressDefaults.h"
-#include "updater/app/PrintCheck.h"
 #include "updater/icc/SeparationRebuild.h"
 
 namespace {
@@ -57,18 +56,6 @@ int PrintInkLimits(const std::string& path)
     const tvx::InkLimits limits = tvx::SeparationInkLimits(image, 0);
     std::printf("%.0f %.0f\n", limits.total * 100.0, limits.black * 100.0);
     return 0;
-}
-
-// The colours the colour check asks for, the paper (element 0, never
-// printed) left out.
-std::vector<tvx::LabValue> CheckTargets()
-{
-    std::vector<tvx::LabValue> targets;
-    for (std::size_t e = 1; e < tvx::kCheckAims.size(); ++e) {
-        const double* lab = tvx::kCheckAims[e].lab;
-        targets.push_back(tvx::LabValue{lab[0], lab[1], lab[2]});
-    }
-    return targets;
 }
 
 // One line per profile of `profiles`: the printed figures, then the steps.
@@ -134,6 +121,6 @@ int main(int argc, char** argv)
     const std::string name = argv[check ? 2 : 1];
     tvx::PressModel press = tvx::LoadStandardPress(tvx::PressStandard::Fogra39);
     if (name != "none" && !tvx::DemoDriftedPress(name, press)) return 1;
-    return ScoreProfiles(press, check ? CheckTargets() : tvx::PrintableTargets(press),
+    return ScoreProfiles(press, check ? tvx::PrintCheckTargets() : tvx::PrintableTargets(press),
                          std::vector<std::string>(argv + (check ? 3 : 2), argv + argc));
 }
