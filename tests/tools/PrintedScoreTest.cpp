@@ -22,8 +22,8 @@ std::vector<CgatsPatch> PrintOn(const PressModel& press, const PrintCheck& check
     std::vector<CgatsPatch> readings;
     for (const CheckPatch& patch : check.patches) {
         const PressXyz xyz = PredictXyzBytes(press, patch.cmyk);
-        readings.push_back(CgatsPatch{{patch.cmyk[0], patch.cmyk[1], patch.cmyk[2], patch.cmyk[3]},
-                                      {xyz[0], xyz[1], xyz[2]}});
+        readings.push_back(
+            CgatsPatch{{patch.cmyk[0], patch.cmyk[1], patch.cmyk[2], patch.cmyk[3]}, {xyz[0], xyz[1], xyz[2]}});
     }
     return readings;
 }
