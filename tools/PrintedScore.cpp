@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "tools/press/PatchSampler.h"
+#include "updater/app/PrintCheck.h"
 
 namespace tvx {
 
@@ -15,6 +16,16 @@ std::vector<LabValue> PrintableTargets(const PressModel& press, int count)
     for (const CmykBytes& patch : RandomPatches(count, kPrintedSeed)) {
         const double fraction[4] = {patch[0] / 255.0, patch[1] / 255.0, patch[2] / 255.0, patch[3] / 255.0};
         targets.push_back(MediaRelativeLab(press, fraction));
+    }
+    return targets;
+}
+
+std::vector<LabValue> PrintCheckTargets()
+{
+    std::vector<LabValue> targets;
+    for (std::size_t e = 1; e < kCheckAims.size(); ++e) {
+        const double* lab = kCheckAims[e].lab;
+        targets.push_back(LabValue{lab[0], lab[1], lab[2]});
     }
     return targets;
 }

@@ -23,6 +23,10 @@ inline constexpr std::uint32_t kPrintedSeed = 2718;
 // inks up to 320 % total: inside its gamut by construction.
 std::vector<LabValue> PrintableTargets(const PressModel& press, int count = kPrintedTargets);
 
+// The colours the colour check (PrintCheck) asks for, the unprinted paper
+// left out: what `verify --check` scores, to score the same way.
+std::vector<LabValue> PrintCheckTargets();
+
 // CIEDE2000 of printed against asked-for colour over `targets`. False
 // when the profile does not open or builds no transform.
 bool ScorePrinted(const std::vector<std::uint8_t>& profile, const PressModel& press,

@@ -29,18 +29,55 @@ std::vector<std::uint8_t> FreshProfile(const tvx::PressModel& press, bool solved
     return bytes;
 }
 
+std::vector<std::uint8_t> FileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
 // The largest change of any ink between neighbouring nodes of B2A1: all
 // of them, or those that print their colour within 1.0 (inside the gamut).
 double LargestStep(const std::string& profile, const tvx::PressModel& press, double reachedWithin)
 {
     std::vector<std::uint8_t> bytes = FreshProfile(press, profile == "fresh-solved");
-    if (profile != "fresh" && profile != "fresh-solved") {
-        std::ifstream file(profile, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
+    if (profile != "fresh" && profile != "fresh-solved") bytes = FileBytes(profile);
     tvx::ProfileImage image;
     if (tvx::ReadProfileImage(bytes.data(), bytes.size(), image) != tvx::kImageOk) return -1;
     return tvx::LargestInkStep(image, tvx::Signature("B2A1"), reachedWithin);
+}
+
+// --ink-limits FILE: the total ink and black the precise update holds the
+// profile's separations to, in percent, for other tools' options.
+int PrintInkLimits(const std::string& path)
+{
+    const std::vector<std::uint8_t> bytes = FileBytes(path);
+    tvx::ProfileImage image;
+    if (tvx::ReadProfileImage(bytes.data(), bytes.size(), image) != tvx::kImageOk) return 1;
+    const tvx::InkLimits limits = tvx::SeparationInkLimits(image, 0);
+    std::printf("%.0f %.0f\n", limits.total * 100.0, limits.black * 100.0);
+    return 0;
+}
+
+// One line per profile of `profiles`: the printed figures, then the steps.
+int ScoreProfiles(const tvx::PressModel& press, const std::vector<tvx::LabValue>& targets,
+                  const std::vector<std::string>& profiles)
+{
+    int status = 0;
+    for (const std::string& profile : profiles) {
+        tvx::DeltaEStats stats;
+        const bool fresh = profile == "fresh" || profile == "fresh-solved";
+        const bool scored =
+            fresh ? tvx::ScorePrinted(FreshProfile(press, profile == "fresh-solved"), press, targets, stats)
+                  : tvx::ScorePrintedFile(profile, press, targets, stats);
+        if (!scored) {
+            std::fprintf(stderr, "printed-score: %s does not open as a CMYK output profile\n", profile.c_str());
+            status = 1;
+            continue;
+        }
+        std::printf("%5.2f %5.2f %5.2f %5.2f %5.2f %s\n", stats.mean, stats.p95, stats.max,
+                    LargestStep(profile, press, -1), LargestStep(profile, press, 1.0), profile.c_str());
+    }
+    return status;
 }
 
 }  // namespace
@@ -49,18 +86,21 @@ int main(int argc, char** argv)
 {
     if (argc < 3) {
         std::fputs(
-            "usage: printed-score PRESS PROFILE...\n"
+            "usage: printed-score [--check] PRESS PROFILE...\n"
             "       printed-score --fresh PRESS OUT.icm\n"
+            "       printed-score --ink-limits PROFILE\n"
             "  PRESS: none, drift, drift2 or paper (the demo's EURO press as is or drifted)\n"
             "  PROFILE: a file, or fresh: the demo generator's profile of that press, or\n"
             "  fresh-solved: that profile with its B2A tables solved again as the precise update does\n"
             "  prints CIEDE2000 (mean, p95, max) of in-gamut colours of that press separated\n"
             "  through each profile's B2A1 and printed on it, and the largest change of any ink\n"
             "  between neighbouring nodes of B2A1 (fraction of full ink): all nodes, and nodes\n"
-            "  that print their own colour within 1.0 on the profile's A2B1\n",
+            "  that print their own colour within 1.0 on the profile's A2B1;\n"
+            "  --check: the colours of the colour check (chart check) instead\n",
             stderr);
         return 1;
     }
+    if (std::string(argv[1]) == "--ink-limits") return argc == 3 ? PrintInkLimits(argv[2]) : 1;
     // --fresh PRESS FILE: the demo generator's profile of the press (lut16
     // A2B tables), for other tools to read.
     if (std::string(argv[1]) == "--fresh") {
@@ -75,25 +115,12 @@ int main(int argc, char** argv)
         if (file != nullptr && std::fclose(file) != 0) return 1;
         return written && !bytes.empty() ? 0 : 1;
     }
-    const std::string name = argv[1];
+    // --check: the colour check's aims instead of colours of the press.
+    const bool check = std::string(argv[1]) == "--check";
+    if (check && argc < 4) return 1;
+    const std::string name = argv[check ? 2 : 1];
     tvx::PressModel press = tvx::LoadStandardPress(tvx::PressStandard::Fogra39);
     if (name != "none" && !tvx::DemoDriftedPress(name, press)) return 1;
-    const std::vector<tvx::LabValue> targets = tvx::PrintableTargets(press);
-    int status = 0;
-    for (int i = 2; i < argc; ++i) {
-        tvx::DeltaEStats stats;
-        const std::string profile = argv[i];
-        const bool fresh = profile == "fresh" || profile == "fresh-solved";
-        const bool scored =
-            fresh ? tvx::ScorePrinted(FreshProfile(press, profile == "fresh-solved"), press, targets, stats)
-                  : tvx::ScorePrintedFile(profile, press, targets, stats);
-        if (!scored) {
-            std::fprintf(stderr, "printed-score: %s does not open as a CMYK output profile\n", argv[i]);
-            status = 1;
-            continue;
-        }
-        std::printf("%5.2f %5.2f %5.2f %5.2f %5.2f %s\n", stats.mean, stats.p95, stats.max,
-                    LargestStep(profile, press, -1), LargestStep(profile, press, 1.0), argv[i]);
-    }
-    return status;
+    return ScoreProfiles(press, check ? tvx::PrintCheckTargets() : tvx::PrintableTargets(press),
+                         std::vector<std::string>(argv + (check ? 3 : 2), argv + argc));
 }

@@ -50,14 +50,61 @@ struct Rebuild {
     std::vector<Solved> solved;
 };
 
+// Far outside the gamut the nearest printable colours of two neighbouring
+// nodes may lie on opposite faces of the ink cube, and an ink runs from
+// one end to the other between them. A node this far from its colour
+// (CIEDE2000), with an ink that steps more than kJump to a neighbour,
+// takes the mean of its own and its neighbours' inks: it stays about as
+// far from its colour, and no in-gamut colour is interpolated from it.
+constexpr double kFarOutside = 6.0;
+constexpr double kJump = 0.5;
+
+// The mean of the node's inks and those of its neighbours along the
+// three axes; returns the largest step of any ink to a neighbour.
+double NeighbourMean(const std::vector<InkValues>& inks, std::size_t n, std::size_t node, InkValues& mean)
+{
+    const std::size_t strides[3] = {n * n, n, 1};
+    mean = inks[node];
+    int count = 1;
+    double jump = 0;
+    for (const std::size_t stride : strides) {
+        const std::size_t index = node / stride % n;
+        for (const bool before : {true, false}) {
+            if (index == (before ? 0 : n - 1)) continue;
+            const std::size_t other = before ? node - stride : node + stride;
+            for (int i = 0; i < 4; ++i) {
+                mean[i] += inks[other][i];
+                jump = std::max(jump, std::fabs(inks[other][i] - inks[node][i]));
+            }
+            ++count;
+        }
+    }
+    for (double& v : mean) v /= count;
+    return jump;
+}
+
+// The mean of inks within the limits is within them too.
+void SmoothFarOutside(InkTable& table, const std::vector<double>& errors)
+{
+    std::vector<InkValues> solved(table.Nodes());
+    for (std::size_t node = 0; node < table.Nodes(); ++node) solved[node] = table.NodeInk(node);
+    for (std::size_t node = 0; node < table.Nodes(); ++node) {
+        InkValues mean;
+        if (errors[node] > kFarOutside && NeighbourMean(solved, table.GridPoints(), node, mean) > kJump)
+            table.SetNodeInk(node, mean);
+    }
+}
+
 void SolveTable(const Rebuild& rebuild, InkTable& table, bool ownColours)
 {
+    std::vector<double> errors(table.Nodes());
     for (std::size_t node = 0; node < table.Nodes(); ++node) {
         InkValues ink = table.NodeInk(node);
         const LabColor target = ownColours ? table.NodeLab(node) : rebuild.basePress.At(ink);
-        rebuild.solver.Solve(target, ink);
+        errors[node] = rebuild.solver.Solve(target, ink);
         table.SetNodeInk(node, ink);
     }
+    SmoothFarOutside(table, errors);
 }
 
 int RebuildTag(Rebuild& rebuild, std::uint32_t signature)

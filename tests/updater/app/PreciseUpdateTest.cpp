@@ -21,6 +21,7 @@
 #include "tools/press/PressDefaults.h"
 #include "updater/app/Verify.h"
 #include "updater/icc/ProfileImage.h"
+#include "updater/icc/SeparationRebuild.h"
 
 namespace tvx {
 namespace {
@@ -216,6 +217,25 @@ TEST_F(PreciseUpdateTest, ColourTablesOfThePressAreByteForByteAsBefore)
             tables.insert(tables.end(), view.Data(), view.Data() + view.Size());
         }
         EXPECT_EQ(Fingerprint(tables), c.fingerprint);
+    }
+}
+
+// Far outside the gamut, in the darkest and most colourful corners, the
+// nearest printable colours of neighbouring nodes may lie on opposite
+// faces of the ink cube; there the rebuilt B2A1 is smoothed, so no ink
+// runs from one end to the other between neighbouring nodes (a step of
+// 1.0 without it), while inside the gamut the steps stay the solve's.
+TEST_F(PreciseUpdateTest, NoInkJumpsEndToEndBetweenNeighbouringNodes)
+{
+    for (const char* drift : {"drift", "drift2", "paper"}) {
+        SCOPED_TRACE(drift);
+        Score(*lut8, drift, kChart140, UpdateMethod::Precise);
+        const std::vector<std::uint8_t> bytes =
+            testing::FileBytes(DemoOutputPath(lut8->dir.string(), drift, kChart140, UpdateMethod::Precise));
+        ProfileImage image;
+        ASSERT_EQ(ReadProfileImage(bytes.data(), bytes.size(), image), kImageOk);
+        EXPECT_LT(LargestInkStep(image, Signature("B2A1")), 0.95);
+        EXPECT_LT(LargestInkStep(image, Signature("B2A1"), 1.0), 0.7);
     }
 }
 
