@@ -30,7 +30,10 @@ set(ENV{PKG_CONFIG_LIBDIR} "${TVX_WIN_DEPS}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 
+# Libraries named without pkg-config (libharu) are found there too.
+set(CMAKE_C_STANDARD_INCLUDE_DIRECTORIES ${TVX_WIN_DEPS}/include)
+set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES ${TVX_WIN_DEPS}/include)
 # Self-contained programs: no MinGW runtime DLLs to ship beside them.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -L${TVX_WIN_DEPS}/lib")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -L${TVX_WIN_DEPS}/lib")
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -412,6 +413,17 @@ std::FILE* OpenRegularFile(const std::string& path, const char* mode)
 {
     if (!IsRegularFile(path)) return nullptr;
     return std::fopen(path.c_str(), mode);
+}
+
+std::string ProgramFolder()
+{
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return {};
+    const std::string exe(path, static_cast<std::size_t>(length));
+    const auto slash = exe.find_last_of('/');
+    if (slash == std::string::npos) return {};
+    return slash == 0 ? "/" : exe.substr(0, slash);
 }
 
 std::FILE* OpenFile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }

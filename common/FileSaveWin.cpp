@@ -452,6 +452,17 @@ std::FILE* OpenRegularFile(const std::string& path, const char* mode)
     return OpenFile(path, mode);
 }
 
+std::string ProgramFolder()
+{
+    std::vector<wchar_t> path(32768);
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0 || length >= path.size()) return {};
+    const std::wstring exe(path.data(), length);
+    const auto slash = exe.find_last_of(L"\\/");
+    if (slash == std::wstring::npos) return {};
+    return Utf8FromWide(exe.substr(0, slash));
+}
+
 std::FILE* OpenFile(const std::string& path, const char* mode)
 {
     return _wfopen(WideFromUtf8(path).c_str(), WideFromUtf8(mode).c_str());

@@ -81,6 +81,9 @@ std::filesystem::path FileSystemPath(const std::string& path);
 // every LF of a file written to standard output into CR LF.
 void UseBinaryMode(std::FILE* stream);
 
+// The folder of the running program, or "" when it cannot be found.
+std::string ProgramFolder();
+
 // The program's arguments in UTF-8 (on Windows taken from the wide command
 // line, not from the ANSI code page's argv).
 std::vector<std::string> Utf8Arguments(int argc, char** argv);

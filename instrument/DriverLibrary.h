@@ -9,9 +9,6 @@ namespace tvx {
 // The driver's file name beside the program.
 extern const char* const kDefaultDriverName;
 
-// The folder of the running program, or "" when it cannot be found.
-std::string ExecutableFolder();
-
 // The library at `path`, or nullptr with the loader's reason.
 void* OpenLibrary(const std::string& path, std::string& reason);
 

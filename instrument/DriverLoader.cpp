@@ -44,7 +44,7 @@ std::string DriverLibraryPath()
 {
     const char* configured = std::getenv("CM1000_DRIVER");
     if (configured != nullptr && configured[0] != '\0') return configured;
-    const std::string folder = ExecutableFolder();
+    const std::string folder = ProgramFolder();
     // Without a folder a bare name would make the loader search the system's
     // library path and could pick up some other library of that name.
     if (folder.empty()) return {};

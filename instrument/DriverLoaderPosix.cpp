@@ -1,25 +1,11 @@
 // Loading the driver with dlopen.
 #include <dlfcn.h>
-#include <unistd.h>
-
-#include <climits>
 
 #include "instrument/DriverLibrary.h"
 
 namespace tvx {
 
 const char* const kDefaultDriverName = "libcm1000.so";
-
-std::string ExecutableFolder()
-{
-    char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return {};
-    const std::string exe(path, static_cast<std::size_t>(length));
-    const auto slash = exe.find_last_of('/');
-    if (slash == std::string::npos) return {};
-    return slash == 0 ? "/" : exe.substr(0, slash);
-}
 
 void* OpenLibrary(const std::string& path, std::string& reason)
 {

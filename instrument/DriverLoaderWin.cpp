@@ -1,25 +1,12 @@
 // Loading the driver with LoadLibraryExW.
 #include <windows.h>
 
-#include <vector>
-
 #include "common/WinText.h"
 #include "instrument/DriverLibrary.h"
 
 namespace tvx {
 
 const char* const kDefaultDriverName = "CM1000.DLL";
-
-std::string ExecutableFolder()
-{
-    std::vector<wchar_t> path(32768);
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0 || length >= path.size()) return {};
-    const std::wstring exe(path.data(), length);
-    const auto slash = exe.find_last_of(L"\\/");
-    if (slash == std::wstring::npos) return {};
-    return Utf8FromWide(exe.substr(0, slash));
-}
 
 void* OpenLibrary(const std::string& path, std::string& reason)
 {
