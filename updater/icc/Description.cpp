@@ -5,8 +5,8 @@
 #include "common/FileUtil.h"
 #include "common/TryAlloc.h"
 #include "updater/icc/BigEndian.h"
-#include "updater/icc/RewriteSteps.h"
 #include "updater/icc/DescriptionUnicode.h"
+#include "updater/icc/RewriteSteps.h"
 
 namespace tvx {
 
