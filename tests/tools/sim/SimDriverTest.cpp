@@ -37,7 +37,7 @@ protected:
     {
         const fs::path path = folder / "sim.conf";
         test::WriteText(path, settings + "log " + logPath.string() + "\n");
-        testing::SetEnv("CM1000_SIM_CONFIG", path.c_str());
+        testing::SetEnv("CM1000_SIM_CONFIG", path.string());
     }
 
     Lines Log() const { return test::ReadLines(logPath); }
