@@ -416,9 +416,19 @@ int SaveFileAtomically(const std::string& path, const std::function<int(std::FIL
     return SaveByRename(path, target, file, named, write);
 }
 
-// Windows file names do not depend on case: the name as stored reaches
-// the file.
-std::string MatchNoCase(const std::string&, const std::string& part) { return part; }
+// Windows finds a name without regard to case by itself; the entry's own
+// spelling is returned, as on POSIX, so paths shown match the disk.
+std::string MatchNoCase(const std::string& folder, const std::string& part)
+{
+    // Wildcards would match other names.
+    if (part.find_first_of("*?") != std::string::npos) return part;
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW(WideFromUtf8(JoinPath(folder.empty() ? "." : folder, part)).c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return part;
+    FindClose(find);
+    const std::string found = Utf8FromWide(entry.cFileName);
+    return found == "." || found == ".." ? part : found;
+}
 
 bool IsRegularFile(const std::string& path)
 {

@@ -115,6 +115,10 @@ TEST_F(DriverLoaderTest, ReasonNamesTheMissingFunction)
 TEST_F(DriverLoaderTest, DefaultLibraryLiesBesideTheExecutable)
 {
     const fs::path besideExe = ThisProgram().parent_path() / kDefaultName;
+    // A copy an earlier run could not remove goes first (MinGW's copy_file
+    // does not overwrite).
+    std::error_code earlier;
+    fs::remove(besideExe, earlier);
     fs::copy_file(CM1000_SIM_PATH, besideExe, fs::copy_options::overwrite_existing);
     for (bool emptyVariable : {false, true}) {
         SCOPED_TRACE(emptyVariable ? "empty" : "unset");
@@ -128,7 +132,10 @@ TEST_F(DriverLoaderTest, DefaultLibraryLiesBesideTheExecutable)
         EXPECT_EQ(OpenInstrument(1), 1);
         CloseInstrument();
     }
-    fs::remove(besideExe);
+    // Windows keeps a loaded library from being removed; the copy then
+    // stays in the build folder.
+    std::error_code loaded;
+    fs::remove(besideExe, loaded);
 }
 
 }  // namespace
