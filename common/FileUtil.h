@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tvx {
 
@@ -67,5 +69,23 @@ bool SameFile(const std::string& a, const std::string& b);
 // fopen that refuses anything but a regular file (on Linux fopen of a
 // folder succeeds, which readers would take for an empty or broken file).
 std::FILE* OpenRegularFile(const std::string& path, const char* mode);
+
+// fopen of a UTF-8 path (on Windows through the wide API, so that names
+// outside the ANSI code page open too).
+std::FILE* OpenFile(const std::string& path, const char* mode);
+
+// A UTF-8 path for std::filesystem (on POSIX the bytes as they are).
+std::filesystem::path FileSystemPath(const std::string& path);
+
+// Makes `stream` write bytes as they are: on Windows text mode would turn
+// every LF of a file written to standard output into CR LF.
+void UseBinaryMode(std::FILE* stream);
+
+// The folder of the running program, or "" when it cannot be found.
+std::string ProgramFolder();
+
+// The program's arguments in UTF-8 (on Windows taken from the wide command
+// line, not from the ANSI code page's argv).
+std::vector<std::string> Utf8Arguments(int argc, char** argv);
 
 }  // namespace tvx

@@ -1,52 +1,41 @@
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include <climits>
+// Finding the driver's library and its functions; the loading itself is
+// the platform's (DriverLibrary.h).
 #include <cstdlib>
 
 #include "common/FileUtil.h"
 #include "instrument/Driver.h"
+#include "instrument/DriverLibrary.h"
 
 namespace tvx {
 
 namespace {
 
-constexpr const char* kDefaultDriverName = "libcm1000.so";
+// Every driver function resolves, or `reason` names the first missing one.
+struct Resolver {
+    void* library;
+    std::string& reason;
 
-std::string ExecutableFolder()
-{
-    char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return {};
-    const std::string exe(path, static_cast<std::size_t>(length));
-    const auto slash = exe.find_last_of('/');
-    if (slash == std::string::npos) return {};
-    return slash == 0 ? "/" : exe.substr(0, slash);
-}
+    template <typename Function>
+    bool operator()(const char* name, Function& slot) const
+    {
+        const AnyFunction function = LibraryFunction(library, name, reason);
+        if (function == nullptr) return false;
+        slot = reinterpret_cast<Function>(function);
+        return true;
+    }
+};
 
-template <typename Function>
-bool Resolve(void* library, const char* name, Function& slot)
+bool ResolveAll(void* library, DriverTable& t, std::string& reason)
 {
-    void* symbol = dlsym(library, name);
-    if (symbol == nullptr) return false;
-    // POSIX guarantees that a dlsym result converts to a function pointer.
-    slot = reinterpret_cast<Function>(symbol);
-    return true;
-}
-
-bool ResolveAll(void* library, DriverTable& t)
-{
-    return Resolve(library, "CSDLOpen", t.CSDLOpen) && Resolve(library, "CSDLInit", t.CSDLInit) &&
-           Resolve(library, "CSDLHasButton", t.CSDLHasButton) && Resolve(library, "CSDLPlaySound", t.CSDLPlaySound) &&
-           Resolve(library, "CSDLGetMode", t.CSDLGetMode) && Resolve(library, "CSDLGetMesData", t.CSDLGetMesData) &&
-           Resolve(library, "CSDLSetMesData", t.CSDLSetMesData) &&
-           Resolve(library, "CSDLSetWhitePoint", t.CSDLSetWhitePoint) &&
-           Resolve(library, "CSDLSetDensityType", t.CSDLSetDensityType) &&
-           Resolve(library, "CSDLSetReflMesMode", t.CSDLSetReflMesMode) &&
-           Resolve(library, "CSDLButtonPressed", t.CSDLButtonPressed) &&
-           Resolve(library, "CSDLMeasure", t.CSDLMeasure) &&
-           Resolve(library, "CSDLCalibrateWhite", t.CSDLCalibrateWhite) &&
-           Resolve(library, "CSDLCalibrateBlack", t.CSDLCalibrateBlack) && Resolve(library, "CSDLClose", t.CSDLClose);
+    const Resolver resolve{library, reason};
+    return resolve("CSDLOpen", t.CSDLOpen) && resolve("CSDLInit", t.CSDLInit) &&
+           resolve("CSDLHasButton", t.CSDLHasButton) && resolve("CSDLPlaySound", t.CSDLPlaySound) &&
+           resolve("CSDLGetMode", t.CSDLGetMode) && resolve("CSDLGetMesData", t.CSDLGetMesData) &&
+           resolve("CSDLSetMesData", t.CSDLSetMesData) && resolve("CSDLSetWhitePoint", t.CSDLSetWhitePoint) &&
+           resolve("CSDLSetDensityType", t.CSDLSetDensityType) && resolve("CSDLSetReflMesMode", t.CSDLSetReflMesMode) &&
+           resolve("CSDLButtonPressed", t.CSDLButtonPressed) && resolve("CSDLMeasure", t.CSDLMeasure) &&
+           resolve("CSDLCalibrateWhite", t.CSDLCalibrateWhite) && resolve("CSDLCalibrateBlack", t.CSDLCalibrateBlack) &&
+           resolve("CSDLClose", t.CSDLClose);
 }
 
 }  // namespace
@@ -55,8 +44,8 @@ std::string DriverLibraryPath()
 {
     const char* configured = std::getenv("CM1000_DRIVER");
     if (configured != nullptr && configured[0] != '\0') return configured;
-    const std::string folder = ExecutableFolder();
-    // Without a folder a bare name would make dlopen search the system's
+    const std::string folder = ProgramFolder();
+    // Without a folder a bare name would make the loader search the system's
     // library path and could pick up some other library of that name.
     if (folder.empty()) return {};
     return JoinPath(folder, kDefaultDriverName);
@@ -70,16 +59,13 @@ int LoadDriver(const std::string& path, DriverTable& table, std::string* reason)
     };
     // dlopen("") hands back the running program itself, not a driver.
     if (path.empty()) return fail("the program's own folder could not be found and CM1000_DRIVER is not set");
-    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) return fail(dlerror());
+    std::string why;
+    void* library = OpenLibrary(path, why);
+    if (library == nullptr) return fail(why.c_str());
     DriverTable resolved;
-    if (!ResolveAll(library, resolved)) {
-        // dlsym left its reason (the missing function) for dlerror; it is
-        // copied before dlclose can replace it.
-        const char* error = dlerror();
-        const std::string missing = error != nullptr ? error : "a driver function is missing";
-        dlclose(library);
-        return fail(missing.c_str());
+    if (!ResolveAll(library, resolved, why)) {
+        CloseLibrary(library);
+        return fail(why.c_str());
     }
     table = resolved;
     return 1;

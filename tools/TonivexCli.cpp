@@ -54,7 +54,10 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    // Files such as a chart's element list may go to standard output.
+    tvx::UseBinaryMode(stdout);
+    const std::vector<std::string> all = tvx::Utf8Arguments(argc, argv);
+    std::vector<std::string> args(all.begin() + (all.empty() ? 0 : 1), all.end());
     if (args.empty()) {
         std::fputs(kUsage, stderr);
         return 1;

@@ -8,6 +8,7 @@
 
 #include "MireltaFixture.h"
 #include "instrument/Driver.h"
+#include "tests/Portable.h"
 
 namespace tvx::test {
 namespace {
@@ -18,14 +19,14 @@ protected:
     {
         MireltaTest::SetUp();
         ResetInstrumentForTesting();  // no fake: the library named below is loaded
-        setenv("CM1000_DRIVER", CM1000_SIM_PATH, 1);
-        setenv("CM1000_SIM_CONFIG", (folder / "sim.conf").c_str(), 1);
+        testing::SetEnv("CM1000_DRIVER", CM1000_SIM_PATH);
+        testing::SetEnv("CM1000_SIM_CONFIG", (folder / "sim.conf").string());
     }
     void TearDown() override
     {
         MireltaTest::TearDown();
-        unsetenv("CM1000_DRIVER");
-        unsetenv("CM1000_SIM_CONFIG");
+        testing::UnsetEnv("CM1000_DRIVER");
+        testing::UnsetEnv("CM1000_SIM_CONFIG");
         ResetInstrumentForTesting();
     }
 };

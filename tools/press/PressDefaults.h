@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/FileUtil.h"
 #include "tools/press/PressModel.h"
 
 namespace tvx {
@@ -13,8 +14,14 @@ enum class PressStandard {
     Tr003,    // SWOP grade 3 coated, TR003.ti3
 };
 
+#ifdef _WIN32
+// The "color" folder beside the program, where its package puts the
+// characterisation sets.
+inline const std::string kPressDataFolder = JoinPath(ProgramFolder(), "color");
+#else
 // Where Debian's icc-profiles-free installs the characterisation sets.
 inline constexpr const char* kPressDataFolder = "/usr/share/color/icc";
+#endif
 
 const char* PressDataFileName(PressStandard standard);
 

@@ -12,6 +12,7 @@
 #include "common/FileUtil.h"
 #include "updater/data/ChartLayouts.h"
 #include "updater/data/MessageTable.h"
+#include "updater/data/ProfileFile.h"
 
 namespace tvx {
 
@@ -208,7 +209,7 @@ constexpr CheckFileChoice kCheckFileChoices[kPrintCheckFileChoices] = {
 bool BuildPrintCheck(const std::string& profilePath, PrintCheck& check)
 {
     if (!IsRegularFile(profilePath)) return false;
-    return Build(cmsOpenProfileFromFile(profilePath.c_str(), "r"), BaseName(profilePath), check);
+    return Build(OpenProfileFile(profilePath), BaseName(profilePath), check);
 }
 
 bool BuildPrintCheckMemory(const void* profile, std::size_t size, const std::string& profileName, PrintCheck& check)

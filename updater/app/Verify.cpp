@@ -7,6 +7,7 @@
 
 #include "color/ColorConv.h"
 #include "updater/data/CgatsFile.h"
+#include "updater/data/ProfileFile.h"
 #include "updater/engine/Corrections.h"
 
 namespace tvx {
@@ -114,12 +115,12 @@ void SummarisePatchErrors(VerifyResult& result)
 
 bool VerifyProfile(const std::string& profilePath, const MeasurementSet& set, VerifyResult& result)
 {
-    return Evaluate(cmsOpenProfileFromFile(profilePath.c_str(), "r"), FromSet(set), result);
+    return Evaluate(OpenProfileFile(profilePath), FromSet(set), result);
 }
 
 bool VerifyPatchList(const std::string& profilePath, const std::vector<CgatsPatch>& patches, VerifyResult& result)
 {
-    return Evaluate(cmsOpenProfileFromFile(profilePath.c_str(), "r"), FromList(patches), result);
+    return Evaluate(OpenProfileFile(profilePath), FromList(patches), result);
 }
 
 bool VerifyProfileMemory(const void* profile, std::size_t size, const MeasurementSet& set, VerifyResult& result)

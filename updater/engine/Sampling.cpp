@@ -10,6 +10,7 @@
 #include "color/ColorConv.h"
 #include "color/Lattice.h"
 #include "common/FileUtil.h"
+#include "updater/data/ProfileFile.h"
 
 namespace tvx {
 namespace {
@@ -35,7 +36,7 @@ cmsHPROFILE OpenLabProfile(const std::string& labProfilePath)
     // point compensation in the perceptual intent and shifts every node.
     if (labProfilePath.empty()) return cmsCreateLab2Profile(nullptr);
     if (!IsRegularFile(labProfilePath)) return nullptr;
-    return cmsOpenProfileFromFile(labProfilePath.c_str(), "r");
+    return OpenProfileFile(labProfilePath);
 }
 
 void FillSlab(int c, std::uint8_t* input)
@@ -122,7 +123,7 @@ int SampleBaseProfile(const std::string& baseProfilePath, const std::string& lab
     // A folder would open on Linux and only fail later as a broken profile.
     if (!IsRegularFile(baseProfilePath)) return -1;
     ProfilePair profiles;
-    profiles.base = cmsOpenProfileFromFile(baseProfilePath.c_str(), "r");
+    profiles.base = OpenProfileFile(baseProfilePath);
     profiles.lab = OpenLabProfile(labProfilePath);
     return SampleProfiles(profiles, modelGrid);
 }

@@ -1,40 +1,14 @@
 // The description tag of a rewritten profile: the output file's name.
-#include <iconv.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "common/FileUtil.h"
 #include "common/TryAlloc.h"
 #include "updater/icc/BigEndian.h"
+#include "updater/icc/DescriptionUnicode.h"
 #include "updater/icc/RewriteSteps.h"
 
 namespace tvx {
-
-namespace {
-
-// Converts `text` from `encoding` to UTF-16BE. True when all of it
-// converted; `out` holds whatever converted before an invalid sequence.
-bool ConvertToUtf16(const char* encoding, const std::string& text, std::vector<std::uint8_t>& out)
-{
-    out.clear();
-    iconv_t cd = iconv_open("UTF-16BE", encoding);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-    std::vector<char> in(text.begin(), text.end());
-    // Every source byte gives at most one 16-bit unit; four-byte UTF-8
-    // sequences give two units, still two bytes per source byte.
-    out.resize(2 * text.size() + 2);
-    char* inPtr = in.data();
-    std::size_t inLeft = in.size();
-    char* outPtr = reinterpret_cast<char*>(out.data());
-    std::size_t outLeft = out.size();
-    const bool complete = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0;
-    iconv_close(cd);
-    out.resize(out.size() - outLeft);
-    return complete;
-}
-
-}  // namespace
 
 std::string DescriptionText(const std::string& outputFileName)
 {
@@ -48,7 +22,7 @@ std::vector<std::uint8_t> UnicodeDescription(const std::string& text)
     // A name typed on this system is UTF-8; names that are not valid UTF-8
     // come from Japanese Windows file systems and are read as code page 932.
     // An invalid sequence ends the text there: the rest stays zero.
-    if (!ConvertToUtf16("UTF-8", text, unicode)) ConvertToUtf16("CP932", text, unicode);
+    if (!Utf16FromText(TextEncoding::Utf8, text, unicode)) Utf16FromText(TextEncoding::Cp932, text, unicode);
     unicode.resize(2 * text.size() + 2, 0);
     return unicode;
 }

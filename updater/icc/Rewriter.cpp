@@ -232,7 +232,11 @@ std::tm LocalTime()
 {
     const std::time_t seconds = std::time(nullptr);
     std::tm now{};
+#ifdef _WIN32
+    localtime_s(&now, &seconds);
+#else
     localtime_r(&seconds, &now);
+#endif
     return now;
 }
 

@@ -28,7 +28,7 @@ public:
     TempCgats(const std::string& name, const std::string& text)
         : path_(std::filesystem::path(testing::TempDir()) / name)
     {
-        std::FILE* f = std::fopen(path_.c_str(), "wb");
+        std::FILE* f = std::fopen(path_.string().c_str(), "wb");
         if (f != nullptr) {
             std::fwrite(text.data(), 1, text.size(), f);
             std::fclose(f);

@@ -5,6 +5,7 @@
 
 #include "instrument/Driver.h"
 #include "instrument/Instrument.h"
+#include "tests/Portable.h"
 #include "tests/instrument/TempFiles.h"
 
 namespace tvx {
@@ -20,14 +21,14 @@ protected:
         folder = test::MakeTestFolder("cm1000sim");
         logPath = folder / "calls.log";
         ResetInstrumentForTesting();
-        setenv("CM1000_DRIVER", CM1000_SIM_PATH, 1);
-        unsetenv("CM1000_SIM_CONFIG");
+        testing::SetEnv("CM1000_DRIVER", CM1000_SIM_PATH);
+        testing::UnsetEnv("CM1000_SIM_CONFIG");
     }
     void TearDown() override
     {
         ResetInstrumentForTesting();
-        unsetenv("CM1000_DRIVER");
-        unsetenv("CM1000_SIM_CONFIG");
+        testing::UnsetEnv("CM1000_DRIVER");
+        testing::UnsetEnv("CM1000_SIM_CONFIG");
         fs::remove_all(folder);
     }
 
@@ -36,7 +37,7 @@ protected:
     {
         const fs::path path = folder / "sim.conf";
         test::WriteText(path, settings + "log " + logPath.string() + "\n");
-        setenv("CM1000_SIM_CONFIG", path.c_str(), 1);
+        testing::SetEnv("CM1000_SIM_CONFIG", path.string());
     }
 
     Lines Log() const { return test::ReadLines(logPath); }

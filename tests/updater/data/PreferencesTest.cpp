@@ -12,6 +12,7 @@
 
 #include "common/Fault.h"
 #include "common/FileUtil.h"
+#include "tests/Portable.h"
 #include "tests/TestFiles.h"
 #include "updater/data/Preferences.h"
 
@@ -21,12 +22,7 @@ namespace {
 // A fresh working folder per test, removed afterwards.
 class WorkFolder : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/tvx-prefs-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
+    void SetUp() override { dir = testing::MakeTempFolder("tvx-prefs-"); }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
     void Write(const std::string& name, const std::string& text) const

@@ -83,7 +83,7 @@ TEST_F(SamplingTest, LabProfileFromTheProfileFolderIsFoundWithoutRegardToCase)
     fs::create_directories(fs::path(dir) / "Profile folder");
     EXPECT_EQ(LabProfilePath(dir), "") << "no file: the built-in profile";
     cmsHPROFILE lab = cmsCreateLab2Profile(nullptr);
-    ASSERT_TRUE(cmsSaveProfileToFile(lab, (fs::path(dir) / "Profile folder" / "LAB").c_str()));
+    ASSERT_TRUE(cmsSaveProfileToFile(lab, (fs::path(dir) / "Profile folder" / "LAB").string().c_str()));
     cmsCloseProfile(lab);
     const std::string found = LabProfilePath(dir);
     EXPECT_EQ(fs::path(found).filename(), "LAB");
