@@ -19,23 +19,20 @@
 #include "updater/data/ChartLayouts.h"
 
 namespace tvx {
-
 namespace {
+
 bool diskFullAfterUpdate = false;
 std::optional<InjectedFault> diskFull;
-}  // namespace
 
-// Link-time stand-in for the update command of tvx_update: like the real
-// one it offers the finished curves to the host before the profile would
-// be saved, and fails when the host declines.
-UpdateOutcome RunUpdateCommand(UpdateState& state, UpdateHost& host)
+// Stand-in for the update itself: like the real one it offers the finished
+// curves to the host before the profile would be saved, and fails when the
+// host declines.
+UpdateOutcome FillCurvesThenUpdate(UpdateState& state, UpdateHost& host)
 {
     for (int i = 0; i < kCurveBufferSize; ++i) state.buffers.curveBuffer[i] = static_cast<std::uint8_t>(255 - i % 256);
     if (diskFullAfterUpdate) diskFull.emplace(Fault::Save);
     return host.ProfileReady(state.buffers.curveBuffer) ? UpdateOutcome::Updated : UpdateOutcome::Failed;
 }
-
-namespace {
 
 namespace fs = std::filesystem;
 
@@ -65,13 +62,13 @@ TEST(CurvesCsv, FailedSaveKeepsThePreviousFileAndNoTemporaryFile)
     const auto before = testing::FolderEntries(dir);
 
     diskFullAfterUpdate = true;
-    EXPECT_EQ(cli::Update(args), 1);
+    EXPECT_EQ(cli::Update(args, FillCurvesThenUpdate), 1);
     diskFull.reset();
     EXPECT_EQ(testing::FileText(dir / "curves.csv"), "previous curves\n");
     EXPECT_EQ(testing::FolderEntries(dir), before);
 
     diskFullAfterUpdate = false;
-    EXPECT_EQ(cli::Update(args), 0);
+    EXPECT_EQ(cli::Update(args, FillCurvesThenUpdate), 0);
     const std::string written = testing::FileText(dir / "curves.csv");
     EXPECT_EQ(written.rfind("input,C0,M0,Y0,K0,C1,M1,Y1,K1\n0,255,255,255,255,255,255,255,255\n", 0), 0u);
     EXPECT_EQ(testing::FolderEntries(dir), before);
