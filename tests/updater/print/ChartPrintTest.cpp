@@ -15,7 +15,7 @@
 #include "tests/TestFiles.h"
 #include "updater/data/CgatsFile.h"
 #include "updater/data/ChartLayouts.h"
-#include "updater/measure/ChartPrint.h"
+#include "updater/print/ChartPrint.h"
 
 namespace tvx {
 namespace {
