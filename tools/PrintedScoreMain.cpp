@@ -81,7 +81,7 @@ int main(int argc, char** argv)
     const std::vector<tvx::LabValue> targets = tvx::PrintableTargets(press);
     int status = 0;
     for (int i = 2; i < argc; ++i) {
-        tvx::DeltaEStats stats;
+        tvx::ErrorSummary stats;
         const std::string profile = argv[i];
         const bool fresh = profile == "fresh" || profile == "fresh-solved";
         const bool scored =

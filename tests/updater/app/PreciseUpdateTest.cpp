@@ -239,7 +239,7 @@ TEST_F(PreciseUpdateTest, PrintsAsAProfileMadeFreshFromThePress)
         PressModel press;
         ASSERT_TRUE(DemoDriftedPress(drift, press));
         const std::vector<LabValue> targets = PrintableTargets(press);
-        DeltaEStats fresh, standard, precise;
+        ErrorSummary fresh, standard, precise;
         ASSERT_TRUE(ScorePrinted(BuildDemoProfile(press, {}), press, targets, fresh));
         const std::string dir = lut8->dir.string();
         Score(*lut8, drift, kChart140, UpdateMethod::Standard);
