@@ -16,10 +16,7 @@ LabColor LabOf(const XyzColor& xyz, const XyzColor& white)
     return {lab.L, lab.a, lab.b};
 }
 
-XyzColor FromPercent(const XyzColor& xyz)
-{
-    return {xyz.X / 100.0, xyz.Y / 100.0, xyz.Z / 100.0};
-}
+XyzColor FromPercent(const XyzColor& xyz) { return {xyz.X / 100.0, xyz.Y / 100.0, xyz.Z / 100.0}; }
 
 double DeltaE00(const LabColor& a, const LabColor& b)
 {
