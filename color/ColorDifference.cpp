@@ -7,7 +7,7 @@
 
 namespace tvx {
 
-LabColor LabOf(const XyzColor& xyz, const XyzColor& white)
+CieLab LabOf(const CieXyz& xyz, const CieXyz& white)
 {
     const cmsCIEXYZ value{xyz.X, xyz.Y, xyz.Z};
     const cmsCIEXYZ reference{white.X, white.Y, white.Z};
@@ -16,9 +16,9 @@ LabColor LabOf(const XyzColor& xyz, const XyzColor& white)
     return {lab.L, lab.a, lab.b};
 }
 
-XyzColor FromPercent(const XyzColor& xyz) { return {xyz.X / 100.0, xyz.Y / 100.0, xyz.Z / 100.0}; }
+CieXyz FromPercent(const CieXyz& xyz) { return {xyz.X / 100.0, xyz.Y / 100.0, xyz.Z / 100.0}; }
 
-double DeltaE00(const LabColor& a, const LabColor& b)
+double DeltaE00(const CieLab& a, const CieLab& b)
 {
     const cmsCIELab labA{a.L, a.a, a.b}, labB{b.L, b.a, b.b};
     return cmsCIE2000DeltaE(&labA, &labB, 1.0, 1.0, 1.0);

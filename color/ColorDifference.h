@@ -9,26 +9,26 @@
 
 namespace tvx {
 
-struct XyzColor {
+struct CieXyz {
     double X, Y, Z;
 };
 
-struct LabColor {
+struct CieLab {
     double L, a, b;
 };
 
 // The D50 white of the profile connection space as LittleCMS gives it,
 // white Y = 1.
-inline constexpr XyzColor kPcsD50{0.9642, 1.0, 0.8249};
+inline constexpr CieXyz kPcsD50{0.9642, 1.0, 0.8249};
 
 // CIELAB of `xyz` relative to `white`, both on one scale.
-LabColor LabOf(const XyzColor& xyz, const XyzColor& white = kPcsD50);
+CieLab LabOf(const CieXyz& xyz, const CieXyz& white = kPcsD50);
 
 // XYZ with white Y = 100, as measurement files hold it, on the Y = 1 scale.
-XyzColor FromPercent(const XyzColor& xyz);
+CieXyz FromPercent(const CieXyz& xyz);
 
 // CIEDE2000 with kL = kC = kH = 1.
-double DeltaE00(const LabColor& a, const LabColor& b);
+double DeltaE00(const CieLab& a, const CieLab& b);
 
 struct ErrorSummary {
     double mean = 0.0;

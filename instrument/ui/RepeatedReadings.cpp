@@ -43,7 +43,7 @@ const ReadingScale kDensityReadings{4, DensityDistance, 0.05, 2, "D"};
 
 double ReadingDeltaE00(const ColorTriple& a, const ColorTriple& b)
 {
-    return DeltaE00(LabOf(XyzColor{a[0], a[1], a[2]}), LabOf(XyzColor{b[0], b[1], b[2]}));
+    return DeltaE00(LabOf(CieXyz{a[0], a[1], a[2]}), LabOf(CieXyz{b[0], b[1], b[2]}));
 }
 
 void PatchReadings::Start(int count, const ReadingScale& kind)

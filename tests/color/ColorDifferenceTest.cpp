@@ -12,7 +12,7 @@ namespace {
 TEST(DeltaE00, MatchesPublishedPairs)
 {
     struct Pair {
-        LabColor a, b;
+        CieLab a, b;
         double expected;
     };
     const Pair pairs[] = {
@@ -35,8 +35,8 @@ TEST(LabOf, IsRelativeToTheWhiteGiven)
 {
     struct Case {
         const char* name;
-        XyzColor xyz, white;
-        LabColor lab;
+        CieXyz xyz, white;
+        CieLab lab;
     };
     const double grey = 116.0 * std::cbrt(0.18) - 16.0;
     const Case cases[] = {
@@ -48,7 +48,7 @@ TEST(LabOf, IsRelativeToTheWhiteGiven)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const LabColor lab = LabOf(c.xyz, c.white);
+        const CieLab lab = LabOf(c.xyz, c.white);
         EXPECT_NEAR(lab.L, c.lab.L, 1e-9);
         EXPECT_NEAR(lab.a, c.lab.a, 1e-9);
         EXPECT_NEAR(lab.b, c.lab.b, 1e-9);

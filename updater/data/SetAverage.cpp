@@ -13,7 +13,7 @@ namespace tvx {
 namespace {
 
 // CIELAB of a reading (white Y = 100) relative to `white` (Y = 1).
-LabColor ReadingLab(const float xyz[3], const XyzColor& white)
+CieLab ReadingLab(const float xyz[3], const CieXyz& white)
 {
     return LabOf(FromPercent({xyz[0], xyz[1], xyz[2]}), white);
 }
@@ -81,7 +81,7 @@ bool AverageMeasurementSets(const std::vector<const MeasurementSet*>& sets, Meas
     // Each reading is judged against the median of its patch, which one
     // reading far off cannot pull towards itself as it pulls the mean, and
     // relative to the averaged paper, as a reader of the sheet sees it.
-    const XyzColor white = FromPercent({result->xyz[0][0], result->xyz[0][1], result->xyz[0][2]});
+    const CieXyz white = FromPercent({result->xyz[0][0], result->xyz[0][1], result->xyz[0][2]});
     for (int p = 0; p < first.count; ++p) {
         double median[3];
         for (int i = 0; i < 3; ++i) {
@@ -89,7 +89,7 @@ bool AverageMeasurementSets(const std::vector<const MeasurementSet*>& sets, Meas
             for (std::size_t f = 0; f < sets.size(); ++f) values.push_back(sets[f]->xyz[partners[f][p]][i]);
             median[i] = SortedMedian(values);
         }
-        const LabColor medianLab = LabOf(FromPercent({median[0], median[1], median[2]}), white);
+        const CieLab medianLab = LabOf(FromPercent({median[0], median[1], median[2]}), white);
         // Of two readings neither is the odd one out: their own difference
         // tells, against twice the limit each may lie from their median.
         if (sets.size() == 2) {
