@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "MireltaFixture.h"
 #include "instrument/Driver.h"
+#include "tests/calibrator/MireltaFixture.h"
 
 namespace tvx::test {
 namespace {

@@ -16,8 +16,9 @@
 #include <memory>
 #include <string>
 
-#include "OnScreen.h"
 #include "instrument/Driver.h"
+#include "tests/TestFiles.h"
+#include "tests/display/OnScreen.h"
 #include "ui/qt/QtApplication.h"
 
 namespace tvx::test {
@@ -28,9 +29,7 @@ protected:
     void Enter(const std::string& name)
     {
         namespace fs = std::filesystem;
-        folder = fs::temp_directory_path() / (name + "-" + std::to_string(getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        folder = tvx::test::MakeTempFolder(name);
         previous = fs::current_path();
         fs::current_path(folder);
         setenv("CM1000_DRIVER", CM1000_SIM_PATH, 1);

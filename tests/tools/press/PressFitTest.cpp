@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "PressTestData.h"
+#include "tests/tools/press/PressTestData.h"
 #include "tools/press/PressDefaults.h"
 #include "tools/press/PressFit.h"
 

@@ -17,7 +17,7 @@ class SimDriverTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = test::MakeTestFolder("cm1000sim");
+        folder = test::MakeTempFolder("cm1000sim");
         logPath = folder / "calls.log";
         ResetInstrumentForTesting();
         setenv("CM1000_DRIVER", CM1000_SIM_PATH, 1);

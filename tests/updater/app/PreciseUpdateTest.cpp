@@ -45,8 +45,7 @@ std::uint64_t Fingerprint(const std::vector<std::uint8_t>& bytes)
 
 // A demo folder per table kind, made once for all tests of the program.
 struct DemoFolder {
-    DemoFolder(const std::string& name, bool lut16)
-        : dir(fs::temp_directory_path() / ("precise-" + name + "-" + std::to_string(::getpid())))
+    DemoFolder(const std::string& name, bool lut16) : dir(tvx::test::MakeTempFolder("precise-" + name))
     {
         fs::remove_all(dir);
         DemoOptions options;
@@ -179,7 +178,7 @@ TEST_F(PreciseUpdateTest, StandardUpdateIsByteForByteAsBefore)
         SCOPED_TRACE(c.output);
         const UpdateMethod method = c.chartKind == kCustomChart ? UpdateMethod::Custom : UpdateMethod::Standard;
         Score(*c.folder, "drift", c.chartKind, method);
-        EXPECT_EQ(Fingerprint(Undated(testing::FileBytes(c.folder->dir / c.output))), c.fingerprint);
+        EXPECT_EQ(Fingerprint(Undated(test::FileBytes(c.folder->dir / c.output))), c.fingerprint);
     }
 }
 
@@ -206,7 +205,7 @@ TEST_F(PreciseUpdateTest, ColourTablesOfThePressAreByteForByteAsBefore)
         SCOPED_TRACE(std::string(c.drift) + " " + std::to_string(c.chartKind));
         Score(*c.folder, c.drift, c.chartKind, UpdateMethod::Precise);
         const std::string path = DemoOutputPath(c.folder->dir.string(), c.drift, c.chartKind, UpdateMethod::Precise);
-        const std::vector<std::uint8_t> bytes = testing::FileBytes(path);
+        const std::vector<std::uint8_t> bytes = test::FileBytes(path);
         ProfileImage image;
         ASSERT_EQ(ReadProfileImage(bytes.data(), bytes.size(), image), kImageOk);
         std::vector<std::uint8_t> tables;
@@ -267,7 +266,7 @@ TEST_F(PreciseUpdateTest, CommandLineFlagsOverrideThePreference)
                                     (dir / "drift-140.txt").string() + "' --chart 140 --output '" + output.string() +
                                     "' " + flags + " 2>'" + (dir / "err.txt").string() + "'";
         const int status = std::system(command.c_str());
-        bytes = Undated(testing::FileBytes(output));
+        bytes = Undated(test::FileBytes(output));
         return status;
     };
     std::vector<std::uint8_t> plain, precise, preferred, forced, both;

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixtures.h"
 #include "color/ColorConv.h"
 #include "common/FileUtil.h"
 #include "tests/TestFiles.h"
+#include "tests/updater/engine/EngineFixtures.h"
 #include "tools/demo/DemoProfile.h"
 #include "tools/press/PressDefaults.h"
 #include "tools/press/PressDrift.h"
@@ -214,7 +214,7 @@ TEST_F(PrintCheckTest, ReadingsWithoutAPatchOrWithoutPaperAreRefused)
 // readings, is refused.
 TEST_F(PrintCheckTest, ReadsOwnFormatAndCgatsAlike)
 {
-    const fs::path folder = testing::MakeTempFolder("print-check-read");
+    const fs::path folder = test::MakeTempFolder("print-check-read");
     auto set = std::make_unique<MeasurementSet>();
     const std::vector<CgatsPatch> printed = Printed(*press);
     set->count = int(printed.size());
@@ -281,7 +281,7 @@ TEST_F(PrintCheckTest, PageHoldsEveryPatchApartInsideThePaper)
 // names the profile.
 TEST_F(PrintCheckTest, TargetCarriesTheDeviceValuesAndTheAims)
 {
-    const fs::path folder = testing::MakeTempFolder("print-check-target");
+    const fs::path folder = test::MakeTempFolder("print-check-target");
     const std::string path = (folder / "check.ti1").string();
     check.profileName = "Press \"7\"";  // a quote would end the CGATS string
     ASSERT_EQ(1, WritePrintCheckTarget(path, check));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "color/ColorConv.h"
+#include "tests/TestFiles.h"
 #include "updater/data/CgatsFile.h"
 #include "updater/data/ChartLayouts.h"
 
@@ -355,8 +356,7 @@ TEST(CgatsFileTest, SpectraBecomeXyzUnderD50AsArgyllComputesThem)
     // The weights have the bandpass correction built in; ArgyllCMS weights
     // a spectrum as it is. So it is given the corrected spectra, and the two
     // must agree to the weights' rounding.
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "tvx-spec2cie";
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = tvx::test::MakeTempFolder("spec2cie");
     // spec2cie wants the keywords ArgyllCMS writes.
     std::string argyllFile = SpectralCgats("SPEC_", 380, 730, 10, 100.0, "", "", &CorrectBandpass);
     argyllFile.insert(
@@ -390,6 +390,7 @@ TEST(CgatsFileTest, SpectraBecomeXyzUnderD50AsArgyllComputesThem)
             for (int i = 0; i < 3; ++i) EXPECT_NEAR(argyll[p].xyz[i], ours[p].xyz[i], file.tolerance) << p << " " << i;
         }
     }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(CgatsFileTest, XyzOrLabWinOverTheFilesSpectra)

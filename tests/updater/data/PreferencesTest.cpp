@@ -23,9 +23,8 @@ class WorkFolder : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/tvx-prefs-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        dir = tvx::test::MakeTempFolder("prefs");
+        ASSERT_FALSE(dir.empty());
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
@@ -34,7 +33,7 @@ protected:
         std::filesystem::create_directories(std::filesystem::path(dir / name).parent_path());
         std::ofstream(dir / name, std::ios::binary) << text;
     }
-    std::string Read(const std::string& name) const { return testing::FileText(dir / name); }
+    std::string Read(const std::string& name) const { return test::FileText(dir / name); }
     std::string Dir() const { return dir.string(); }
 
     std::filesystem::path dir;
@@ -186,8 +185,7 @@ class PreferenceFileCases : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(PreferenceFileCases, Read)
 {
-    const std::string folder = ::testing::TempDir() + "tvx-pref-" + GetParam().name;
-    std::filesystem::create_directories(folder);
+    const std::string folder = tvx::test::MakeTempFolder(std::string("pref-") + GetParam().name);
     std::ofstream(folder + "/Tonvxset.ini", std::ios::binary) << GetParam().text;
     Preferences read = Defaults();
     EXPECT_EQ(ReadPreferenceFile(read, folder), 1);
