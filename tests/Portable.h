@@ -1,13 +1,11 @@
 // What tests need of the system, in the same form on POSIX and Windows:
-// environment variables and a fresh folder of their own.
+// environment variables.
 #pragma once
 
 #include <cstdlib>
-#include <filesystem>
-#include <random>
 #include <string>
 
-namespace tvx::testing {
+namespace tvx::test {
 
 inline void SetEnv(const char* name, const std::string& value)
 {
@@ -28,15 +26,4 @@ inline void UnsetEnv(const char* name)
 #endif
 }
 
-// A new empty folder under the system's temporary folder, its name
-// starting with `prefix`.
-inline std::filesystem::path MakeTempFolder(const std::string& prefix)
-{
-    std::random_device random;
-    for (;;) {
-        const auto folder = std::filesystem::temp_directory_path() / (prefix + std::to_string(random()));
-        if (std::filesystem::create_directory(folder)) return folder;
-    }
-}
-
-}  // namespace tvx::testing
+}  // namespace tvx::test

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tvx::testing {
+namespace tvx::test {
 
 struct DescriptionParts {
     std::string ascii;                  // without its terminating zero
@@ -58,4 +58,4 @@ inline std::vector<std::uint8_t> Utf16Be(const std::string& text)
     return out;
 }
 
-}  // namespace tvx::testing
+}  // namespace tvx::test

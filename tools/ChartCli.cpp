@@ -8,7 +8,7 @@
 #include "updater/data/ChartLayouts.h"
 #include "updater/data/MessageTable.h"
 #include "updater/data/Preferences.h"
-#include "updater/measure/ChartPrint.h"
+#include "updater/print/ChartPrint.h"
 
 namespace tvx::cli {
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "updater/app/UpdateCommand.h"
 #include "updater/app/UpdateSession.h"
 #include "updater/data/CgatsFile.h"
 #include "updater/data/MeasurementSet.h"
@@ -12,7 +13,11 @@
 
 namespace tvx::cli {
 
-int Update(const std::vector<std::string>& args);
+// The update itself as Update runs it once the options and files are
+// checked; a test puts a stand-in here to meet the steps around it.
+using UpdateRunner = UpdateOutcome (*)(UpdateState& state, UpdateHost& host);
+
+int Update(const std::vector<std::string>& args, UpdateRunner run = RunUpdateCommand);
 int Chart(const std::vector<std::string>& args);
 int Verify(const std::vector<std::string>& args);
 int DemoData(const std::vector<std::string>& args);

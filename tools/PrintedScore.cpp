@@ -31,7 +31,7 @@ std::vector<LabValue> PrintCheckTargets()
 }
 
 bool ScorePrinted(const std::vector<std::uint8_t>& profile, const PressModel& press,
-                  const std::vector<LabValue>& targets, DeltaEStats& stats)
+                  const std::vector<LabValue>& targets, ErrorSummary& stats)
 {
     cmsHPROFILE output = cmsOpenProfileFromMem(profile.data(), static_cast<cmsUInt32Number>(profile.size()));
     if (output == nullptr) return false;
@@ -52,12 +52,12 @@ bool ScorePrinted(const std::vector<std::uint8_t>& profile, const PressModel& pr
         differences.push_back(cmsCIE2000DeltaE(&asked, &got, 1.0, 1.0, 1.0));
     }
     cmsDeleteTransform(separate);
-    stats = SummarizeDeltaE(differences);
+    stats = SummariseErrors(differences);
     return true;
 }
 
 bool ScorePrintedFile(const std::string& profilePath, const PressModel& press, const std::vector<LabValue>& targets,
-                      DeltaEStats& stats)
+                      ErrorSummary& stats)
 {
     std::ifstream file(profilePath, std::ios::binary);
     if (!file) return false;

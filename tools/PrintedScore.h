@@ -30,8 +30,8 @@ std::vector<LabValue> PrintCheckTargets();
 // CIEDE2000 of printed against asked-for colour over `targets`. False
 // when the profile does not open or builds no transform.
 bool ScorePrinted(const std::vector<std::uint8_t>& profile, const PressModel& press,
-                  const std::vector<LabValue>& targets, DeltaEStats& stats);
+                  const std::vector<LabValue>& targets, ErrorSummary& stats);
 bool ScorePrintedFile(const std::string& profilePath, const PressModel& press, const std::vector<LabValue>& targets,
-                      DeltaEStats& stats);
+                      ErrorSummary& stats);
 
 }  // namespace tvx

@@ -64,7 +64,7 @@ int ScoreProfiles(const tvx::PressModel& press, const std::vector<tvx::LabValue>
 {
     int status = 0;
     for (const std::string& profile : profiles) {
-        tvx::DeltaEStats stats;
+        tvx::ErrorSummary stats;
         const bool fresh = profile == "fresh" || profile == "fresh-solved";
         const bool scored =
             fresh ? tvx::ScorePrinted(FreshProfile(press, profile == "fresh-solved"), press, targets, stats)

@@ -101,7 +101,7 @@ bool SetFitsChart(const MeasurementSet& set, const Preferences& preferences)
 
 }  // namespace
 
-int Update(const std::vector<std::string>& args)
+int Update(const std::vector<std::string>& args, UpdateRunner run)
 {
     Options options;
     std::string error;
@@ -164,7 +164,7 @@ int Update(const std::vector<std::string>& args)
     const std::string curvesCsv = options.Get("--curves-csv");
     CliHost host(options.Get("--output"), options.Has("--curves-csv") ? &curvesCsv : nullptr);
     if (!CurvesWriteNoFileInUse(options, state, host)) return 1;
-    return RunUpdateCommand(state, host) == UpdateOutcome::Updated ? 0 : 1;
+    return run(state, host) == UpdateOutcome::Updated ? 0 : 1;
 }
 
 }  // namespace tvx::cli

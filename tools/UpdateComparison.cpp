@@ -47,7 +47,7 @@ void PrintScore(const char* tables, const char* drift, const char* chart, const 
 {
     std::printf("%-6s %-7s %-7s %-9s %5.2f %5.2f %5.2f", tables, drift, chart, method, result.mean, result.p95,
                 result.max);
-    tvx::DeltaEStats stats;
+    tvx::ErrorSummary stats;
     if (printed != nullptr && tvx::ScorePrintedFile(profilePath, printed->press, printed->targets, stats)) {
         std::printf("   %5.2f %5.2f %5.2f\n", stats.mean, stats.p95, stats.max);
     } else {

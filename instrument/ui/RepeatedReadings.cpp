@@ -1,24 +1,15 @@
 #include "instrument/ui/RepeatedReadings.h"
 
-#include <lcms2.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "color/ColorDifference.h"
 #include "common/Median.h"
 
 namespace tvx {
 
 namespace {
-
-cmsCIELab LabOf(const ColorTriple& xyz)
-{
-    const cmsCIEXYZ value{xyz[0], xyz[1], xyz[2]};
-    cmsCIELab lab;
-    cmsXYZ2Lab(cmsD50_XYZ(), &lab, &value);
-    return lab;
-}
 
 // The median of each component on its own: one reading far off cannot
 // pull it towards itself as it pulls the mean.
@@ -52,8 +43,7 @@ const ReadingScale kDensityReadings{4, DensityDistance, 0.05, 2, "D"};
 
 double ReadingDeltaE00(const ColorTriple& a, const ColorTriple& b)
 {
-    const cmsCIELab labA = LabOf(a), labB = LabOf(b);
-    return cmsCIE2000DeltaE(&labA, &labB, 1.0, 1.0, 1.0);
+    return DeltaE00(LabOf(CieXyz{a[0], a[1], a[2]}), LabOf(CieXyz{b[0], b[1], b[2]}));
 }
 
 void PatchReadings::Start(int count, const ReadingScale& kind)

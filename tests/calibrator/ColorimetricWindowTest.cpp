@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "MireltaFixture.h"
 #include "color/ColorConv.h"
 #include "common/Fault.h"
 #include "common/FileUtil.h"
 #include "tests/TestFiles.h"
+#include "tests/calibrator/MireltaFixture.h"
 
 namespace tvx::test {
 namespace {
@@ -236,14 +236,14 @@ TEST_F(ColorimetricWindowTest, SavesTheMeasurementTable)
     EXPECT_EQ(Main().saved, 1);
     EXPECT_TRUE(toolkit.MessageTexts().empty());
 
-    const std::string text = testing::FileText(SavePath());
+    const std::string text = test::FileText(SavePath());
     EXPECT_EQ(text, MeasurementTableText(Main().patchXYZ));
     EXPECT_TRUE(text.starts_with("# KAVLO Mirelta Ver.2.0.0\r\n96.430\t100.000\t82.510\r\n"));
     EXPECT_TRUE(text.ends_with("\r\n28.000\t50.000\t25.000\r\n"));
 
     // Saving again writes the same.
     Save(Main());
-    EXPECT_EQ(testing::FileText(SavePath()), text);
+    EXPECT_EQ(test::FileText(SavePath()), text);
 }
 
 TEST_F(ColorimetricWindowTest, FailedSaveKeepsThePreviousFileAndTheSavedFlag)
@@ -253,7 +253,7 @@ TEST_F(ColorimetricWindowTest, FailedSaveKeepsThePreviousFileAndTheSavedFlag)
 
     toolkit.fileAnswers.push_back("");  // the chooser is cancelled
     ASSERT_TRUE(ui::UserClick(Main(), Main()["Button2"]));
-    EXPECT_EQ(testing::FileText(SavePath()), "previous\r\n");
+    EXPECT_EQ(test::FileText(SavePath()), "previous\r\n");
     EXPECT_EQ(Main().saved, 0);
 
     {
@@ -263,7 +263,7 @@ TEST_F(ColorimetricWindowTest, FailedSaveKeepsThePreviousFileAndTheSavedFlag)
     EXPECT_EQ(toolkit.MessageTexts(), std::vector<std::string>{"Error: Can not generate the file.\n" + SavePath() +
                                                                ": No space left on device"});
     EXPECT_EQ(toolkit.messages.back().icon, ui::MessageIcon::Error);
-    EXPECT_EQ(testing::FileText(SavePath()), "previous\r\n");
+    EXPECT_EQ(test::FileText(SavePath()), "previous\r\n");
     EXPECT_EQ(Main().saved, 0);
 
     const std::string missing = (folder / "no-such-folder" / "table.dat").string();
@@ -337,7 +337,7 @@ TEST_F(ColorimetricWindowTest, ReadingsPerPatchAreSetFromTheMenuAndKept)
     ASSERT_TRUE(ui::UserMenuClick(meas2, *meas2.FindMenuItem("Readings1")));
     ASSERT_TRUE(ui::UserEdit(dialog, dialog["Edit1"], "1"));
     ASSERT_TRUE(ui::UserClick(dialog, dialog["Button1"]));
-    EXPECT_EQ(testing::FileText(folder / "Mirelset.ini"), "1\r\n");
+    EXPECT_EQ(test::FileText(folder / "Mirelset.ini"), "1\r\n");
     EXPECT_EQ(meas2["ReadingsLabel"].caption, "");
     EXPECT_TRUE(toolkit.MessageTexts().empty());
 }
@@ -380,8 +380,8 @@ TEST_F(RepeatedReadingsTest, ThreeReadingsAreAveragedBeforeMovingOn)
     for (int n = 1; n <= 28; ++n)
         for (int r = 0; r < 3; ++r) Measure(Main(), ReadingNumber(n));
     Save(Main());
-    EXPECT_EQ(testing::FileText(SavePath()), MeasurementTableText(Main().patchXYZ));
-    EXPECT_TRUE(testing::FileText(SavePath()).ends_with("\r\n28.000\t50.000\t25.000\r\n"));
+    EXPECT_EQ(test::FileText(SavePath()), MeasurementTableText(Main().patchXYZ));
+    EXPECT_TRUE(test::FileText(SavePath()).ends_with("\r\n28.000\t50.000\t25.000\r\n"));
 }
 
 // A reading far from the others is named in red and the next press takes

@@ -1,4 +1,4 @@
-#include "FakeInstrument.h"
+#include "tests/calibrator/FakeInstrument.h"
 
 #include <algorithm>
 

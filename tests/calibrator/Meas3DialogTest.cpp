@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "MireltaFixture.h"
+#include "tests/calibrator/MireltaFixture.h"
 
 namespace tvx::test {
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "FakeInstrument.h"
 #include "calibrator/CalibratorProgram.h"
 #include "calibrator/PortSetting.h"
+#include "tests/calibrator/FakeInstrument.h"
 #include "tests/instrument/TempFiles.h"
 #include "tests/ui/ScriptedToolkit.h"
 
@@ -22,7 +22,7 @@ class MireltaTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = MakeTestFolder("mirelta");
+        folder = MakeTempFolder("mirelta");
         toolkit.currentDirectory = folder.string();
         fake = &InstallFakeInstrument();
         storedPort = 1;

@@ -23,7 +23,7 @@ class ReadPortSettingTest : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadPortSettingTest, ReadsTheNumberOrKeepsPortOne)
 {
-    const auto folder = MakeTestFolder("mirelset");
+    const auto folder = MakeTempFolder("mirelset");
     if (GetParam().content) WriteText(folder / "Mirelset.ini", GetParam().content);
     storedPort = 9;
     storedReadings = 9;
@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PortSettingTest, FolderInPlaceOfTheFileDoesNotOpen)
 {
-    const auto folder = MakeTestFolder("mirelset");
+    const auto folder = MakeTempFolder("mirelset");
     std::filesystem::create_directory(folder / "Mirelset.ini");
     EXPECT_EQ(ReadPortSetting(folder.string()), 0);
     EXPECT_EQ(storedPort, 1);
@@ -66,7 +66,7 @@ TEST(PortSettingTest, WritesTheNumbersAndLineEndsAndReadsThemBack)
     } cases[] = {{1, "3\r\n"}, {4, "3\r\n4\r\n"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.readings);
-        const auto folder = MakeTestFolder("mirelset");
+        const auto folder = MakeTempFolder("mirelset");
         storedPort = 3;
         storedReadings = c.readings;
         ASSERT_EQ(WritePortSetting(folder.string()), 1);
@@ -84,7 +84,7 @@ TEST(PortSettingTest, WritesTheNumbersAndLineEndsAndReadsThemBack)
 
 TEST(PortSettingTest, FailedWriteKeepsThePreviousFile)
 {
-    const auto folder = MakeTestFolder("mirelset");
+    const auto folder = MakeTempFolder("mirelset");
     WriteText(folder / "Mirelset.ini", "2\r\n");
     storedPort = 4;
     {

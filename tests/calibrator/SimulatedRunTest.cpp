@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "MireltaFixture.h"
 #include "instrument/Driver.h"
 #include "tests/Portable.h"
+#include "tests/calibrator/MireltaFixture.h"
 
 namespace tvx::test {
 namespace {
@@ -19,14 +19,14 @@ protected:
     {
         MireltaTest::SetUp();
         ResetInstrumentForTesting();  // no fake: the library named below is loaded
-        testing::SetEnv("CM1000_DRIVER", CM1000_SIM_PATH);
-        testing::SetEnv("CM1000_SIM_CONFIG", (folder / "sim.conf").string());
+        test::SetEnv("CM1000_DRIVER", CM1000_SIM_PATH);
+        test::SetEnv("CM1000_SIM_CONFIG", (folder / "sim.conf").string());
     }
     void TearDown() override
     {
         MireltaTest::TearDown();
-        testing::UnsetEnv("CM1000_DRIVER");
-        testing::UnsetEnv("CM1000_SIM_CONFIG");
+        test::UnsetEnv("CM1000_DRIVER");
+        test::UnsetEnv("CM1000_SIM_CONFIG");
         ResetInstrumentForTesting();
     }
 };

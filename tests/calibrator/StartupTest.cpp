@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "MireltaFixture.h"
 #include "common/Fault.h"
 #include "common/FileUtil.h"
+#include "tests/calibrator/MireltaFixture.h"
 
 namespace tvx::test {
 namespace {

@@ -33,10 +33,8 @@ class FileUtilTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("fileutil-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = tvx::test::MakeTempFolder(std::string("fileutil-") +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     void TearDown() override { fs::remove_all(dir); }
     int EntryCount() const
@@ -52,17 +50,17 @@ TEST_F(FileUtilTest, SaveReplacesTargetOnlyOnSuccess)
 {
     const std::string target = (dir / "out.txt").string();
     ASSERT_EQ(1, SaveFileAtomically(target, [](std::FILE* f) { return WriteText(f, "first"); }));
-    EXPECT_EQ("first", testing::FileText(target));
+    EXPECT_EQ("first", test::FileText(target));
 
     // A writer that fails, and a flush that fails, both keep the old file.
     EXPECT_EQ(0, SaveFileAtomically(target, [](std::FILE* f) {
                   WriteText(f, "partial");
                   return 0;
               }));
-    EXPECT_EQ("first", testing::FileText(target));
+    EXPECT_EQ("first", test::FileText(target));
     const InjectedFault diskFull(Fault::Save);
     EXPECT_EQ(0, SaveFileAtomically(target, [](std::FILE* f) { return WriteText(f, "second"); }));
-    EXPECT_EQ("first", testing::FileText(target));
+    EXPECT_EQ("first", test::FileText(target));
     EXPECT_EQ(1, EntryCount()) << "a temporary file was left behind";
 }
 
@@ -118,7 +116,7 @@ TEST_F(FileUtilTest, TargetsThatAreNoRegularFileAreRefused)
         }
         struct stat before;
         ASSERT_EQ(lstat(target.c_str(), &before), 0);
-        const auto entries = testing::FolderEntries(dir);
+        const auto entries = test::FolderEntries(dir);
         bool written = false;
         EXPECT_EQ(0, SaveFileAtomically(target.string(), [&](std::FILE* f) {
                       written = true;
@@ -132,7 +130,7 @@ TEST_F(FileUtilTest, TargetsThatAreNoRegularFileAreRefused)
         ASSERT_EQ(lstat(target.c_str(), &after), 0);
         EXPECT_EQ(after.st_mode, before.st_mode);
         EXPECT_EQ(after.st_ino, before.st_ino);
-        EXPECT_EQ(testing::FolderEntries(dir), entries);
+        EXPECT_EQ(test::FolderEntries(dir), entries);
     }
 }
 
@@ -181,7 +179,7 @@ TEST_F(FileUtilTest, ReplacementKeepsWhatThePathStandsFor)
          "link",
          [](const fs::path& d) {
              EXPECT_TRUE(fs::is_symlink(d / "link"));
-             EXPECT_EQ(testing::FileText(d / "real"), "new");
+             EXPECT_EQ(test::FileText(d / "real"), "new");
          }},
         {"ChainOfRelativeSymlinks",
          [](const fs::path& d) {
@@ -194,13 +192,13 @@ TEST_F(FileUtilTest, ReplacementKeepsWhatThePathStandsFor)
          [](const fs::path& d) {
              EXPECT_TRUE(fs::is_symlink(d / "link"));
              EXPECT_TRUE(fs::is_symlink(d / "sub" / "inner"));
-             EXPECT_EQ(testing::FileText(d / "real"), "new");
-             EXPECT_EQ(testing::FolderEntries(d / "sub"), std::set<std::string>{"inner"});
+             EXPECT_EQ(test::FileText(d / "real"), "new");
+             EXPECT_EQ(test::FolderEntries(d / "sub"), std::set<std::string>{"inner"});
          }},
         {"DanglingSymlink", [](const fs::path& d) { fs::create_symlink("real", d / "link"); }, "link",
          [](const fs::path& d) {
              EXPECT_TRUE(fs::is_symlink(d / "link"));
-             EXPECT_EQ(testing::FileText(d / "real"), "new");
+             EXPECT_EQ(test::FileText(d / "real"), "new");
          }},
         {"PrivateFile", FileOfMode(0600, false), "real", KeepsModeAndOwner(0600, false)},
         {"GroupWritableFile", FileOfMode(0664, false), "real", KeepsModeAndOwner(0664, false)},
@@ -213,25 +211,25 @@ TEST_F(FileUtilTest, ReplacementKeepsWhatThePathStandsFor)
          },
          "real",
          [](const fs::path& d) {
-             EXPECT_EQ(testing::FileText(d / "other"), "new");
+             EXPECT_EQ(test::FileText(d / "other"), "new");
              EXPECT_TRUE(fs::equivalent(d / "real", d / "other"));
          }},
         {"NameOfTheFileSystemsLimit", [](const fs::path&) {}, nullptr,
-         [](const fs::path& d) { EXPECT_EQ(testing::FileText(d / std::string(255, 'n')), "new"); }},
+         [](const fs::path& d) { EXPECT_EQ(test::FileText(d / std::string(255, 'n')), "new"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path folder = dir / c.name;
         fs::create_directory(folder);
         c.arrange(folder);
-        const auto entries = testing::FolderEntries(folder);
+        const auto entries = test::FolderEntries(folder);
         const std::string name = c.saved != nullptr ? c.saved : std::string(255, 'n');
         EXPECT_EQ(1, SaveFileAtomically((folder / name).string(), WriteNew)) << LastSaveFailure();
-        EXPECT_EQ(testing::FileText(folder / name), "new");
+        EXPECT_EQ(test::FileText(folder / name), "new");
         c.check(folder);
         auto expected = entries;
         expected.insert(name == "link" ? "real" : name);
-        EXPECT_EQ(testing::FolderEntries(folder), expected) << "a temporary file was left behind";
+        EXPECT_EQ(test::FolderEntries(folder), expected) << "a temporary file was left behind";
     }
 }
 
@@ -278,16 +276,16 @@ TEST_F(FileUtilTest, PermissionsHoldAsForAPlainWrite)
             chmod(target.c_str(), c.fileMode);
         }
         chmod(folder.c_str(), c.folderMode);
-        const auto entries = testing::FolderEntries(folder);
+        const auto entries = test::FolderEntries(folder);
         {
             std::optional<InjectedFault> diskFull;
             if (c.diskFull) diskFull.emplace(Fault::Save);
             EXPECT_EQ(RunUnprivileged([&] { return SaveFileAtomically(target.string(), WriteNew); }), c.result);
         }
         if (c.content != nullptr) {
-            EXPECT_EQ(testing::FileText(target), c.content);
+            EXPECT_EQ(test::FileText(target), c.content);
         }
-        EXPECT_EQ(testing::FolderEntries(folder), entries);
+        EXPECT_EQ(test::FolderEntries(folder), entries);
         chmod(folder.c_str(), 0755);
     }
 }
@@ -343,7 +341,7 @@ TEST_F(FileUtilTest, InPlaceSaveOnAFullDiskKeepsEveryOldByte)
         chmod(target.c_str(), 0666);
         if (!c.readOnlyFolder) fs::create_hard_link(target, folder / "other");
         chmod(folder.c_str(), c.readOnlyFolder ? 0555 : 0755);
-        const auto entries = testing::FolderEntries(folder);
+        const auto entries = test::FolderEntries(folder);
         const auto save = [&] {
             return RunUnprivileged([&] { return SaveFileAtomically(target.string(), writeBigger); });
         };
@@ -353,11 +351,11 @@ TEST_F(FileUtilTest, InPlaceSaveOnAFullDiskKeepsEveryOldByte)
                 diskFull.emplace(Fault::DiskFullInPlace, c.full == Full::OverwriteStopsHalfway ? 1 : 0);
             EXPECT_EQ(c.full == Full::FileSizeLimit ? RunWithFileSizeLimit(8192, save) : save(), 0);
         }
-        EXPECT_EQ(testing::FileText(target), old);
-        EXPECT_EQ(testing::FolderEntries(folder), entries);
+        EXPECT_EQ(test::FileText(target), old);
+        EXPECT_EQ(test::FolderEntries(folder), entries);
         // Without the full disk the same save does write the file.
         EXPECT_EQ(save(), 1);
-        EXPECT_EQ(testing::FileText(target), bigger);
+        EXPECT_EQ(test::FileText(target), bigger);
         chmod(folder.c_str(), 0755);
     }
 }
@@ -432,7 +430,7 @@ TEST_F(FileUtilTest, SaveRemovesTemporariesOfEndedProcesses)
     const std::string running = tempName(getppid());
     for (const std::string& name : {stale, running, std::string(".tvx-other")}) std::ofstream(dir / name) << "x";
     ASSERT_EQ(1, SaveFileAtomically((dir / "out.txt").string(), WriteNew));
-    EXPECT_EQ(testing::FolderEntries(dir), (std::set<std::string>{running, ".tvx-other", "out.txt"}));
+    EXPECT_EQ(test::FolderEntries(dir), (std::set<std::string>{running, ".tvx-other", "out.txt"}));
 }
 
 TEST_F(FileUtilTest, ResolvePathIgnoresCaseOfExistingParts)

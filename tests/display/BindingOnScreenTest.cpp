@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "OnScreen.h"
+#include "tests/display/OnScreen.h"
 #include "ui/qt/QtApplication.h"
 
 namespace tvx::test {

@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "OnScreen.h"
+#include "tests/display/OnScreen.h"
 #include "ui/qt/QtApplication.h"
 
 namespace {

@@ -12,11 +12,11 @@
 #include <iterator>
 #include <string>
 
-#include "OnScreen.h"
-#include "ProgramOnScreen.h"
 #include "calibrator/CalibratorProgram.h"
 #include "calibrator/OpeningDialog.h"
 #include "instrument/Driver.h"
+#include "tests/display/OnScreen.h"
+#include "tests/display/ProgramOnScreen.h"
 #include "ui/qt/QtApplication.h"
 
 namespace tvx::test {

@@ -1,4 +1,4 @@
-#include "OnScreen.h"
+#include "tests/display/OnScreen.h"
 
 #include <sys/resource.h>
 

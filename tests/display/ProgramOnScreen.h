@@ -19,8 +19,9 @@
 #include <string>
 #include <tuple>
 
-#include "OnScreen.h"
 #include "instrument/Driver.h"
+#include "tests/TestFiles.h"
+#include "tests/display/OnScreen.h"
 #include "ui/qt/QtApplication.h"
 
 namespace tvx::test {
@@ -31,9 +32,7 @@ protected:
     void Enter(const std::string& name)
     {
         namespace fs = std::filesystem;
-        folder = fs::temp_directory_path() / (name + "-" + std::to_string(getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        folder = tvx::test::MakeTempFolder(name);
         previous = fs::current_path();
         fs::current_path(folder);
         setenv("CM1000_DRIVER", CM1000_SIM_PATH, 1);

@@ -19,9 +19,9 @@
 #include <tuple>
 #include <vector>
 
-#include "OnScreen.h"
-#include "ProgramOnScreen.h"
 #include "instrument/Driver.h"
+#include "tests/display/OnScreen.h"
+#include "tests/display/ProgramOnScreen.h"
 #include "tools/demo/DemoData.h"
 #include "ui/qt/QtApplication.h"
 #include "updater/app/TonivexProgram.h"

@@ -38,12 +38,12 @@ protected:
     void SetUp() override
     {
         ResetInstrumentForTesting();
-        testing::UnsetEnv("CM1000_SIM_CONFIG");
+        test::UnsetEnv("CM1000_SIM_CONFIG");
     }
     void TearDown() override
     {
         ResetInstrumentForTesting();
-        testing::UnsetEnv("CM1000_DRIVER");
+        test::UnsetEnv("CM1000_DRIVER");
     }
 };
 
@@ -53,7 +53,7 @@ TEST_F(DriverLoaderTest, UnusableLibraryFailsEveryOperation)
 {
     for (const char* library : {kMissingDriver, kOtherLibrary}) {
         SCOPED_TRACE(library);
-        testing::SetEnv("CM1000_DRIVER", library);
+        test::SetEnv("CM1000_DRIVER", library);
         EXPECT_EQ(OpenInstrument(1), 0);
         CloseInstrument();
         EXPECT_EQ(ConfigureMeasurement(1, 2, kIlluminantD50, kObserver2Degree, kDensityStatusT), 0);
@@ -79,7 +79,7 @@ TEST_F(DriverLoaderTest, LibraryLackingAFunctionIsRefused)
 // A later open finds a library that was missing at an earlier one.
 TEST_F(DriverLoaderTest, OpenRetriesLoadingUntilTheLibraryIsThere)
 {
-    testing::SetEnv("CM1000_DRIVER", kMissingDriver);
+    test::SetEnv("CM1000_DRIVER", kMissingDriver);
     EXPECT_EQ(OpenInstrument(1), 0);
     // The user is told why, beside the usual instrument error.
     const std::string told = WithDriverLoadProblem("Measurement device error");
@@ -94,7 +94,7 @@ TEST_F(DriverLoaderTest, OpenRetriesLoadingUntilTheLibraryIsThere)
     // The loader's own text follows.
     EXPECT_GT(told.size(), start.size()) << told;
 #endif
-    testing::SetEnv("CM1000_DRIVER", CM1000_SIM_PATH);
+    test::SetEnv("CM1000_DRIVER", CM1000_SIM_PATH);
     EXPECT_EQ(OpenInstrument(1), 1);
     EXPECT_EQ(DriverLoadProblem(), "");
     EXPECT_EQ(WithDriverLoadProblem("Measurement device error"), "Measurement device error");
@@ -124,9 +124,9 @@ TEST_F(DriverLoaderTest, DefaultLibraryLiesBesideTheExecutable)
         SCOPED_TRACE(emptyVariable ? "empty" : "unset");
         ResetInstrumentForTesting();
         if (emptyVariable)
-            testing::SetEnv("CM1000_DRIVER", "");
+            test::SetEnv("CM1000_DRIVER", "");
         else
-            testing::UnsetEnv("CM1000_DRIVER");
+            test::UnsetEnv("CM1000_DRIVER");
         const std::u8string expected = besideExe.u8string();
         EXPECT_EQ(DriverLibraryPath(), std::string(expected.begin(), expected.end()));
         EXPECT_EQ(OpenInstrument(1), 1);

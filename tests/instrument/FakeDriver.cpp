@@ -1,4 +1,4 @@
-#include "FakeDriver.h"
+#include "tests/instrument/FakeDriver.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "FakeDriver.h"
 #include "instrument/Instrument.h"
+#include "tests/instrument/FakeDriver.h"
 
 namespace tvx {
 namespace {

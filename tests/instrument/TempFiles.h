@@ -1,8 +1,5 @@
-// A fresh folder per test for settings files and call logs.
+// Settings files and call logs written and read back whole.
 #pragma once
-
-#include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,19 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace tvx::test {
+#include "tests/TestFiles.h"
 
-inline std::filesystem::path MakeTestFolder(const std::string& prefix)
-{
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = prefix + "-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name();
-    for (char& c : name)
-        if (c == '/') c = '_';
-    const auto folder = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder;
-}
+namespace tvx::test {
 
 inline void WriteText(const std::filesystem::path& path, const std::string& text)
 {

@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
-#include "ReliabilityFixtures.h"
 #include "calibrator/CalibrationFiles.h"
 #include "calibrator/PortSetting.h"
 #include "common/Fault.h"
 #include "common/FileUtil.h"
+#include "tests/reliability/ReliabilityFixtures.h"
 #include "tests/updater/icc/TestProfiles.h"
 
 namespace tvx::reliability {
@@ -89,20 +89,20 @@ TEST(AtomicSave, FailedFinalWriteKeepsThePreviousFile)
         SCOPED_TRACE(writer.name);
         const fs::path dir = MakeFolder(writer.name);
         WriteBytes(dir / writer.file, std::string(kPrevious));
-        const auto before = testing::FolderEntries(dir);
+        const auto before = test::FolderEntries(dir);
 
         {
             const InjectedFault diskFull(Fault::Save);
             EXPECT_EQ(writer.write(dir), 0);
         }
-        EXPECT_EQ(testing::FileText(dir / writer.file), kPrevious);
-        EXPECT_EQ(testing::FolderEntries(dir), before);
+        EXPECT_EQ(test::FileText(dir / writer.file), kPrevious);
+        EXPECT_EQ(test::FolderEntries(dir), before);
 
         // The same call without the fault does replace the file, so the
         // check above watched the right one.
         EXPECT_EQ(writer.write(dir), 1);
-        EXPECT_NE(testing::FileText(dir / writer.file), kPrevious);
-        EXPECT_EQ(testing::FolderEntries(dir), before);
+        EXPECT_NE(test::FileText(dir / writer.file), kPrevious);
+        EXPECT_EQ(test::FolderEntries(dir), before);
         fs::remove_all(dir);
     }
 }
@@ -118,17 +118,17 @@ TEST(AtomicSave, FullDiskInPlaceKeepsThePreviousFile)
             const fs::path dir = MakeFolder(writer.name);
             WriteBytes(dir / writer.file, std::string(kPrevious));
             fs::create_hard_link(dir / writer.file, dir / "second name");
-            const auto before = testing::FolderEntries(dir);
+            const auto before = test::FolderEntries(dir);
             {
                 const InjectedFault diskFull(Fault::DiskFullInPlace, passes);
                 EXPECT_EQ(writer.write(dir), 0);
             }
-            EXPECT_EQ(testing::FileText(dir / writer.file), kPrevious);
-            EXPECT_EQ(testing::FileText(dir / "second name"), kPrevious);
-            EXPECT_EQ(testing::FolderEntries(dir), before);
+            EXPECT_EQ(test::FileText(dir / writer.file), kPrevious);
+            EXPECT_EQ(test::FileText(dir / "second name"), kPrevious);
+            EXPECT_EQ(test::FolderEntries(dir), before);
 
             EXPECT_EQ(writer.write(dir), 1);
-            EXPECT_NE(testing::FileText(dir / "second name"), kPrevious);
+            EXPECT_NE(test::FileText(dir / "second name"), kPrevious);
             fs::remove_all(dir);
         }
     }
@@ -163,13 +163,13 @@ TEST(KilledUpdate, LeavesTheOldOrTheWholeNewProfileAndNothingElse)
     test::ProfileOptions options;
     options.lut16 = true;  // the larger profile: a longer write to land in
     WriteBytes(folder.BaseProfile(), test::ProfileBytes(test::MakeProfile(options)));
-    const auto entries = testing::FolderEntries(folder.dir);
+    const auto entries = test::FolderEntries(folder.dir);
 
     const auto start = std::chrono::steady_clock::now();
     int status = -1;
     ASSERT_EQ(waitpid(StartUpdate(folder), &status, 0) > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
     const auto duration = std::chrono::steady_clock::now() - start;
-    const std::string updated = Undated(testing::FileText(folder.Output()));
+    const std::string updated = Undated(test::FileText(folder.Output()));
     ASSERT_NE(updated, Undated(kPreviousOutput));
 
     int oldLeft = 0;
@@ -182,19 +182,19 @@ TEST(KilledUpdate, LeavesTheOldOrTheWholeNewProfileAndNothingElse)
         std::this_thread::sleep_for(duration * kill * 6 / (5 * kKills));
         ::kill(child, SIGKILL);
         waitpid(child, &status, 0);
-        const std::string output = testing::FileText(folder.Output());
+        const std::string output = test::FileText(folder.Output());
         if (output == kPreviousOutput)
             ++oldLeft;
         else
             EXPECT_EQ(Undated(output), updated) << "neither the old nor the whole new profile";
-        for (const std::string& name : testing::FolderEntries(folder.dir)) {
+        for (const std::string& name : test::FolderEntries(folder.dir)) {
             if (entries.count(name) != 0) continue;
             EXPECT_EQ(name.rfind(".tvx", 0), 0u) << name;
             ++namesLeft;
         }
     }
     ASSERT_EQ(waitpid(StartUpdate(folder), &status, 0) > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
-    EXPECT_EQ(testing::FolderEntries(folder.dir), entries);
+    EXPECT_EQ(test::FolderEntries(folder.dir), entries);
     std::printf("%d of %d kills left the previous profile, %d a temporary name until the next save\n", oldLeft, kKills,
                 namesLeft);
     fs::remove_all(folder.dir);

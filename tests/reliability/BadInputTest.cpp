@@ -9,8 +9,8 @@
 #include <memory>
 #include <ostream>
 
-#include "ReliabilityFixtures.h"
 #include "calibrator/PortSetting.h"
+#include "tests/reliability/ReliabilityFixtures.h"
 #include "updater/data/MessageTable.h"
 
 namespace tvx::reliability {
@@ -55,7 +55,7 @@ TEST_P(BadMeasurementFiles, AsReferenceFileStopTheUpdateAndKeepTheOutput)
     UpdateFolder folder(MakeFolder("reference"));
     WriteBytes(folder.BaseProfile(), std::string("never read"));
     WriteBytes(folder.ReferenceFile(), GetParam().bytes);
-    const auto before = testing::FolderEntries(folder.dir);
+    const auto before = test::FolderEntries(folder.dir);
 
     EXPECT_EQ(folder.Run(), UpdateOutcome::Failed);
     std::vector<std::string> expected = GetParam().updateMessages;
@@ -64,8 +64,8 @@ TEST_P(BadMeasurementFiles, AsReferenceFileStopTheUpdateAndKeepTheOutput)
             std::string(kTextReferenceUnreadable) + "\n" + folder.ReferenceFile().string() + "\n" + expected.front();
     }
     EXPECT_EQ(folder.host.messages, expected);
-    EXPECT_EQ(testing::FileText(folder.Output()), kPreviousOutput);
-    EXPECT_EQ(testing::FolderEntries(folder.dir), before);
+    EXPECT_EQ(test::FileText(folder.Output()), kPreviousOutput);
+    EXPECT_EQ(test::FolderEntries(folder.dir), before);
     fs::remove_all(folder.dir);
 }
 

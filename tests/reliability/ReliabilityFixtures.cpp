@@ -1,27 +1,21 @@
-#include "ReliabilityFixtures.h"
+#include "tests/reliability/ReliabilityFixtures.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <fstream>
 
-#include "EngineFixtures.h"
 #include "color/Lattice.h"
 #include "common/FileUtil.h"
+#include "tests/TestFiles.h"
+#include "tests/updater/engine/EngineFixtures.h"
 
 namespace tvx::reliability {
 
 fs::path MakeFolder(const std::string& tag)
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "reliability-" + tag + "-" + std::to_string(::getpid()) + "-" + info->name();
-    for (char& c : name) {
-        if (c == '/') c = '_';
-    }
-    const fs::path folder = fs::temp_directory_path() / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
+    return test::MakeTempFolder("reliability-" + tag + "-" + info->name());
 }
 
 void WriteBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
@@ -49,9 +43,9 @@ UpdateFolder::UpdateFolder(const fs::path& folder)
     const fs::path profileFolder = dir / "Profile folder";
     fs::create_directories(profileFolder);
     WriteBytes(profileFolder / "PrName.ini", std::string("Base\r\nBASE\r\nBASE.cal\r\n"));
-    const MeasurementSet reference = testing::ChartSet(kCustomChart, 0.0);
+    const MeasurementSet reference = test::ChartSet(kCustomChart, 0.0);
     SaveFileAtomically(ReferenceFile().string(), [&](std::FILE* f) { return WriteMeasurementSet(f, reference); });
-    *newSet = testing::ChartSet(kCustomChart, 0.15);
+    *newSet = test::ChartSet(kCustomChart, 0.15);
     newSet->kind = 0;
 
     SetDefaultPreferences(preferences);

@@ -33,7 +33,7 @@ std::string BinaryNoise(std::size_t size);
 // itself is the caller's.
 inline constexpr const char* kPreviousOutput = "previous profile bytes";
 
-class UpdateFolder : public testing::UpdateInputs {
+class UpdateFolder : public test::UpdateInputs {
 public:
     explicit UpdateFolder(const fs::path& folder);
     fs::path BaseProfile() const { return dir / "Profile folder" / "BASE"; }

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixtures.h"
 #include "tests/TestFiles.h"
 #include "tests/tools/CliFolderTest.h"
+#include "tests/updater/engine/EngineFixtures.h"
 
 namespace tvx {
 namespace {
@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 constexpr const char* kFileFormat = "Error: File format.";
 constexpr const char* kUnusable = "The measurement data can not be used.";
 
-class BrokenDataCliTest : public testing::CliFolderTest {
+class BrokenDataCliTest : public test::CliFolderTest {
 protected:
     static void SetUpTestSuite()
     {
@@ -173,8 +173,8 @@ TEST_F(BrokenDataCliTest, ChartTakenFromTheFileUpdatesAsGiven)
                          " --output " + At("given/Same.icm")));
         ASSERT_EQ(
             0, Run("update --workdir " + Demo("") + " --measurements " + file + " --output " + At("taken/Same.icm")));
-        std::vector<std::uint8_t> given = testing::FileBytes(*dir / "given" / "Same.icm");
-        std::vector<std::uint8_t> taken = testing::FileBytes(*dir / "taken" / "Same.icm");
+        std::vector<std::uint8_t> given = test::FileBytes(*dir / "given" / "Same.icm");
+        std::vector<std::uint8_t> taken = test::FileBytes(*dir / "taken" / "Same.icm");
         ASSERT_GT(given.size(), 36u);
         // The creation date is the time of each run.
         std::fill(given.begin() + 24, given.begin() + 36, 0);
@@ -190,7 +190,7 @@ TEST_F(BrokenDataCliTest, VersionFourBaseProfileIsRefused)
     fs::remove_all(*dir / "v4");
     fs::copy(*dir / "demo", *dir / "v4", fs::copy_options::recursive);
     const fs::path euro = *dir / "v4" / "Profile folder" / "EURO";
-    testing::SetProfileVersion(euro, 4);
+    test::SetProfileVersion(euro, 4);
     for (const char* method : {"--standard", "--precise"}) {
         SCOPED_TRACE(method);
         EXPECT_EQ(1, Run("update --workdir " + At("v4") + " --measurements " + Demo("drift-140.txt") + " --output " +
@@ -251,7 +251,7 @@ TEST_F(BrokenDataCliTest, ArgyllReadsAndRewritesTheProfilesWeWrite)
                          profile.string() + "'"));
         const std::string log = (*dir / "argyll.txt").string();
         EXPECT_EQ(0, std::system(("iccdump -v3 '" + profile.string() + "' >'" + log + "' 2>&1").c_str()));
-        const std::string dump = testing::FileText(log);
+        const std::string dump = test::FileText(log);
         EXPECT_EQ(dump.find("rror"), std::string::npos) << dump.substr(0, 2000);
         // Both counts take the name and its terminating zero.
         const std::string length = "length " + std::to_string(name.size() + 1) + " chars";
@@ -262,7 +262,7 @@ TEST_F(BrokenDataCliTest, ArgyllReadsAndRewritesTheProfilesWeWrite)
         EXPECT_EQ(0, std::system(("applycal '" + calibration + ".cal' '" + profile.string() + "' '" +
                                   rewritten.string() + "' >'" + log + "' 2>&1")
                                      .c_str()))
-            << testing::FileText(log);
+            << test::FileText(log);
         EXPECT_TRUE(fs::exists(rewritten));
     }
 }

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixtures.h"
 #include "common/FileUtil.h"
 #include "tests/TestFiles.h"
 #include "tests/tools/CliFolderTest.h"
 #include "tests/tools/SpectralPress.h"
 #include "tests/updater/data/CxfText.h"
+#include "tests/updater/engine/EngineFixtures.h"
 #include "updater/data/ChartLayouts.h"
 
 namespace tvx {
@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 // The IT8.7/4 chart's device values come from this characterisation file.
 constexpr const char* kIt874Tints = "/usr/share/color/icc/FOGRA39L.ti3";
 
-class CgatsCliTest : public testing::CliFolderTest {
+class CgatsCliTest : public test::CliFolderTest {
 protected:
     static void SetUpTestSuite() { MakeDemoFolder("cgats-cli"); }
     // The update's profile with its creation date blanked.
@@ -42,7 +42,7 @@ protected:
         EXPECT_EQ(0, Run("update --workdir " + Demo("") + " --chart 35 --measurements " + measurements + " --output '" +
                          output.string() + "'"))
             << Error();
-        std::vector<std::uint8_t> bytes = testing::FileBytes(output);
+        std::vector<std::uint8_t> bytes = test::FileBytes(output);
         if (bytes.size() >= 36) std::fill(bytes.begin() + 24, bytes.begin() + 36, 0);
         return bytes;
     }
@@ -53,19 +53,19 @@ TEST_F(CgatsCliTest, ConvertGoesToCgatsAndBackUnchangedForEveryChart)
     for (const char* chart : {"custom", "35", "140"}) {
         const std::string own = std::string("drift-") + chart + ".txt";
         ASSERT_EQ(0, Run("convert " + Demo(own) + " " + At("export.ti3"))) << chart;
-        const std::string text = testing::FileText(*dir / "export.ti3");
+        const std::string text = test::FileText(*dir / "export.ti3");
         EXPECT_EQ(0u, text.rfind("CTI3\r\n", 0));
         EXPECT_NE(std::string::npos, text.find("\r\nSAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K XYZ_X XYZ_Y XYZ_Z\r\n"));
         ASSERT_EQ(0, Run("convert --chart " + std::string(chart) + " " + At("export.ti3") + " " + At("back.txt")))
             << chart;
-        EXPECT_EQ(testing::FileText(*dir / "demo" / own), testing::FileText(*dir / "back.txt")) << chart;
+        EXPECT_EQ(test::FileText(*dir / "demo" / own), test::FileText(*dir / "back.txt")) << chart;
     }
     // ArgyllCMS reads the export: profcheck compares it with a profile.
     ASSERT_EQ(0, Run("convert " + Demo("drift-140.txt") + " " + At("export.ti3")));
     const std::string profcheck =
         "profcheck " + At("export.ti3") + " " + Demo("Profile folder/EURO") + " > " + At("check.txt") + " 2>&1";
-    ASSERT_EQ(0, std::system(profcheck.c_str())) << testing::FileText(*dir / "check.txt");
-    EXPECT_NE(std::string::npos, testing::FileText(*dir / "check.txt").find("Profile check complete"));
+    ASSERT_EQ(0, std::system(profcheck.c_str())) << test::FileText(*dir / "check.txt");
+    EXPECT_NE(std::string::npos, test::FileText(*dir / "check.txt").find("Profile check complete"));
 }
 
 // A file that cannot be saved is named with the reason on a line of its
@@ -101,9 +101,9 @@ TEST_F(CgatsCliTest, ACxf3ExportConvertsToTheSameReadings)
 {
     auto set = std::make_unique<MeasurementSet>();
     ASSERT_EQ(LoadResult::Ok, LoadMeasurementFile((*dir / "demo" / "drift-35.txt").string(), 0, *set));
-    std::ofstream(*dir / "drift.cxf", std::ios::binary) << testing::CxfOfSet(*set);
+    std::ofstream(*dir / "drift.cxf", std::ios::binary) << test::CxfOfSet(*set);
     ASSERT_EQ(0, Run("convert --chart 35 " + At("drift.cxf") + " " + At("back.txt"))) << Error();
-    EXPECT_EQ(testing::FileText(*dir / "demo" / "drift-35.txt"), testing::FileText(*dir / "back.txt"));
+    EXPECT_EQ(test::FileText(*dir / "demo" / "drift-35.txt"), test::FileText(*dir / "back.txt"));
 }
 
 TEST_F(CgatsCliTest, CgatsFileThatIsNotMeasurementsFailsWithItsReason)
@@ -128,7 +128,7 @@ TEST_F(CgatsCliTest, SeveralMeasurementFilesAreAveragedAndTheirDisagreementsName
     EXPECT_EQ(Error(), "");
 
     // A third file whose yellow solid (patch 16) was read off the patch.
-    std::string text = testing::FileText(*dir / "again.ti3");
+    std::string text = test::FileText(*dir / "again.ti3");
     const std::string yellow = "\r\n16 0.0000 0.0000 100.0000 0.0000 ";
     ASSERT_NE(text.find(yellow), std::string::npos);
     text.insert(text.find(yellow) + yellow.size(), "1");  // X 69.17 becomes 169.17
@@ -155,7 +155,7 @@ TEST_F(CgatsCliTest, ChartThroughArgyllPrinttargAndFakereadUpdatesLikeOurOwnFile
                                "' && printtarg -v0 -ii1 -pA4 argyll > printtarg.txt 2>&1 && fakeread " +
                                Demo("Profile folder/EURO") + " argyll > fakeread.txt 2>&1";
     ASSERT_EQ(0, std::system(argyll.c_str()))
-        << testing::FileText(*dir / "printtarg.txt") << testing::FileText(*dir / "fakeread.txt");
+        << test::FileText(*dir / "printtarg.txt") << test::FileText(*dir / "fakeread.txt");
 
     // The same readings by SAMPLE_ID, which names the set element + 1.
     Preferences preferences;
@@ -164,7 +164,7 @@ TEST_F(CgatsCliTest, ChartThroughArgyllPrinttargAndFakereadUpdatesLikeOurOwnFile
     ASSERT_EQ(1, ChartLayoutForKind(kChart35, preferences, layout));
     auto set = std::make_unique<MeasurementSet>();
     set->count = layout.count;
-    std::istringstream ti3(testing::FileText(*dir / "argyll.ti3"));
+    std::istringstream ti3(test::FileText(*dir / "argyll.ti3"));
     std::string line;
     const auto isBeginData = [&line] {
         return line.rfind("BEGIN_DATA", 0) == 0 && line.find_first_not_of(" \r", 10) == std::string::npos;
@@ -193,7 +193,7 @@ TEST_F(CgatsCliTest, ChartThroughArgyllPrinttargAndFakereadUpdatesLikeOurOwnFile
     // The readings came from the base profile itself: it predicts them.
     ASSERT_EQ(0, Run("verify --chart 35 --profile " + Demo("Profile folder/EURO") + " --measurements " +
                      At("argyll.ti3") + " > " + At("verify.txt")));
-    std::istringstream report(testing::FileText(*dir / "verify.txt"));
+    std::istringstream report(test::FileText(*dir / "verify.txt"));
     std::string word;
     double mean = 99;
     report >> word >> mean;
@@ -207,7 +207,7 @@ TEST_F(CgatsCliTest, ChartThroughArgyllPrinttargAndFakereadUpdatesLikeOurOwnFile
 TEST_F(CgatsCliTest, ConvertChartAnyWritesEveryPatchWithThePaperFirst)
 {
     ASSERT_EQ(0, Run("convert " + Demo("drift-heldout.txt") + " " + At("heldout.ti3")));
-    std::string text = testing::FileText(*dir / "heldout.ti3");
+    std::string text = test::FileText(*dir / "heldout.ti3");
     // The paper's row moved to the end, and a second reading of it there.
     const std::size_t paper = text.find("\r\n1 0.0000 0.0000 0.0000 0.0000 ") + 2;
     const std::size_t paperEnd = text.find("\r\n", paper) + 2;
@@ -219,12 +219,12 @@ TEST_F(CgatsCliTest, ConvertChartAnyWritesEveryPatchWithThePaperFirst)
     text.replace(text.find(sets), sets.size(), "NUMBER_OF_SETS 502");
     std::ofstream(*dir / "paper-last.ti3", std::ios::binary) << text;
 
-    const std::string original = testing::FileText(*dir / "demo" / "drift-heldout.txt");
+    const std::string original = test::FileText(*dir / "demo" / "drift-heldout.txt");
     for (const char* file : {"heldout.ti3", "paper-last.ti3"}) {
         SCOPED_TRACE(file);
         fs::remove(*dir / "back.txt");
         ASSERT_EQ(0, Run("convert --chart any " + At(file) + " " + At("back.txt"))) << Error();
-        EXPECT_EQ(original, testing::FileText(*dir / "back.txt"));
+        EXPECT_EQ(original, test::FileText(*dir / "back.txt"));
     }
     // A chart named takes only its own patches, and these are not there.
     EXPECT_EQ(1, Run("convert " + At("heldout.ti3") + " " + At("none.txt")));
@@ -261,7 +261,7 @@ TEST_F(CgatsCliTest, ArgyllRoundTripEndsInAnAcceptanceCheckOnAnIt874Set)
         EXPECT_EQ(
             0, Run("verify --chart any --profile " + profile + " --measurements '" + press + "' > " + At("verify.txt")))
             << Error();
-        return meanOf(testing::FileText(*dir / "verify.txt"));
+        return meanOf(test::FileText(*dir / "verify.txt"));
     };
     const double base = verify(Demo("Profile folder/EURO"));
     ASSERT_GT(base, 0.0);
@@ -273,7 +273,7 @@ TEST_F(CgatsCliTest, ArgyllRoundTripEndsInAnAcceptanceCheckOnAnIt874Set)
                                    " > printtarg.txt 2>&1 && fakeread -v0 '" + press + "' " + name +
                                    " > fakeread.txt 2>&1";
         ASSERT_EQ(0, std::system(argyll.c_str()))
-            << testing::FileText(*dir / "printtarg.txt") << testing::FileText(*dir / "fakeread.txt");
+            << test::FileText(*dir / "printtarg.txt") << test::FileText(*dir / "fakeread.txt");
         ASSERT_EQ(0, Run("update --workdir " + Demo("") + " --chart " + kind + " --measurements " + At(name + ".ti3") +
                          " --output " + At(name + ".icm")))
             << Error();
@@ -287,7 +287,7 @@ TEST_F(CgatsCliTest, ArgyllRoundTripEndsInAnAcceptanceCheckOnAnIt874Set)
 // whose rows begin SAMPLE_ID C M Y K, in file order.
 std::vector<std::array<double, 4>> ChartTints(const std::string& path)
 {
-    std::istringstream in(testing::FileText(path));
+    std::istringstream in(test::FileText(path));
     std::string line;
     const auto isBeginData = [&line] {
         return line.rfind("BEGIN_DATA", 0) == 0 && line.find_first_not_of(" \r", 10) == std::string::npos;
@@ -318,16 +318,16 @@ TEST_F(CgatsCliTest, SpectralRoundTripEndsInAnAcceptanceCheckOnAnIt874Set)
     if (!fs::exists(kIt874Tints)) GTEST_SKIP() << kIt874Tints << " (icc-profiles-free) is not installed";
     const std::vector<std::array<double, 4>> it874 = ChartTints(kIt874Tints);
     ASSERT_EQ(1617u, it874.size());
-    std::ofstream(*dir / "press.ti3") << testing::SpectralPressTi3(it874, 10, true);
-    std::ofstream(*dir / "press-it874.ti3") << testing::SpectralPressTi3(it874, 5, false);
+    std::ofstream(*dir / "press.ti3") << test::SpectralPressTi3(it874, 10, true);
+    std::ofstream(*dir / "press-it874.ti3") << test::SpectralPressTi3(it874, 5, false);
     const std::string mpp = "cd '" + dir->string() + "' && mppprof -v0 -q l -s press > mppprof.txt 2>&1";
-    ASSERT_EQ(0, std::system(mpp.c_str())) << testing::FileText(*dir / "mppprof.txt");
+    ASSERT_EQ(0, std::system(mpp.c_str())) << test::FileText(*dir / "mppprof.txt");
 
     const auto verify = [&](const std::string& profile) {
         EXPECT_EQ(0, Run("verify --chart any --profile " + profile + " --measurements " + At("press-it874.ti3") +
                          " > " + At("verify.txt")))
             << Error();
-        std::istringstream report(testing::FileText(*dir / "verify.txt"));
+        std::istringstream report(test::FileText(*dir / "verify.txt"));
         std::string word;
         double mean = -1;
         report >> word >> mean;
@@ -343,8 +343,8 @@ TEST_F(CgatsCliTest, SpectralRoundTripEndsInAnAcceptanceCheckOnAnIt874Set)
                                    " > printtarg.txt 2>&1 && fakeread -v0 -s press.mpp " + name +
                                    " > fakeread.txt 2>&1";
         ASSERT_EQ(0, std::system(argyll.c_str()))
-            << testing::FileText(*dir / "printtarg.txt") << testing::FileText(*dir / "fakeread.txt");
-        EXPECT_NE(std::string::npos, testing::FileText(*dir / (name + ".ti3")).find(" SPEC_390 "));
+            << test::FileText(*dir / "printtarg.txt") << test::FileText(*dir / "fakeread.txt");
+        EXPECT_NE(std::string::npos, test::FileText(*dir / (name + ".ti3")).find(" SPEC_390 "));
         ASSERT_EQ(0, Run("update --workdir " + Demo("") + " --chart " + kind + " --measurements " + At(name + ".ti3") +
                          " --output " + At(name + ".icm")))
             << Error();
@@ -355,7 +355,7 @@ TEST_F(CgatsCliTest, SpectralRoundTripEndsInAnAcceptanceCheckOnAnIt874Set)
         // The same chart as a spectrophotometer without XYZ output exports
         // it: the press's spectra in 5 nm steps, weighted by update itself.
         std::ofstream(*dir / (name + "-spectra.ti3"))
-            << testing::SpectralPressTi3(ChartTints(dir->string() + "/" + name + ".ti1"), 5, false);
+            << test::SpectralPressTi3(ChartTints(dir->string() + "/" + name + ".ti1"), 5, false);
         ASSERT_EQ(0, Run("update --workdir " + Demo("") + " --chart " + kind + " --measurements " +
                          At(name + "-spectra.ti3") + " --output " + At(name + "-spectra.icm")))
             << Error();

@@ -11,7 +11,7 @@
 
 #include "tests/TestFiles.h"
 
-namespace tvx::testing {
+namespace tvx::test {
 
 class CliFolderTest : public ::testing::Test {
 protected:
@@ -42,4 +42,4 @@ protected:
     static inline std::filesystem::path* dir = nullptr;
 };
 
-}  // namespace tvx::testing
+}  // namespace tvx::test

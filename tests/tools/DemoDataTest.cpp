@@ -12,8 +12,6 @@
 #include "tools/demo/DemoData.h"
 #include "tools/press/PressDefaults.h"
 #include "tools/press/PressDrift.h"
-#include "tools/sim/ReadingSource.h"
-#include "tools/sim/SimConfig.h"
 #include "updater/app/Verify.h"
 #include "updater/data/ChartLayouts.h"
 #include "updater/icc/ProfileImage.h"
@@ -46,7 +44,7 @@ VerifyResult VerifyFile(const fs::path& profile, const fs::path& measurements)
 class DemoFolder {
 public:
     explicit DemoFolder(const std::string& name, const DemoOptions& options = {})
-        : dir(fs::temp_directory_path() / ("demo-" + name + "-" + std::to_string(::getpid())))
+        : dir(tvx::test::MakeTempFolder("demo-" + name))
     {
         fs::remove_all(dir);
         std::string error;
@@ -92,7 +90,7 @@ TEST_F(DemoDataTest, WritesEveryFileAndTheBaseProfileListWithCrLf)
 {
     EXPECT_TRUE(folder->notes.empty()) << "the installed press data should be found";
     for (const char* name : kFiles) EXPECT_TRUE(fs::is_regular_file(folder->dir / name)) << name;
-    const std::vector<std::uint8_t> list = testing::FileBytes(folder->Profiles() / "PrName.ini");
+    const std::vector<std::uint8_t> list = test::FileBytes(folder->Profiles() / "PrName.ini");
     EXPECT_EQ(std::string(list.begin(), list.end()), "EURO\r\nEURO\r\nEURO.cal\r\nSWOP\r\nSWOP\r\nSWOP.cal\r\n");
 }
 
@@ -140,7 +138,7 @@ TEST_F(DemoDataTest, ProfilesAreVersion2PrinterProfilesWithTheUpdatableTables)
 {
     for (const char* name : {"EURO", "SWOP"}) {
         SCOPED_TRACE(name);
-        const std::vector<std::uint8_t> bytes = testing::FileBytes(folder->Profiles() / name);
+        const std::vector<std::uint8_t> bytes = test::FileBytes(folder->Profiles() / name);
         cmsHPROFILE profile = cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
         ASSERT_NE(profile, nullptr);
         EXPECT_EQ(cmsGetDeviceClass(profile), cmsSigOutputClass);
@@ -172,7 +170,7 @@ TEST_F(DemoDataTest, ProfilesAreVersion2PrinterProfilesWithTheUpdatableTables)
 
 TEST_F(DemoDataTest, WhitePointIsThePaperOfTheReferenceFile)
 {
-    const std::vector<std::uint8_t> bytes = testing::FileBytes(folder->Profiles() / "EURO");
+    const std::vector<std::uint8_t> bytes = test::FileBytes(folder->Profiles() / "EURO");
     cmsHPROFILE profile = cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
     ASSERT_NE(profile, nullptr);
     const auto* white = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, cmsSigMediaWhitePointTag));
@@ -211,7 +209,7 @@ TEST_F(DemoDataTest, BaseProfilesPredictTheirReferenceFilesAndNotTheDriftedPress
 // greys take more ink and more black, and a grey comes back close to itself.
 TEST_F(DemoDataTest, InverseTablesRunMonotoneAlongTheGreys)
 {
-    const std::vector<std::uint8_t> bytes = testing::FileBytes(folder->Profiles() / "EURO");
+    const std::vector<std::uint8_t> bytes = test::FileBytes(folder->Profiles() / "EURO");
     cmsHPROFILE profile = cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
     cmsHPROFILE lab = cmsCreateLab2Profile(nullptr);
     cmsHTRANSFORM toCmyk = cmsCreateTransform(lab, TYPE_Lab_DBL, profile, TYPE_CMYK_DBL, INTENT_PERCEPTUAL, 0);
@@ -245,53 +243,9 @@ TEST_F(DemoDataTest, GenerationIsDeterministic)
     ASSERT_EQ(again.result, 1);
     for (const char* name : kFiles) {
         SCOPED_TRACE(name);
-        const std::vector<std::uint8_t> first = testing::FileBytes(folder->dir / name);
+        const std::vector<std::uint8_t> first = test::FileBytes(folder->dir / name);
         EXPECT_FALSE(first.empty());
-        EXPECT_TRUE(first == testing::FileBytes(again.dir / name));
-    }
-}
-
-// The simulated instrument measuring the 35-colour chart of the drifted
-// press, stored the way the measuring window stores readings, gives the
-// same set as the demo's drift-35.txt.
-TEST_F(DemoDataTest, SimulatedInstrumentReadsTheDemoPressInWindowOrder)
-{
-    sim::SimConfig config;
-    std::string error;
-    ASSERT_EQ(sim::ParseSimConfig("press-chart EURO 35 drift\n", config, error), 1) << error;
-    const auto source = sim::MakeReadingSource(config);
-    std::vector<ColorTriple> readings;
-    for (int p = 0; p < kChart35Count; ++p) {
-        const std::vector<float> r = source->Next(2);
-        ASSERT_EQ(r.size(), 3u);
-        readings.push_back({{r[0], r[1], r[2]}});
-    }
-    auto measured = std::make_unique<MeasurementSet>();
-    ASSERT_EQ(StoreTableChart(*measured, readings, kChart35Count, Chart35Table), 1);
-    const auto file = ReadSet(folder->dir / "drift-35.txt");
-    ASSERT_EQ(measured->count, file->count);
-    for (int q = 0; q < file->count; ++q) {
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(measured->xyz[q][i], file->xyz[q][i], 0.002) << q;
-    }
-}
-
-TEST(SimPressChartTest, RefusesBadSettingsAndMixedSources)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        {"press-chart EURO 36\n",
-         "line 1: press-chart needs EURO or SWOP, custom, 35 or 140, and optionally drift or drift2"},
-        {"press-chart JapanColor 35\n",
-         "line 1: press-chart needs EURO or SWOP, custom, 35 or 140, and optionally drift or drift2"},
-        {"press-chart EURO 35 drift3\n",
-         "line 1: press-chart needs EURO or SWOP, custom, 35 or 140, and optionally drift or drift2"},
-        {"xyz 1 1 1\npress-chart EURO 35\n", "line 2: press-chart can not follow xyz or density readings"},
-        {"press-chart SWOP custom\ndensity 1 1 1 1\n", "line 2: density can not follow press-chart"}};
-    for (const auto& [text, message] : cases) {
-        SCOPED_TRACE(text);
-        sim::SimConfig config;
-        std::string error;
-        EXPECT_EQ(sim::ParseSimConfig(text, config, error), 0);
-        EXPECT_EQ(error, message);
+        EXPECT_TRUE(first == test::FileBytes(again.dir / name));
     }
 }
 
@@ -300,8 +254,7 @@ TEST(SimPressChartTest, RefusesBadSettingsAndMixedSources)
 // hold the same model.
 TEST(DemoDataOptionsTest, Lut16TablesAndMissingPressData)
 {
-    const fs::path empty = fs::temp_directory_path() / ("demo-nodata-" + std::to_string(::getpid()));
-    fs::create_directories(empty);
+    const fs::path empty = tvx::test::MakeTempFolder("demo-nodata");
     DemoOptions options;
     options.lut16 = true;
     options.pressDataFolder = empty.string();
@@ -313,7 +266,7 @@ TEST(DemoDataOptionsTest, Lut16TablesAndMissingPressData)
     EXPECT_NE(folder.notes[1].find("TR003.ti3"), std::string::npos) << folder.notes[1];
     for (const char* name : kFiles) EXPECT_TRUE(fs::is_regular_file(folder.dir / name)) << name;
 
-    const std::vector<std::uint8_t> bytes = testing::FileBytes(folder.Profiles() / "EURO");
+    const std::vector<std::uint8_t> bytes = test::FileBytes(folder.Profiles() / "EURO");
     ProfileImage image;
     ASSERT_EQ(ReadProfileImage(bytes.data(), bytes.size(), image), kImageOk);
     LutHead head;

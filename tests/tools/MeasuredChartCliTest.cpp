@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixtures.h"
 #include "tests/TestFiles.h"
 #include "tests/tools/CliFolderTest.h"
+#include "tests/updater/engine/EngineFixtures.h"
 #include "tools/MeasuredChartScore.h"
 #include "tools/ScoreUpdate.h"
 #include "tools/press/PressDefaults.h"
@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class MeasuredChartCliTest : public testing::CliFolderTest {
+class MeasuredChartCliTest : public test::CliFolderTest {
 protected:
     static void SetUpTestSuite()
     {
@@ -38,7 +38,7 @@ protected:
         const fs::path output = *dir / folder / "Updated.icm";
         status = Run("update --workdir " + Demo("") + " --output '" + output.string() + "' " + arguments);
         if (!fs::exists(output)) return {};
-        std::vector<std::uint8_t> bytes = testing::FileBytes(output);
+        std::vector<std::uint8_t> bytes = test::FileBytes(output);
         if (bytes.size() >= 36) std::fill(bytes.begin() + 24, bytes.begin() + 36, 0);
         return bytes;
     }

@@ -10,9 +10,9 @@
 #include <sstream>
 #include <string>
 
-#include "EngineFixtures.h"
 #include "tests/TestFiles.h"
 #include "tests/tools/CliFolderTest.h"
+#include "tests/updater/engine/EngineFixtures.h"
 #include "updater/app/PrintCheck.h"
 
 namespace tvx {
@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PrintCheckCliTest : public testing::CliFolderTest {
+class PrintCheckCliTest : public test::CliFolderTest {
 protected:
     static void SetUpTestSuite() { MakeDemoFolder("print-check-cli"); }
 
@@ -30,7 +30,7 @@ protected:
     static int RunOut(const std::string& arguments, std::string& out)
     {
         const int status = Run(arguments + " >" + At("out.txt"));
-        out = testing::FileText(*dir / "out.txt");
+        out = test::FileText(*dir / "out.txt");
         return status;
     }
 
@@ -59,7 +59,7 @@ TEST_F(PrintCheckCliTest, ArgyllRoundTripLandsOnTheAimsOnlyOnThePressOfTheProfil
     if (!HaveArgyll()) GTEST_SKIP() << "ArgyllCMS printtarg and fakeread are not installed";
     ASSERT_EQ(0, Run("chart check --profile " + Profile("EURO") + " --ti1 " + At("check.ti1"))) << Error();
     const std::string layout = "cd '" + dir->string() + "' && printtarg -v0 -ii1 -pA4 check >printtarg.txt 2>&1";
-    ASSERT_EQ(0, std::system(layout.c_str())) << testing::FileText(*dir / "printtarg.txt");
+    ASSERT_EQ(0, std::system(layout.c_str())) << test::FileText(*dir / "printtarg.txt");
 
     struct Case {
         const char* press;
@@ -69,7 +69,7 @@ TEST_F(PrintCheckCliTest, ArgyllRoundTripLandsOnTheAimsOnlyOnThePressOfTheProfil
         SCOPED_TRACE(c.press);
         const std::string print = "cd '" + dir->string() + "' && fakeread " + Profile(c.press) +
                                   " check >fakeread.txt 2>&1 && mv check.ti3 " + c.press + ".ti3";
-        ASSERT_EQ(0, std::system(print.c_str())) << testing::FileText(*dir / "fakeread.txt");
+        ASSERT_EQ(0, std::system(print.c_str())) << test::FileText(*dir / "fakeread.txt");
         std::string out;
         ASSERT_EQ(0,
                   RunOut("verify --check " + At(std::string(c.press) + ".ti3") + " --profile " + Profile("EURO"), out))
@@ -129,10 +129,10 @@ TEST_F(PrintCheckCliTest, ListsWritesAndRefusesAsTold)
     std::string list;
     ASSERT_EQ(0, RunOut("chart check --profile " + Profile("EURO"), list));
     EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), kCheckAimCount);
-    EXPECT_EQ(testing::FileText(*dir / "c.pdf").rfind("%PDF-", 0), 0u);
-    EXPECT_NE(testing::FileText(*dir / "c.pdf").find("/MediaBox [ 0 0 612 792 ]"), std::string::npos);
-    EXPECT_EQ(testing::FileText(*dir / "c.tif").rfind("II*", 0), 0u);
-    EXPECT_EQ(testing::FileText(*dir / "c.ti1").rfind("CTI1", 0), 0u);
+    EXPECT_EQ(test::FileText(*dir / "c.pdf").rfind("%PDF-", 0), 0u);
+    EXPECT_NE(test::FileText(*dir / "c.pdf").find("/MediaBox [ 0 0 612 792 ]"), std::string::npos);
+    EXPECT_EQ(test::FileText(*dir / "c.tif").rfind("II*", 0), 0u);
+    EXPECT_EQ(test::FileText(*dir / "c.ti1").rfind("CTI1", 0), 0u);
 }
 
 }  // namespace

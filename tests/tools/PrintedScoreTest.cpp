@@ -45,7 +45,7 @@ TEST(PrintedScoreTest, PrintedCheckReadsAsTheScoreOfItsColours)
             VerifyResult read;
             std::string message;
             ASSERT_TRUE(VerifyPrintCheck(check, PrintOn(press, check), read, message)) << message;
-            DeltaEStats scored;
+            ErrorSummary scored;
             ASSERT_TRUE(ScorePrinted(profile, press, targets, scored));
             ASSERT_EQ(read.patches.size(), targets.size());
             // Only the check's whole-byte inks differ from the score's: a

@@ -18,7 +18,7 @@
 
 #include "color/SpectralXyz.h"
 
-namespace tvx::testing {
+namespace tvx::test {
 
 inline double Sigmoid(double nm, double centre, double width) { return 1.0 / (1.0 + std::exp(-(nm - centre) / width)); }
 inline double Bell(double nm, double centre, double width) { return std::exp(-std::pow((nm - centre) / width, 2)); }
@@ -106,4 +106,4 @@ inline std::string SpectralPressTi3(const std::vector<std::array<double, 4>>& pa
     return text + "END_DATA\n";
 }
 
-}  // namespace tvx::testing
+}  // namespace tvx::test

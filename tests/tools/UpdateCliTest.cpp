@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixtures.h"
 #include "common/FileUtil.h"
 #include "tests/ProfileDescription.h"
 #include "tests/TestFiles.h"
 #include "tests/tools/CliFolderTest.h"
+#include "tests/updater/engine/EngineFixtures.h"
 #include "tools/MeasuredChartScore.h"
 #include "updater/data/CgatsFile.h"
 #include "updater/data/ChartLayouts.h"
@@ -36,7 +36,7 @@ Preferences LevelsFiveToSeventyFive()
     return preferences;
 }
 
-class UpdateCliTest : public testing::CliFolderTest {
+class UpdateCliTest : public test::CliFolderTest {
 protected:
     static void SetUpTestSuite()
     {
@@ -67,7 +67,7 @@ protected:
         fs::remove(output);
         status = Run("update --workdir '" + workdir + "' --output '" + output.string() + "' " + arguments);
         if (!fs::exists(output)) return {};
-        std::vector<std::uint8_t> bytes = testing::FileBytes(output);
+        std::vector<std::uint8_t> bytes = test::FileBytes(output);
         if (bytes.size() >= 36) std::fill(bytes.begin() + 24, bytes.begin() + 36, 0);
         return bytes;
     }
@@ -135,10 +135,10 @@ TEST_F(UpdateCliTest, DescriptionNamesTheProfileAndEmptyLeavesTheFileName)
             Update((*dir / "demo").string(),
                    std::string(c.arguments) + " --chart 35 --measurements " + Demo("drift-35.txt"), c.output, status);
         ASSERT_EQ(0, status) << Error();
-        testing::DescriptionParts parts;
-        ASSERT_TRUE(testing::ReadDescription(profile, parts));
+        test::DescriptionParts parts;
+        ASSERT_TRUE(test::ReadDescription(profile, parts));
         EXPECT_EQ(c.description, parts.ascii);
-        std::vector<std::uint8_t> unicode = testing::Utf16Be(c.description);
+        std::vector<std::uint8_t> unicode = test::Utf16Be(c.description);
         unicode.insert(unicode.end(), {0, 0});
         ASSERT_GE(parts.unicode.size(), unicode.size());
         EXPECT_TRUE(std::equal(unicode.begin(), unicode.end(), parts.unicode.begin()));

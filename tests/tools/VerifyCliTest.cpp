@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixtures.h"
 #include "tests/TestFiles.h"
 #include "tests/tools/CliFolderTest.h"
+#include "tests/updater/engine/EngineFixtures.h"
 
 namespace tvx {
 namespace {
 
 namespace fs = std::filesystem;
 
-class VerifyCliTest : public testing::CliFolderTest {
+class VerifyCliTest : public test::CliFolderTest {
 protected:
     static void SetUpTestSuite()
     {
@@ -32,7 +32,7 @@ protected:
     {
         const int status =
             Run("verify --profile " + Demo("Profile folder/EURO") + " " + arguments + " > " + At("report.txt"));
-        return status == 0 ? testing::FileText(*dir / "report.txt") : "exit " + std::to_string(status);
+        return status == 0 ? test::FileText(*dir / "report.txt") : "exit " + std::to_string(status);
     }
     // The report's worst lines without their element numbers ("C M Y K dE"),
     // sorted: what a file in another order must give too.
@@ -93,7 +93,7 @@ TEST_F(VerifyCliTest, WithoutAChartTheWholeFileIsScoredAndItsChartNamed)
 // averaged, the paper put first as the white of the rest.
 TEST_F(VerifyCliTest, ChartAnyTakesAnyOrderAndRepeatsWithThePaperFirst)
 {
-    const std::string text = testing::FileText(*dir / "drift-140.ti3");
+    const std::string text = test::FileText(*dir / "drift-140.ti3");
     const std::size_t begin = text.find("BEGIN_DATA\r\n") + 12;
     const std::size_t end = text.find("END_DATA\r\n");
     std::vector<std::string> rows;

@@ -1,6 +1,6 @@
 #include "tools/demo/MediaLab.h"
 
-#include <lcms2.h>
+#include "color/ColorDifference.h"
 
 namespace tvx {
 
@@ -13,10 +13,9 @@ LabValue MediaRelativeLab(const PressModel& model, const double cmykFraction[4])
     // Scaling by white / paper and taking CIELAB relative to the same white
     // depends only on xyz / paper, so LittleCMS's D50 gives the same colour
     // as the engine's slightly different D50 numbers.
-    const cmsCIEXYZ* white = cmsD50_XYZ();
-    const cmsCIEXYZ scaled{xyz[0] / paper[0] * white->X, xyz[1] / paper[1] * white->Y, xyz[2] / paper[2] * white->Z};
-    cmsCIELab lab;
-    cmsXYZ2Lab(white, &lab, &scaled);
+    const CieXyz& white = kPcsD50;
+    const CieLab lab =
+        LabOf({xyz[0] / paper[0] * white.X, xyz[1] / paper[1] * white.Y, xyz[2] / paper[2] * white.Z}, white);
     return {lab.L, lab.a, lab.b};
 }
 

@@ -32,7 +32,7 @@ void PrintDrift(const char* label, const tvx::PressModel& model, const tvx::Pres
     std::vector<double> de;
     for (const tvx::CmykBytes& p : tvx::RandomPatches(500, tvx::kHeldOutSeed))
         de.push_back(tvx::DeltaE00(tvx::PredictXyzBytes(model, p.data()), tvx::PredictXyzBytes(drifted, p.data())));
-    tvx::DeltaEStats s = tvx::SummarizeDeltaE(de);
+    tvx::ErrorSummary s = tvx::SummariseErrors(de);
     std::printf("  %s drift on 500 held-out patches: dE00 mean %.2f  p95 %.2f  max %.2f\n", label, s.mean, s.p95,
                 s.max);
 }
@@ -47,7 +47,7 @@ int Report(tvx::PressStandard standard, const std::string& folder)
                     tvx::DefaultPressModel(standard).name.c_str());
         return 1;
     }
-    tvx::DeltaEStats s = tvx::SummarizeDeltaE(tvx::ModelDeltaE(model, data));
+    tvx::ErrorSummary s = tvx::SummariseErrors(tvx::ModelDeltaE(model, data));
     std::printf("%s: %zu patches, n = %.3f\n", model.name.c_str(), data.samples.size(), model.ynFactor);
     std::printf("  dE00 mean %.2f  p95 %.2f  max %.2f\n", s.mean, s.p95, s.max);
     PrintToneValueIncrease(model);

@@ -17,9 +17,9 @@
 #include "updater/app/UpdateReport.h"
 #include "updater/data/CgatsFile.h"
 #include "updater/data/MessageTable.h"
-#include "updater/measure/ChartPrint.h"
 #include "updater/measure/MeasureWindow.h"
 #include "updater/measure/SaveMeasurement.h"
+#include "updater/print/ChartPrint.h"
 
 namespace tvx {
 

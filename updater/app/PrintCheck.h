@@ -12,7 +12,7 @@
 
 #include "updater/app/Verify.h"
 #include "updater/data/CgatsFile.h"
-#include "updater/measure/ChartPrint.h"
+#include "updater/print/ChartPrint.h"
 
 namespace tvx {
 

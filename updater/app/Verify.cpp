@@ -2,10 +2,10 @@
 
 #include <lcms2.h>
 
-#include <algorithm>
-#include <cmath>
+#include <utility>
 
 #include "color/ColorConv.h"
+#include "color/ColorDifference.h"
 #include "updater/data/CgatsFile.h"
 #include "updater/data/ProfileFile.h"
 #include "updater/engine/Corrections.h"
@@ -99,18 +99,12 @@ bool Evaluate(cmsHPROFILE profile, const Patches& patches, VerifyResult& result)
 
 void SummarisePatchErrors(VerifyResult& result)
 {
-    std::vector<double> sorted;
-    double sum = 0;
-    for (const PatchError& patch : result.patches) {
-        sorted.push_back(patch.deltaE);
-        sum += patch.deltaE;
-    }
-    std::sort(sorted.begin(), sorted.end());
-    result.mean = sum / double(sorted.size());
-    // Nearest-rank percentile: the smallest value with at least 95 % at or below it.
-    const std::size_t rank = static_cast<std::size_t>(std::ceil(0.95 * double(sorted.size())));
-    result.p95 = sorted[std::max<std::size_t>(rank, 1) - 1];
-    result.max = sorted.back();
+    std::vector<double> differences;
+    for (const PatchError& patch : result.patches) differences.push_back(patch.deltaE);
+    const ErrorSummary summary = SummariseErrors(std::move(differences));
+    result.mean = summary.mean;
+    result.p95 = summary.p95;
+    result.max = summary.max;
 }
 
 bool VerifyProfile(const std::string& profilePath, const MeasurementSet& set, VerifyResult& result)

@@ -23,8 +23,8 @@ struct VerifyResult {
     std::vector<PatchError> patches;  // elements 1 .. count-1, in set order
 };
 
-// Fills mean, p95 (nearest rank) and max from `result.patches`, which holds
-// at least one patch.
+// Fills mean, p95 and max from `result.patches` (at least one patch) as
+// SummariseErrors gives them.
 void SummarisePatchErrors(VerifyResult& result);
 
 // CIEDE2000 between the profile's perceptual A2B prediction and the

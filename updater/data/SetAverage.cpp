@@ -1,11 +1,10 @@
 #include "updater/data/SetAverage.h"
 
-#include <lcms2.h>
-
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include "color/ColorDifference.h"
 #include "common/Median.h"
 #include "updater/data/ChartLayouts.h"
 
@@ -13,12 +12,10 @@ namespace tvx {
 
 namespace {
 
-cmsCIELab LabOf(const double xyz[3], const cmsCIEXYZ& white)
+// CIELAB of a reading (white Y = 100) relative to `white` (Y = 1).
+CieLab ReadingLab(const float xyz[3], const CieXyz& white)
 {
-    const cmsCIEXYZ scaled{xyz[0] / 100.0, xyz[1] / 100.0, xyz[2] / 100.0};
-    cmsCIELab lab;
-    cmsXYZ2Lab(&white, &lab, &scaled);
-    return lab;
+    return LabOf(FromPercent({xyz[0], xyz[1], xyz[2]}), white);
 }
 
 // For each patch of `first`, the index of the patch of `other` with the
@@ -84,7 +81,7 @@ bool AverageMeasurementSets(const std::vector<const MeasurementSet*>& sets, Meas
     // Each reading is judged against the median of its patch, which one
     // reading far off cannot pull towards itself as it pulls the mean, and
     // relative to the averaged paper, as a reader of the sheet sees it.
-    const cmsCIEXYZ white{result->xyz[0][0] / 100.0, result->xyz[0][1] / 100.0, result->xyz[0][2] / 100.0};
+    const CieXyz white = FromPercent({result->xyz[0][0], result->xyz[0][1], result->xyz[0][2]});
     for (int p = 0; p < first.count; ++p) {
         double median[3];
         for (int i = 0; i < 3; ++i) {
@@ -92,24 +89,18 @@ bool AverageMeasurementSets(const std::vector<const MeasurementSet*>& sets, Meas
             for (std::size_t f = 0; f < sets.size(); ++f) values.push_back(sets[f]->xyz[partners[f][p]][i]);
             median[i] = SortedMedian(values);
         }
-        const cmsCIELab medianLab = LabOf(median, white);
+        const CieLab medianLab = LabOf(FromPercent({median[0], median[1], median[2]}), white);
         // Of two readings neither is the odd one out: their own difference
         // tells, against twice the limit each may lie from their median.
         if (sets.size() == 2) {
-            const float* a = sets[0]->xyz[partners[0][p]];
-            const float* b = sets[1]->xyz[partners[1][p]];
-            const double xyzA[3] = {a[0], a[1], a[2]}, xyzB[3] = {b[0], b[1], b[2]};
-            cmsCIELab labA = LabOf(xyzA, white), labB = LabOf(xyzB, white);
-            const double difference = cmsCIE2000DeltaE(&labA, &labB, 1.0, 1.0, 1.0);
+            const double difference = DeltaE00(ReadingLab(sets[0]->xyz[partners[0][p]], white),
+                                               ReadingLab(sets[1]->xyz[partners[1][p]], white));
             if (difference > 2 * kDisagreementDe00) disagreements.push_back({p, -1, difference});
             continue;
         }
         PatchDisagreement worst{p, 0, 0.0};
         for (std::size_t f = 0; f < sets.size(); ++f) {
-            const float* reading = sets[f]->xyz[partners[f][p]];
-            const double xyz[3] = {reading[0], reading[1], reading[2]};
-            const cmsCIELab lab = LabOf(xyz, white);
-            const double difference = cmsCIE2000DeltaE(&lab, &medianLab, 1.0, 1.0, 1.0);
+            const double difference = DeltaE00(ReadingLab(sets[f]->xyz[partners[f][p]], white), medianLab);
             if (difference > worst.deltaE00) worst = {p, int(f), difference};
         }
         if (worst.deltaE00 > kDisagreementDe00) disagreements.push_back(worst);

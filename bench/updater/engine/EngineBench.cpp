@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "EngineFixtures.h"
 #include "color/ColorConv.h"
+#include "tests/updater/engine/EngineFixtures.h"
 #include "updater/data/Preferences.h"
 #include "updater/engine/Corrections.h"
 #include "updater/engine/GridRebuild.h"
@@ -20,10 +20,10 @@ namespace fs = std::filesystem;
 
 // A working folder with the base profile "Profile folder/EURO".
 struct WorkFolder {
-    WorkFolder() : dir(testing::MakeTempFolder("bench"))
+    WorkFolder() : dir(test::MakeTempFolder("bench"))
     {
         fs::create_directories(fs::path(dir) / "Profile folder");
-        testing::WriteModelProfile(ProfilePath(), 0.0);
+        test::WriteModelProfile(ProfilePath(), 0.0);
     }
     ~WorkFolder() { fs::remove_all(dir); }
     std::string ProfilePath() const { return (fs::path(dir) / "Profile folder" / "EURO").string(); }
@@ -43,8 +43,8 @@ BENCHMARK(BM_SampleBaseProfile)->Unit(benchmark::kMillisecond);
 
 void BM_RebuildGrid140(benchmark::State& state)
 {
-    const MeasurementSet reference = testing::ChartSet(kChart140, 0.0);
-    const MeasurementSet drifted = testing::ChartSet(kChart140, 0.15);
+    const MeasurementSet reference = test::ChartSet(kChart140, 0.0);
+    const MeasurementSet drifted = test::ChartSet(kChart140, 0.15);
     static MeasurementSet difference;
     difference = reference;
     for (int p = 0; p < reference.count; ++p) {
@@ -66,8 +66,8 @@ BENCHMARK(BM_RebuildGrid140)->Unit(benchmark::kMillisecond);
 void BM_ComputeCorrections140(benchmark::State& state)
 {
     const WorkFolder folder;
-    static const MeasurementSet reference = testing::ChartSet(kChart140, 0.0);
-    static const MeasurementSet current = testing::ChartSet(kChart140, 0.15);
+    static const MeasurementSet reference = test::ChartSet(kChart140, 0.0);
+    static const MeasurementSet current = test::ChartSet(kChart140, 0.15);
     Preferences preferences;
     SetDefaultPreferences(preferences);
     preferences.chartKind = kChart140;

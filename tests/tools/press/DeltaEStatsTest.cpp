@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
-#include <vector>
-
 #include "tools/press/DeltaEStats.h"
 
 namespace tvx {
@@ -36,34 +34,6 @@ TEST(DeltaE00, MatchesPublishedPairsThroughXyz)
         EXPECT_NEAR(DeltaE00(b, a), p.expected, 1e-3);
     }
     EXPECT_EQ(DeltaE00(XyzOfLab(40, 10, -5), XyzOfLab(40, 10, -5)), 0.0);
-}
-
-TEST(SummarizeDeltaE, MeanNearestRankP95AndMax)
-{
-    struct Case {
-        const char* name;
-        std::vector<double> values;
-        double mean, p95, max;
-    };
-    std::vector<double> oneToTwenty, oneToHundred, twentyOne;
-    for (int i = 20; i >= 1; --i) oneToTwenty.push_back(i);  // unsorted on purpose
-    for (int i = 1; i <= 100; ++i) oneToHundred.push_back(i);
-    for (int i = 1; i <= 21; ++i) twentyOne.push_back(i);
-    const Case cases[] = {
-        {"empty", {}, 0, 0, 0},
-        {"single", {2.5}, 2.5, 2.5, 2.5},
-        {"twenty descending", oneToTwenty, 10.5, 19, 20},
-        {"hundred", oneToHundred, 50.5, 95, 100},
-        // 0.95 * 21 = 19.95: the 20th value, not the 19th
-        {"twenty-one", twentyOne, 11, 20, 21},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        DeltaEStats s = SummarizeDeltaE(c.values);
-        EXPECT_DOUBLE_EQ(s.mean, c.mean);
-        EXPECT_DOUBLE_EQ(s.p95, c.p95);
-        EXPECT_DOUBLE_EQ(s.max, c.max);
-    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "PressTestData.h"
+#include "tests/tools/press/PressTestData.h"
 #include "tools/press/PressData.h"
 
 namespace tvx {

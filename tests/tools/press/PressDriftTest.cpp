@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "PressTestData.h"
+#include "tests/tools/press/PressTestData.h"
 #include "tools/press/PatchSampler.h"
 #include "tools/press/PressDrift.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "PressTestData.h"
+#include "tests/tools/press/PressTestData.h"
 #include "tools/press/PressDefaults.h"
 #include "tools/press/PressFit.h"
 
@@ -49,7 +49,7 @@ TEST(FitPressModel, RecoversTheModelThatPrintedTheData)
             EXPECT_NEAR(EvaluateDotCurve(fit.dotArea[ink], t / 100), EvaluateDotCurve(truth.dotArea[ink], t / 100),
                         2e-3)
                 << "ink " << ink << " tint " << t;
-    DeltaEStats s = SummarizeDeltaE(ModelDeltaE(fit, data));
+    ErrorSummary s = SummariseErrors(ModelDeltaE(fit, data));
     EXPECT_LT(s.max, 0.1);
 }
 
@@ -112,7 +112,7 @@ TEST(FitPressModel, FitsTheInstalledCharacterisationSets)
         ASSERT_EQ(FitPressModel(data, model), 1);
         std::vector<double> de = ModelDeltaE(model, data);
         ASSERT_EQ(de.size(), data.samples.size());
-        DeltaEStats s = SummarizeDeltaE(de);
+        ErrorSummary s = SummariseErrors(de);
         EXPECT_LT(s.mean, c.mean);
         EXPECT_LT(s.p95, c.p95);
         EXPECT_GT(model.ynFactor, 1.0);

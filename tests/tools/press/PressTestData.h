@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/TestFiles.h"
 #include "tools/press/PressDefaults.h"
 
 namespace tvx {
@@ -22,11 +23,11 @@ inline bool StandardInstalled(PressStandard standard)
     return std::filesystem::is_regular_file(StandardPath(standard));
 }
 
-// A CGATS file in the test's temporary folder, removed with the object.
+// A CGATS file in a temporary folder of its own, removed with the object.
 class TempCgats {
 public:
     TempCgats(const std::string& name, const std::string& text)
-        : path_(std::filesystem::path(testing::TempDir()) / name)
+        : folder_(test::MakeTempFolder("cgats")), path_(folder_ / name)
     {
         std::FILE* f = std::fopen(path_.string().c_str(), "wb");
         if (f != nullptr) {
@@ -34,10 +35,11 @@ public:
             std::fclose(f);
         }
     }
-    ~TempCgats() { std::filesystem::remove(path_); }
+    ~TempCgats() { std::filesystem::remove_all(folder_); }
     std::string Path() const { return path_.string(); }
 
 private:
+    std::filesystem::path folder_;
     std::filesystem::path path_;
 };
 

@@ -87,5 +87,25 @@ TEST(ReadingSourceTest, WithoutReadingsPaperWhiteFollowsTheDataType)
     EXPECT_EQ(source->Next(4), (std::vector<float>(4, 0.0f)));
 }
 
+TEST(SimPressChartTest, RefusesBadSettingsAndMixedSources)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"press-chart EURO 36\n",
+         "line 1: press-chart needs EURO or SWOP, custom, 35 or 140, and optionally drift or drift2"},
+        {"press-chart JapanColor 35\n",
+         "line 1: press-chart needs EURO or SWOP, custom, 35 or 140, and optionally drift or drift2"},
+        {"press-chart EURO 35 drift3\n",
+         "line 1: press-chart needs EURO or SWOP, custom, 35 or 140, and optionally drift or drift2"},
+        {"xyz 1 1 1\npress-chart EURO 35\n", "line 2: press-chart can not follow xyz or density readings"},
+        {"press-chart SWOP custom\ndensity 1 1 1 1\n", "line 2: density can not follow press-chart"}};
+    for (const auto& [text, message] : cases) {
+        SCOPED_TRACE(text);
+        SimConfig config;
+        std::string error;
+        EXPECT_EQ(ParseSimConfig(text, config, error), 0);
+        EXPECT_EQ(error, message);
+    }
+}
+
 }  // namespace
 }  // namespace tvx::sim

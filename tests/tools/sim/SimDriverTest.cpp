@@ -18,17 +18,17 @@ class SimDriverTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = test::MakeTestFolder("cm1000sim");
+        folder = test::MakeTempFolder("cm1000sim");
         logPath = folder / "calls.log";
         ResetInstrumentForTesting();
-        testing::SetEnv("CM1000_DRIVER", CM1000_SIM_PATH);
-        testing::UnsetEnv("CM1000_SIM_CONFIG");
+        test::SetEnv("CM1000_DRIVER", CM1000_SIM_PATH);
+        test::UnsetEnv("CM1000_SIM_CONFIG");
     }
     void TearDown() override
     {
         ResetInstrumentForTesting();
-        testing::UnsetEnv("CM1000_DRIVER");
-        testing::UnsetEnv("CM1000_SIM_CONFIG");
+        test::UnsetEnv("CM1000_DRIVER");
+        test::UnsetEnv("CM1000_SIM_CONFIG");
         fs::remove_all(folder);
     }
 
@@ -37,7 +37,7 @@ protected:
     {
         const fs::path path = folder / "sim.conf";
         test::WriteText(path, settings + "log " + logPath.string() + "\n");
-        testing::SetEnv("CM1000_SIM_CONFIG", path.string());
+        test::SetEnv("CM1000_SIM_CONFIG", path.string());
     }
 
     Lines Log() const { return test::ReadLines(logPath); }

@@ -20,21 +20,22 @@
 #include <string>
 #include <vector>
 
+#include "tests/TestFiles.h"
 #include "tests/ui/qt/BindingTestSupport.h"
 #include "ui/qt/MenuBinding.h"
 #include "ui/qt/QtApplication.h"
 
 namespace {
 
+using tvx::test::Find;
+using tvx::test::WindowOf;
 using ui::ControlKind;
 using ui::Form;
-using uitest::Find;
-using uitest::WindowOf;
 
 class BindingTest : public testing::Test {
 protected:
     ui::QtApplication& app = *ui::QtApplication::Instance();
-    void TearDown() override { uitest::FlushDeletedWindows(); }
+    void TearDown() override { tvx::test::FlushDeletedWindows(); }
 };
 
 QColor Pixel(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
@@ -112,7 +113,7 @@ TEST_F(BindingTest, AnElidedLabelShortensItsTextToTheWindowAndTellsTheWholeInIts
     const Case cases[] = {{"long", longName, true}, {"short", "drift-35.txt", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        uitest::FlushDeletedWindows();  // the last case's window
+        tvx::test::FlushDeletedWindows();  // the last case's window
         Form form("ElidedLabelForm");
         form.clientWidth = 200;
         form.clientHeight = 40;
@@ -161,7 +162,7 @@ TEST_F(BindingTest, AFormShownBesideAnotherDoesNotCoverIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        uitest::FlushDeletedWindows();  // the last case's windows
+        tvx::test::FlushDeletedWindows();  // the last case's windows
         Form curves("BesideCurves"), report("BesideReport");
         curves.left = c.near.x();
         curves.top = c.near.y();
@@ -255,13 +256,13 @@ TEST_F(BindingTest, RepaintRunsOnPaintAndChangesMadeWhilePaintingAreShown)
     };
     form.Show();
     app.Sync();
-    ASSERT_TRUE(uitest::WaitUntil([&] { return paints >= 1; }));
-    EXPECT_TRUE(uitest::WaitUntil([&] { return Find<QLabel>(form, "Label1")->text() == "painted"; }));
+    ASSERT_TRUE(tvx::test::WaitUntil([&] { return paints >= 1; }));
+    EXPECT_TRUE(tvx::test::WaitUntil([&] { return Find<QLabel>(form, "Label1")->text() == "painted"; }));
 
     const int before = paints;
     form.Repaint();
     app.Sync();
-    EXPECT_TRUE(uitest::WaitUntil([&] { return paints > before; }));
+    EXPECT_TRUE(tvx::test::WaitUntil([&] { return paints > before; }));
 }
 
 TEST_F(BindingTest, UserInputUpdatesTheModelBeforeTheHandlerRuns)
@@ -429,7 +430,7 @@ TEST_F(BindingTest, TimersRunWhileEnabledAndStopWhenTheHandlerStopsThem)
 
     timer.enabled = true;
     app.Sync();
-    ASSERT_TRUE(uitest::WaitUntil([&] { return ticks >= 3; }));
+    ASSERT_TRUE(tvx::test::WaitUntil([&] { return ticks >= 3; }));
     QTest::qWait(30);
     EXPECT_EQ(ticks, 3);
 }
@@ -491,7 +492,7 @@ TEST_F(BindingTest, AFormReleasedByItsOwnHandlerTakesItsWindowAlong)
     Find<QPushButton>(*splash, "Button1")->click();
     EXPECT_EQ(splash, nullptr);
     EXPECT_FALSE(window->isVisible());
-    uitest::FlushDeletedWindows();
+    tvx::test::FlushDeletedWindows();
     EXPECT_TRUE(window.isNull());
 }
 
@@ -519,9 +520,7 @@ TEST_F(BindingTest, RenderedPngShowsMenuControlsAndPaintedContent)
         };
         // Never shown: the screenshot modes render hidden windows too.
         // Into a folder that does not exist yet, as a screenshot folder may not.
-        const auto folder = std::filesystem::temp_directory_path() /
-                            ("ui_qt_render_" + std::to_string(::getpid()) + "_" + std::to_string(c.withMenu));
-        std::filesystem::remove_all(folder);
+        const auto folder = tvx::test::MakeTempFolder("ui-qt-render");
         const std::string path = (folder / "shots" / "form.png").string();
         ASSERT_TRUE(ui::RenderFormToPng(form, path));
 

@@ -11,7 +11,7 @@
 
 #include "ui/Ui.h"
 
-namespace uitest {
+namespace tvx::test {
 
 inline QWidget* WindowOf(const ui::Form& form)
 {
@@ -42,4 +42,4 @@ inline bool WaitUntil(const std::function<bool()>& done)
 // Windows of released forms go with the next pass of the loop.
 inline void FlushDeletedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-}  // namespace uitest
+}  // namespace tvx::test

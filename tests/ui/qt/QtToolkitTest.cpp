@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/TestFiles.h"
 #include "tests/ui/qt/BindingTestSupport.h"
 #include "ui/qt/FileFilter.h"
 #include "ui/qt/QtApplication.h"
@@ -73,7 +74,7 @@ TEST(QtToolkitTest, QuestionsAnswerTrueOnlyForOk)
 
 TEST(QtToolkitTest, FileChoosersAreSetUpAsAskedAndReturnTheChosenPath)
 {
-    const auto dir = std::filesystem::temp_directory_path() / "ui_qt_dialog";
+    const auto dir = tvx::test::MakeTempFolder("ui-qt-dialog");
     std::filesystem::create_directories(dir);
     const std::string existing = (dir / "drift-35.txt").string();
     std::ofstream(existing) << "#\n";
@@ -131,7 +132,7 @@ TEST(QtToolkitTest, FileChoosersAreSetUpAsAskedAndReturnTheChosenPath)
 // and the others in order.
 TEST(QtToolkitTest, AnOpenChooserForSeveralFilesReturnsThemAll)
 {
-    const auto dir = std::filesystem::temp_directory_path() / "ui_qt_several";
+    const auto dir = tvx::test::MakeTempFolder("ui-qt-several");
     std::filesystem::create_directories(dir);
     for (const char* name : {"a.txt", "b.txt"}) std::ofstream(dir / name) << "#\n";
     QFileDialog::FileMode mode = QFileDialog::AnyFile;
@@ -157,7 +158,7 @@ TEST(QtToolkitTest, AnOpenChooserForSeveralFilesReturnsThemAll)
 // extension takes that filter's.
 TEST(QtToolkitTest, TheChosenFilterIsReportedAndGivesTheExtension)
 {
-    const auto dir = std::filesystem::temp_directory_path() / "ui_qt_filter";
+    const auto dir = tvx::test::MakeTempFolder("ui-qt-filter");
     std::filesystem::create_directories(dir);
     QString suffix;
     WhenModal<QFileDialog>([&](QFileDialog& dialog) {
@@ -217,11 +218,11 @@ TEST(QtToolkitTest, ProcessMessagesShowsWhatTheModelShows)
     status.clientHeight = 51;
     status.Show();
     Tk().ProcessMessages();
-    ASSERT_NE(uitest::WindowOf(status), nullptr);
-    EXPECT_TRUE(uitest::WindowOf(status)->isVisible());
+    ASSERT_NE(tvx::test::WindowOf(status), nullptr);
+    EXPECT_TRUE(tvx::test::WindowOf(status)->isVisible());
     status.Hide();
     Tk().ProcessMessages();
-    EXPECT_FALSE(uitest::WindowOf(status)->isVisible());
+    EXPECT_FALSE(tvx::test::WindowOf(status)->isVisible());
 }
 
 TEST(QtToolkitTest, TheHourglassDoesNotStack)

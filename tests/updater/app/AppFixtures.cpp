@@ -1,14 +1,14 @@
-#include "AppFixtures.h"
+#include "tests/updater/app/AppFixtures.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
-#include "EngineFixtures.h"
 #include "common/FileUtil.h"
+#include "tests/updater/engine/EngineFixtures.h"
 #include "updater/data/Preferences.h"
 
-namespace tvx::testing {
+namespace tvx::test {
 
 int WriteMeasurementFile(const std::string& path, const MeasurementSet& set)
 {
@@ -31,4 +31,4 @@ int WriteWorkFolder(const std::string& dir)
            WriteMeasurementFile(JoinPath(dir, kDriftFile), ChartSet(kChart35, 0.25));
 }
 
-}  // namespace tvx::testing
+}  // namespace tvx::test

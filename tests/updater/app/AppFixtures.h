@@ -7,7 +7,7 @@
 
 #include "updater/data/MeasurementSet.h"
 
-namespace tvx::testing {
+namespace tvx::test {
 
 // The new measurement file, in the working folder, for the 35-colour chart.
 inline constexpr const char* kDriftFile = "drift-35.txt";
@@ -19,4 +19,4 @@ int WriteMeasurementFile(const std::string& path, const MeasurementSet& set);
 // EURO, the EURO profile and EURO.cal) and kDriftFile. 1 on success.
 int WriteWorkFolder(const std::string& dir);
 
-}  // namespace tvx::testing
+}  // namespace tvx::test

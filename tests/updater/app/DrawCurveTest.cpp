@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/TestFiles.h"
 #include "tests/ui/ScriptedToolkit.h"
 #include "updater/app/DrawCurve.h"
 
@@ -352,8 +353,7 @@ TEST_F(DrawCurveTest, SaveCurvesWritesBothSetsAndReportsAFailure)
     namespace fs = std::filesystem;
     FillSet(0, [](int e) { return 255 - e; });
     FillSet(1, [](int e) { return e / 3; });
-    const fs::path dir = fs::temp_directory_path() / ("drawcurve-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const fs::path dir = tvx::test::MakeTempFolder("drawcurve");
     view.Show();
 
     toolkit.fileAnswers = {(dir / "curves.csv").string()};

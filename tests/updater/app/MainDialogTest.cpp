@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "AppFixtures.h"
-#include "EngineFixtures.h"
 #include "common/Fault.h"
 #include "common/FileUtil.h"
 #include "tests/ProfileDescription.h"
 #include "tests/TestFiles.h"
 #include "tests/ui/ScriptedToolkit.h"
+#include "tests/updater/app/AppFixtures.h"
 #include "tests/updater/data/CxfText.h"
+#include "tests/updater/engine/EngineFixtures.h"
 #include "tools/demo/DemoData.h"
 #include "updater/app/ChartCheck.h"
 #include "updater/app/DrawCurve.h"
@@ -55,9 +55,8 @@ class MainFormTest : public ::testing::Test {
 public:
     void SetUp() override
     {
-        char pattern[] = "/tmp/tvx-mainwin-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        dir = tvx::test::MakeTempFolder("mainwin");
+        ASSERT_FALSE(dir.empty());
         toolkit.currentDirectory = dir;
     }
     void TearDown() override
@@ -84,7 +83,7 @@ public:
 
     void StartInWorkFolder()
     {
-        ASSERT_EQ(testing::WriteWorkFolder(dir), 1);
+        ASSERT_EQ(test::WriteWorkFolder(dir), 1);
         Start();
     }
 
@@ -141,7 +140,7 @@ TEST_F(MainFormTest, FirstRunWithoutSettingsUsesDefaultsAndWritesThemAtTheEnd)
 
     curveView.reset();
     form.reset();
-    EXPECT_EQ(testing::FileText(Path("Tonvxset.ini")),
+    EXPECT_EQ(test::FileText(Path("Tonvxset.ini")),
               "6\r\n0\r\n1\r\n1\r\n4\r\n1\r\n1\r\n0\r\n6\r\n0\r\n10\r\n20\r\n40\r\n70\r\n100\r\n0\r\n");
     EXPECT_TRUE(toolkit.messages.empty());
 }
@@ -221,7 +220,7 @@ TEST_F(MainFormTest, WorkBuffersThatCannotBeObtainedAreReportedAndNeverUsed)
     const InjectedFault buffersUnobtainable(Fault::WorkBuffers);
     StartInWorkFolder();
     EXPECT_FALSE(form->CurveBuffer().has_value());
-    Load(Path(testing::kDriftFile));
+    Load(Path(test::kDriftFile));
     form->Button3Click();
     const std::string noMemory = MessageText(kResultNoMemory);
     EXPECT_EQ(toolkit.MessageTexts(), (Texts{noMemory, noMemory}));
@@ -232,7 +231,7 @@ TEST_F(MainFormTest, WorkBuffersThatCannotBeObtainedAreReportedAndNeverUsed)
 TEST_F(MainFormTest, LoadAndSaveRoundTripShowsTheFileName)
 {
     StartInWorkFolder();
-    Load(Path(testing::kDriftFile));
+    Load(Path(test::kDriftFile));
     ASSERT_TRUE(toolkit.messages.empty());
     EXPECT_EQ(Label2(), "drift-35.txt");
     EXPECT_EQ(form->NewSet().kind, 0);
@@ -245,7 +244,7 @@ TEST_F(MainFormTest, LoadAndSaveRoundTripShowsTheFileName)
     form->K8Click();
     ASSERT_TRUE(toolkit.messages.empty());
     EXPECT_EQ(Label2(), "copy.txt");
-    EXPECT_EQ(testing::FileText(Path("copy.txt")), testing::FileText(Path(testing::kDriftFile)));
+    EXPECT_EQ(test::FileText(Path("copy.txt")), test::FileText(Path(test::kDriftFile)));
     const ui::FileDialogOptions& save = toolkit.dialogs.at(1).chooser;
     EXPECT_TRUE(toolkit.dialogs.at(1).save);
     EXPECT_EQ(save.title, "Save file as:");
@@ -266,7 +265,7 @@ TEST_F(MainFormTest, SaveWritesCgatsByTheFilterOrATi3Name)
     };
     const Case cases[] = {{"cgats.txt", 1, true}, {"readings.TI3", 0, true}, {"own.txt", 0, false}};
     StartInDemoFolder();
-    Load(Path(testing::kDriftFile));
+    Load(Path(test::kDriftFile));
     const MeasurementSet own = form->NewSet();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -275,9 +274,9 @@ TEST_F(MainFormTest, SaveWritesCgatsByTheFilterOrATi3Name)
         form->K8Click();
         ASSERT_TRUE(toolkit.messages.empty()) << toolkit.MessageTexts().front();
         EXPECT_EQ(Label2(), c.name);
-        const std::string text = testing::FileText(Path(c.name));
+        const std::string text = test::FileText(Path(c.name));
         if (!c.cgats) {
-            EXPECT_EQ(text, testing::FileText(Path(testing::kDriftFile)));
+            EXPECT_EQ(text, test::FileText(Path(test::kDriftFile)));
             continue;
         }
         EXPECT_EQ(0u, text.rfind("CTI3\r\n", 0));
@@ -293,8 +292,8 @@ TEST_F(MainFormTest, SaveWritesCgatsByTheFilterOrATi3Name)
     }
     const std::string profcheck = "profcheck '" + Path("readings.TI3") + "' '" + Path("Profile folder/EURO") + "' > '" +
                                   Path("check.txt") + "' 2>&1";
-    ASSERT_EQ(0, std::system(profcheck.c_str())) << testing::FileText(Path("check.txt"));
-    EXPECT_NE(std::string::npos, testing::FileText(Path("check.txt")).find("Profile check complete"));
+    ASSERT_EQ(0, std::system(profcheck.c_str())) << test::FileText(Path("check.txt"));
+    EXPECT_NE(std::string::npos, test::FileText(Path("check.txt")).find("Profile check complete"));
 }
 
 // A CGATS file from another tool loads like our own file of the same
@@ -302,7 +301,7 @@ TEST_F(MainFormTest, SaveWritesCgatsByTheFilterOrATi3Name)
 TEST_F(MainFormTest, CgatsFileLoadsAsTheSelectedChart)
 {
     StartInWorkFolder();
-    Load(Path(testing::kDriftFile));
+    Load(Path(test::kDriftFile));
     const MeasurementSet own = form->NewSet();
     std::string rows;
     for (int i = own.count - 1; i >= 0; --i) {  // reversed, the paper last
@@ -355,11 +354,11 @@ TEST_F(MainFormTest, PrintChartWritesTheSelectedChartAsAsked)
     EXPECT_EQ(toolkit.dialogs.at(0).chooser.filter,
               std::string("PDF, A4|*.pdf|PDF, Letter|*.pdf|TIFF, A4|*.tif|TIFF, Letter|*.tif|ArgyllCMS target|*.ti1|") +
                   kPrintCheckFileFilter);
-    const std::string pdf = testing::FileText(Path("chart.pdf"));
+    const std::string pdf = test::FileText(Path("chart.pdf"));
     EXPECT_EQ(0u, pdf.rfind("%PDF-", 0));
     EXPECT_NE(std::string::npos, pdf.find("/MediaBox [ 0 0 595.27"));
-    EXPECT_EQ(0u, testing::FileText(Path("chart.TIF")).rfind("II*", 0));
-    EXPECT_NE(std::string::npos, testing::FileText(Path("letter.pdf")).find("/MediaBox [ 0 0 612 792 ]"));
+    EXPECT_EQ(0u, test::FileText(Path("chart.TIF")).rfind("II*", 0));
+    EXPECT_NE(std::string::npos, test::FileText(Path("letter.pdf")).find("/MediaBox [ 0 0 612 792 ]"));
 
     // The target is the chart with these levels, as the command line writes
     // it, and ArgyllCMS lays it out for printing.
@@ -367,10 +366,10 @@ TEST_F(MainFormTest, PrintChartWritesTheSelectedChartAsAsked)
     ASSERT_EQ(1, ChartLayoutForKind(kCustomChart, form->Prefs(), *layout));
     const std::string target = Path("expected.ti1");
     ASSERT_EQ(1, SaveFileAtomically(target, [&layout](std::FILE* f) { return WriteCgatsTarget(f, *layout); }));
-    EXPECT_EQ(testing::FileText(Path("target.ti1")), testing::FileText(target));
+    EXPECT_EQ(test::FileText(Path("target.ti1")), test::FileText(target));
     EXPECT_EQ(layout->count, 9);  // the paper and two steps of each ink
     const std::string printtarg = "cd '" + dir + "' && printtarg -v0 -ii1 -pA4 target > printtarg.txt 2>&1";
-    EXPECT_EQ(0, std::system(printtarg.c_str())) << testing::FileText(Path("printtarg.txt"));
+    EXPECT_EQ(0, std::system(printtarg.c_str())) << test::FileText(Path("printtarg.txt"));
     EXPECT_TRUE(fs::exists(Path("target.ti2")));
 
     toolkit.fileAnswers.push_back(Path("no folder/chart.pdf"));
@@ -395,7 +394,7 @@ TEST_F(MainFormTest, PrintChartOffersTheColourCheckOfTheBaseOrTheUpdatedProfile)
         PrintCheck check;
         EXPECT_TRUE(BuildPrintCheck(profile, check));
         EXPECT_EQ(1, WritePrintCheckTarget(Path(name), check));
-        return testing::FileText(Path(name));
+        return test::FileText(Path(name));
     };
     print("updated.ti1", kChartFilters + kPrintCheckFileChoices + 4);
     EXPECT_EQ(toolkit.MessageTexts(), (Texts{kTextNoUpdatedProfile}));
@@ -406,8 +405,8 @@ TEST_F(MainFormTest, PrintChartOffersTheColourCheckOfTheBaseOrTheUpdatedProfile)
     print("swop.ti1", kChartFilters + 4);
     print("swop.pdf", kChartFilters);
     EXPECT_TRUE(toolkit.messages.empty());
-    EXPECT_EQ(testing::FileText(Path("swop.ti1")), expected(Path("Profile folder/SWOP"), "expected-swop.ti1"));
-    EXPECT_EQ(testing::FileText(Path("swop.pdf")).rfind("%PDF-", 0), 0u);
+    EXPECT_EQ(test::FileText(Path("swop.ti1")), expected(Path("Profile folder/SWOP"), "expected-swop.ti1"));
+    EXPECT_EQ(test::FileText(Path("swop.pdf")).rfind("%PDF-", 0), 0u);
 
     form->Prefs().baseProfile = 0;
     form->N351Click();
@@ -418,10 +417,10 @@ TEST_F(MainFormTest, PrintChartOffersTheColourCheckOfTheBaseOrTheUpdatedProfile)
     print("updated.ti1", kChartFilters + kPrintCheckFileChoices + 4);
     print("base.ti1", kChartFilters + 4);
     EXPECT_TRUE(toolkit.messages.empty());
-    const std::string updated = testing::FileText(Path("updated.ti1"));
+    const std::string updated = test::FileText(Path("updated.ti1"));
     EXPECT_EQ(updated, expected(Path("Updated.icm"), "expected-updated.ti1"));
-    EXPECT_EQ(testing::FileText(Path("base.ti1")), expected(Path("Profile folder/EURO"), "expected-base.ti1"));
-    EXPECT_NE(updated, testing::FileText(Path("base.ti1")));
+    EXPECT_EQ(test::FileText(Path("base.ti1")), expected(Path("Profile folder/EURO"), "expected-base.ti1"));
+    EXPECT_NE(updated, test::FileText(Path("base.ti1")));
 
     // A base profile that cannot separate is named.
     form->Prefs().baseProfile = 24;
@@ -444,7 +443,7 @@ class BadLoadTest : public MainFormTest, public ::testing::WithParamInterface<Ba
 TEST_P(BadLoadTest, LeavesTheLoadedSetAndCaptionAlone)
 {
     StartInWorkFolder();
-    Load(Path(testing::kDriftFile));
+    Load(Path(test::kDriftFile));
     const MeasurementSet before = form->NewSet();
 
     const BadLoadCase& c = GetParam();
@@ -494,7 +493,7 @@ TEST_F(MainFormTest, CancelledChoosersChangeNothing)
 {
     StartInWorkFolder();
     form->K7Click();
-    Load(Path(testing::kDriftFile));
+    Load(Path(test::kDriftFile));
     (*form)["Label2"].caption = "DoneMeasurement(NotSaved)";
     form->K8Click();
     EXPECT_TRUE(toolkit.messages.empty());
@@ -507,11 +506,11 @@ TEST_F(MainFormTest, CancelledChoosersChangeNothing)
 TEST_F(MainFormTest, TheSameMeasurementsLoadFromEveryFormat)
 {
     StartInWorkFolder();
-    Load(Path(testing::kDriftFile));
+    Load(Path(test::kDriftFile));
     const MeasurementSet own = form->NewSet();
-    const std::string ownText = testing::FileText(Path(testing::kDriftFile));
+    const std::string ownText = test::FileText(Path(test::kDriftFile));
     ASSERT_EQ(1, SaveFileAtomically(Path("drift.ti3"), [&](std::FILE* f) { return WriteCgatsMeasurementSet(f, own); }));
-    const std::string cgats = testing::FileText(Path("drift.ti3"));
+    const std::string cgats = test::FileText(Path("drift.ti3"));
     const struct {
         const char* name;
         std::string text;
@@ -519,7 +518,7 @@ TEST_F(MainFormTest, TheSameMeasurementsLoadFromEveryFormat)
         {"OwnWithByteOrderMark", "\xEF\xBB\xBF" + ownText},
         {"Cgats", cgats},
         {"CgatsWithByteOrderMark", "\xEF\xBB\xBF" + cgats},
-        {"Cxf3", testing::CxfOfSet(own)},
+        {"Cxf3", test::CxfOfSet(own)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -533,7 +532,7 @@ TEST_F(MainFormTest, TheSameMeasurementsLoadFromEveryFormat)
         for (int p = 0; p < own.count; ++p) {
             for (int i = 0; i < 3; ++i) EXPECT_NEAR(form->NewSet().xyz[p][i], own.xyz[p][i], 1e-3) << p;
         }
-        Load(Path(testing::kDriftFile));
+        Load(Path(test::kDriftFile));
     }
 }
 
@@ -606,7 +605,7 @@ TEST_F(MainFormTest, SaveWithoutDataAsksForNoFile)
 TEST_F(MainFormTest, FailedSaveKeepsCaptionAndFile)
 {
     StartInWorkFolder();
-    Load(Path(testing::kDriftFile));
+    Load(Path(test::kDriftFile));
     WriteText(Path("old.txt"), "earlier measurement");
     const struct {
         const char* name;
@@ -627,7 +626,7 @@ TEST_F(MainFormTest, FailedSaveKeepsCaptionAndFile)
         EXPECT_EQ(toolkit.MessageTexts(), (Texts{"Error: Can not read the file.\n" + c.target + ": " + c.reason}));
         EXPECT_EQ(Label2(), "drift-35.txt");
     }
-    EXPECT_EQ(testing::FileText(Path("old.txt")), "earlier measurement");
+    EXPECT_EQ(test::FileText(Path("old.txt")), "earlier measurement");
     EXPECT_FALSE(fs::exists(Path("none")));
 }
 
@@ -720,7 +719,7 @@ TEST_F(MainFormTest, PreciseUpdateMenuItemTogglesAndIsStored)
         EXPECT_EQ(form->Prefs().preciseUpdate, c.checkedAtStart ? 0 : 1);
         curveView.reset();
         form.reset();
-        EXPECT_EQ(testing::FileText(Path("Tonvxset.ini")), fifteen + (c.checkedAtStart ? "0\r\n" : "1\r\n"));
+        EXPECT_EQ(test::FileText(Path("Tonvxset.ini")), fifteen + (c.checkedAtStart ? "0\r\n" : "1\r\n"));
     }
     // The item sits in the "Preference" menu.
     Start();
@@ -737,7 +736,7 @@ TEST_F(MainFormTest, BaseProfileChoiceIsStoredAtTheEnd)
     EXPECT_EQ(form->Prefs().baseProfile, 2);
     curveView.reset();
     form.reset();
-    std::istringstream lines(testing::FileText(Path("Tonvxset.ini")));
+    std::istringstream lines(test::FileText(Path("Tonvxset.ini")));
     std::string line;
     for (int i = 0; i < 8; ++i) std::getline(lines, line);
     EXPECT_EQ(line, "2\r");
@@ -788,7 +787,7 @@ TEST_F(MainFormTest, UpdateFromLoadedDemoFileEndsInTheToneCurveView)
     EXPECT_EQ(toolkit.processMessagesCalls, painted + 1);
     ASSERT_TRUE(curveView->visible);
 
-    const std::string profile = testing::FileText(Path("Updated.icm"));
+    const std::string profile = test::FileText(Path("Updated.icm"));
     ASSERT_GT(profile.size(), 132u);
     EXPECT_EQ(profile.substr(36, 4), "acsp");
 
@@ -827,8 +826,8 @@ TEST_F(MainFormTest, DescriptionFieldNamesTheUpdatedProfile)
         ASSERT_TRUE(ui::UserClick(*form, (*form)["Button1"]));
         ASSERT_TRUE(curveView->visible) << toolkit.messages.front().text;
         ASSERT_TRUE(ui::UserClick(*curveView, (*curveView)["Button1"]));
-        testing::DescriptionParts parts;
-        ASSERT_TRUE(testing::ReadDescription(testing::FileBytes(Path("Updated.icm")), parts));
+        test::DescriptionParts parts;
+        ASSERT_TRUE(test::ReadDescription(test::FileBytes(Path("Updated.icm")), parts));
         EXPECT_EQ(parts.ascii, description);
     }
 }
@@ -935,7 +934,7 @@ class UpdateFailureTest : public MainFormTest, public ::testing::WithParamInterf
 TEST_P(UpdateFailureTest, ShowsItsMessageAndNoCurves)
 {
     StartInWorkFolder();
-    Load(Path(testing::kDriftFile));
+    Load(Path(test::kDriftFile));
     toolkit.fileAnswers.push_back(Path("Updated.icm"));
     GetParam().arrange(*this);
     const std::string expected = GetParam().message(dir);
@@ -969,7 +968,7 @@ INSTANTIATE_TEST_SUITE_P(
         UpdateFailure{"OutputChooserCancelled", [](MainFormTest& t) { t.toolkit.fileAnswers.clear(); },
                       [](const std::string&) { return std::string(); }},
         UpdateFailure{"VersionFourBaseProfile",
-                      [](MainFormTest& t) { testing::SetProfileVersion(t.Path("Profile folder/EURO"), 4); },
+                      [](MainFormTest& t) { test::SetProfileVersion(t.Path("Profile folder/EURO"), 4); },
                       [](const std::string& dir) {
                           return JoinPath(JoinPath(dir, "Profile folder"), "EURO") +
                                  " is an ICC version 4 profile; this update reads version 2 profiles.";
@@ -986,18 +985,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainFormTest, UpdateRefusesAnOutputThatIsAFileItReads)
 {
     StartInWorkFolder();
-    Load(Path(testing::kDriftFile));
+    Load(Path(test::kDriftFile));
     const std::string profileFolder = Path("Profile folder");
     for (const std::string& used : {JoinPath(profileFolder, "EURO"), JoinPath(profileFolder, "EURO.cal"),
-                                    JoinPath(profileFolder, "PrName.ini"), Path(testing::kDriftFile)}) {
+                                    JoinPath(profileFolder, "PrName.ini"), Path(test::kDriftFile)}) {
         SCOPED_TRACE(used);
-        const std::string before = testing::FileText(used);
+        const std::string before = test::FileText(used);
         toolkit.messages.clear();
         toolkit.fileAnswers.push_back(used);
         form->Button3Click();
         EXPECT_EQ(toolkit.MessageTexts(), Texts{"Error: Can not write the file: this update uses it.\n" + used +
                                                 "\nis the same file as\n" + used});
-        EXPECT_EQ(testing::FileText(used), before);
+        EXPECT_EQ(test::FileText(used), before);
         EXPECT_FALSE(curveView->visible);
     }
 }
@@ -1060,7 +1059,7 @@ TEST_F(MainFormTest, MeasuredChartIsOfferedOnceLoadedAndUpdatesWithItsReference)
 {
     StartInDemoFolder();
     const auto undated = [](const std::string& path) {
-        std::vector<std::uint8_t> bytes = testing::FileBytes(path);
+        std::vector<std::uint8_t> bytes = test::FileBytes(path);
         if (bytes.size() >= 36) std::fill(bytes.begin() + 24, bytes.begin() + 36, 0);
         return bytes;
     };

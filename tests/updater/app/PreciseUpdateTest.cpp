@@ -46,8 +46,7 @@ std::uint64_t Fingerprint(const std::vector<std::uint8_t>& bytes)
 
 // A demo folder per table kind, made once for all tests of the program.
 struct DemoFolder {
-    DemoFolder(const std::string& name, bool lut16)
-        : dir(fs::temp_directory_path() / ("precise-" + name + "-" + std::to_string(::getpid())))
+    DemoFolder(const std::string& name, bool lut16) : dir(tvx::test::MakeTempFolder("precise-" + name))
     {
         fs::remove_all(dir);
         DemoOptions options;
@@ -180,7 +179,7 @@ TEST_F(PreciseUpdateTest, StandardUpdateIsByteForByteAsBefore)
         SCOPED_TRACE(c.output);
         const UpdateMethod method = c.chartKind == kCustomChart ? UpdateMethod::Custom : UpdateMethod::Standard;
         Score(*c.folder, "drift", c.chartKind, method);
-        EXPECT_EQ(Fingerprint(Undated(testing::FileBytes(c.folder->dir / c.output))), c.fingerprint);
+        EXPECT_EQ(Fingerprint(Undated(test::FileBytes(c.folder->dir / c.output))), c.fingerprint);
     }
 }
 
@@ -207,7 +206,7 @@ TEST_F(PreciseUpdateTest, ColourTablesOfThePressAreByteForByteAsBefore)
         SCOPED_TRACE(std::string(c.drift) + " " + std::to_string(c.chartKind));
         Score(*c.folder, c.drift, c.chartKind, UpdateMethod::Precise);
         const std::string path = DemoOutputPath(c.folder->dir.string(), c.drift, c.chartKind, UpdateMethod::Precise);
-        const std::vector<std::uint8_t> bytes = testing::FileBytes(path);
+        const std::vector<std::uint8_t> bytes = test::FileBytes(path);
         ProfileImage image;
         ASSERT_EQ(ReadProfileImage(bytes.data(), bytes.size(), image), kImageOk);
         std::vector<std::uint8_t> tables;
@@ -231,7 +230,7 @@ TEST_F(PreciseUpdateTest, NoInkJumpsEndToEndBetweenNeighbouringNodes)
         SCOPED_TRACE(drift);
         Score(*lut8, drift, kChart140, UpdateMethod::Precise);
         const std::vector<std::uint8_t> bytes =
-            testing::FileBytes(DemoOutputPath(lut8->dir.string(), drift, kChart140, UpdateMethod::Precise));
+            test::FileBytes(DemoOutputPath(lut8->dir.string(), drift, kChart140, UpdateMethod::Precise));
         ProfileImage image;
         ASSERT_EQ(ReadProfileImage(bytes.data(), bytes.size(), image), kImageOk);
         EXPECT_LT(LargestInkStep(image, Signature("B2A1")), 0.95);
@@ -259,7 +258,7 @@ TEST_F(PreciseUpdateTest, PrintsAsAProfileMadeFreshFromThePress)
         PressModel press;
         ASSERT_TRUE(DemoDriftedPress(drift, press));
         const std::vector<LabValue> targets = PrintableTargets(press);
-        DeltaEStats fresh, standard, precise;
+        ErrorSummary fresh, standard, precise;
         ASSERT_TRUE(ScorePrinted(BuildDemoProfile(press, {}), press, targets, fresh));
         const std::string dir = lut8->dir.string();
         Score(*lut8, drift, kChart140, UpdateMethod::Standard);
@@ -287,7 +286,7 @@ TEST_F(PreciseUpdateTest, CommandLineFlagsOverrideThePreference)
                                     (dir / "drift-140.txt").string() + "' --chart 140 --output '" + output.string() +
                                     "' " + flags + " 2>'" + (dir / "err.txt").string() + "'";
         const int status = std::system(command.c_str());
-        bytes = Undated(testing::FileBytes(output));
+        bytes = Undated(test::FileBytes(output));
         return status;
     };
     std::vector<std::uint8_t> plain, precise, preferred, forced, both;

@@ -12,14 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixtures.h"
 #include "color/ColorConv.h"
 #include "common/FileUtil.h"
 #include "tests/TestFiles.h"
+#include "tests/updater/engine/EngineFixtures.h"
 #include "tools/demo/DemoProfile.h"
 #include "tools/press/PressDefaults.h"
 #include "tools/press/PressDrift.h"
 #include "updater/app/PrintCheck.h"
+#include "updater/data/ChartLayouts.h"
 
 namespace tvx {
 namespace {
@@ -187,11 +188,8 @@ TEST_F(PrintCheckTest, ReadingsWithoutAPatchOrWithoutPaperAreRefused)
         bool darkPaper;     // the paper read as black
         const char* found;  // in the message
     };
-    const std::string lostInk = [&] {
-        const std::uint8_t* v = check.patches[12].cmyk;
-        return std::to_string(v[0]) + " " + std::to_string(v[1]) + " " + std::to_string(v[2]) + " " +
-               std::to_string(v[3]);
-    }();
+    // Named in percent, as the user's files give device values.
+    const std::string lostInk = DevicePercentText(check.patches[12].cmyk);
     const Case cases[] = {
         {"a patch not read", 12, false, lostInk.c_str()},
         {"no paper", 0, false, "0 0 0 0"},
@@ -214,7 +212,7 @@ TEST_F(PrintCheckTest, ReadingsWithoutAPatchOrWithoutPaperAreRefused)
 // readings, is refused.
 TEST_F(PrintCheckTest, ReadsOwnFormatAndCgatsAlike)
 {
-    const fs::path folder = testing::MakeTempFolder("print-check-read");
+    const fs::path folder = test::MakeTempFolder("print-check-read");
     auto set = std::make_unique<MeasurementSet>();
     const std::vector<CgatsPatch> printed = Printed(*press);
     set->count = int(printed.size());
@@ -281,7 +279,7 @@ TEST_F(PrintCheckTest, PageHoldsEveryPatchApartInsideThePaper)
 // names the profile.
 TEST_F(PrintCheckTest, TargetCarriesTheDeviceValuesAndTheAims)
 {
-    const fs::path folder = testing::MakeTempFolder("print-check-target");
+    const fs::path folder = test::MakeTempFolder("print-check-target");
     const std::string path = (folder / "check.ti1").string();
     check.profileName = "Press \"7\"";  // a quote would end the CGATS string
     ASSERT_EQ(1, WritePrintCheckTarget(path, check));

@@ -11,7 +11,7 @@
 #include "updater/app/UpdateCommand.h"
 #include "updater/data/WorkBuffers.h"
 
-namespace tvx::testing {
+namespace tvx::test {
 
 class RecordingUpdateHost : public UpdateHost {
 public:
@@ -57,4 +57,4 @@ struct UpdateInputs {
     }
 };
 
-}  // namespace tvx::testing
+}  // namespace tvx::test

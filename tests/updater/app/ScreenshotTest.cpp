@@ -10,6 +10,8 @@
 #include <map>
 #include <string>
 
+#include "tests/TestFiles.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -43,9 +45,8 @@ std::map<std::string, std::uintmax_t> Listing(const fs::path& folder)
 
 TEST(TonivexScreenshots, EveryWindowIsRenderedAtItsSize)
 {
-    char pattern[] = "/tmp/tvx-shots-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path root = pattern;
+    const fs::path root = tvx::test::MakeTempFolder("shots");
+    ASSERT_FALSE(root.empty());
     const fs::path work = root / "work";
     const fs::path shots = root / "shots";
     fs::create_directories(shots);

@@ -9,6 +9,7 @@
 
 #include "common/FileUtil.h"
 #include "instrument/Driver.h"
+#include "tests/TestFiles.h"
 #include "tests/instrument/FakeDriver.h"
 #include "tests/ui/ScriptedToolkit.h"
 #include "tools/demo/DemoData.h"
@@ -23,9 +24,8 @@ class TonivexProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/tvx-program-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        dir = tvx::test::MakeTempFolder("program");
+        ASSERT_FALSE(dir.empty());
         toolkit.currentDirectory = dir;
         std::vector<std::string> notes;
         std::string error;

@@ -8,13 +8,13 @@
 #include <memory>
 #include <sstream>
 
-#include "EngineFixtures.h"
 #include "color/Lattice.h"
 #include "common/Fault.h"
 #include "common/FileUtil.h"
 #include "tests/TestFiles.h"
 #include "tests/ui/ScriptedToolkit.h"
 #include "tests/updater/app/RecordingUpdateHost.h"
+#include "tests/updater/engine/EngineFixtures.h"
 #include "updater/app/DrawCurve.h"
 #include "updater/app/UpdateCommand.h"
 #include "updater/app/UpdateReport.h"
@@ -37,18 +37,20 @@ bool WriteSet(const fs::path& path, const MeasurementSet& set)
 
 // A working folder with base profile "EURO" (reference "EURO.cal") in slot
 // 0, an existing output file, and a new set from a press with more dot gain.
-class UpdateCommandTest : public ::testing::Test, public testing::UpdateInputs {
+class UpdateCommandTest : public ::testing::Test, public test::UpdateInputs {
 public:  // the case table arranges the fixture from outside
     // The update's run, not the one gtest's Test has.
-    using testing::UpdateInputs::Run;
+    using test::UpdateInputs::Run;
 
     void SetUp() override
     {
-        dir = testing::MakeTempFolder("update");
+        // The case table names paths in the first folder: each case runs in a
+        // fresh folder of the same name.
+        if (dir.empty()) dir = test::MakeTempFolder("update");
         profileFolder = dir / "Profile folder";
         fs::create_directories(profileFolder);
-        ASSERT_EQ(1, testing::WriteModelProfile((profileFolder / "EURO").string(), 0.0));
-        ASSERT_TRUE(WriteSet(profileFolder / "EURO.cal", testing::ChartSet(kChart140, 0.0)));
+        ASSERT_EQ(1, test::WriteModelProfile((profileFolder / "EURO").string(), 0.0));
+        ASSERT_TRUE(WriteSet(profileFolder / "EURO.cal", test::ChartSet(kChart140, 0.0)));
         std::ofstream(profileFolder / "PrName.ini", std::ios::binary) << "EURO\r\nEURO\r\nEURO.cal\r\n";
 
         SetDefaultPreferences(preferences);
@@ -57,9 +59,9 @@ public:  // the case table arranges the fixture from outside
         SetDefaultBaseProfiles(table, names);
         ReadBaseProfileList(dir.string(), table, names);
 
-        *newSet = testing::ChartSet(kChart140, 0.15);
+        *newSet = test::ChartSet(kChart140, 0.15);
         newSet->kind = 0;
-        host = testing::RecordingUpdateHost{};
+        host = test::RecordingUpdateHost{};
         host.output = (dir / "Updated.icm").string();
         std::ofstream(host.output, std::ios::binary) << "previous profile";
     }
@@ -68,7 +70,7 @@ public:  // the case table arranges the fixture from outside
     // Failure must leave the previous output and no temporary file.
     void ExpectOutputUntouched()
     {
-        EXPECT_EQ("previous profile", testing::FileText(host.output));
+        EXPECT_EQ("previous profile", test::FileText(host.output));
         for (const auto& entry : fs::directory_iterator(dir)) {
             EXPECT_NE('.', entry.path().filename().string().front()) << "temporary file left: " << entry.path();
         }
@@ -98,7 +100,7 @@ TEST_F(UpdateCommandTest, VerifyOfAProfileAgainstItsOwnPredictionIsClose)
 {
     // Measurements made from the profile itself: its A2B0 evaluated on the
     // chart.
-    MeasurementSet own = testing::ChartSet(kChart140, 0.0);
+    MeasurementSet own = test::ChartSet(kChart140, 0.0);
     cmsHPROFILE profile = cmsOpenProfileFromFile((profileFolder / "EURO").string().c_str(), "r");
     // Through the version 2 Lab profile: with a version 4 destination
     // LittleCMS would add black-point compensation to the perceptual intent.
@@ -165,7 +167,7 @@ TEST_F(UpdateCommandTest, UnreadableReferenceIsNamedWithItsReason)
         const fs::path path = profileFolder / "EURO.ti3";
         ASSERT_EQ(1, SaveFileAtomically(path.string(),
                                         [&](std::FILE* f) { return WriteCgatsMeasurementSet(f, *reference); }));
-        cgats = testing::FileText(path);
+        cgats = test::FileText(path);
     }
     const std::string announced = "NUMBER_OF_SETS 140";
     const std::string fullPath = (profileFolder / "EURO.cal").string();
@@ -222,7 +224,7 @@ TEST_F(UpdateCommandTest, CommandFailuresAndTheirMessages)
          std::string(kUnusable) + "\nNew set, patch 4: X = 1e+30"},
         {"reference paper white too small to divide by",
          [](UpdateCommandTest& t) {
-             MeasurementSet reference = testing::ChartSet(kChart140, 0.0);
+             MeasurementSet reference = test::ChartSet(kChart140, 0.0);
              reference.xyz[0][2] = 0.5f;
              ASSERT_TRUE(WriteSet(t.profileFolder / "EURO.cal", reference));
          },
@@ -260,17 +262,17 @@ TEST_F(UpdateCommandTest, CommandLineUpdateAndChart)
     cmsHPROFILE written = cmsOpenProfileFromFile((dir / "cli.icm").string().c_str(), "r");
     EXPECT_NE(nullptr, written);
     if (written) cmsCloseProfile(written);
-    const std::string csv = testing::FileText(dir / "curves.csv");
+    const std::string csv = test::FileText(dir / "curves.csv");
     EXPECT_EQ(0u, csv.rfind("input,C0,M0,Y0,K0,C1,M1,Y1,K1\n0,", 0));
     EXPECT_EQ(257, std::count(csv.begin(), csv.end(), '\n'));
 
     const std::string err = (dir / "err.txt").string();
     EXPECT_NE(0, std::system((common + "--base 25 --output x.icm 2>'" + err + "'").c_str()));
-    EXPECT_NE(std::string::npos, testing::FileText(err).find("--base"));
+    EXPECT_NE(std::string::npos, test::FileText(err).find("--base"));
     EXPECT_NE(0, std::system((cli + " update --workdir '" + dir.string() + "' --measurements '" + dir.string() +
                               "' --output x.icm 2>'" + err + "'")
                                  .c_str()));
-    EXPECT_EQ("Error: Can not read the file.\n", testing::FileText(err));
+    EXPECT_EQ("Error: Can not read the file.\n", test::FileText(err));
 }
 
 // Every file below `folder` but the command line's error output, with its
@@ -280,7 +282,7 @@ std::map<std::string, std::string> FolderContents(const fs::path& folder)
     std::map<std::string, std::string> contents;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         if (entry.is_regular_file() && entry.path().filename() != "err.txt")
-            contents[entry.path().string()] = testing::FileText(entry.path());
+            contents[entry.path().string()] = test::FileText(entry.path());
     }
     return contents;
 }
@@ -337,13 +339,13 @@ TEST_F(UpdateCommandTest, OutputsThatWouldReplaceAFileTheUpdateReadsAreRefused)
                               measurements.string() + "' --output '" + c.output + "'";
         if (!c.curves.empty()) command += " --curves-csv '" + c.curves + "'";
         EXPECT_EQ(1, std::system((command + " 2>'" + err + "'").c_str()) >> 8);
-        EXPECT_EQ(testing::FileText(err), FileInUseMessage(written, c.used) + "\n");
+        EXPECT_EQ(test::FileText(err), FileInUseMessage(written, c.used) + "\n");
         EXPECT_EQ(FolderContents(dir), before);
         if (!c.curves.empty()) continue;
 
         // The window loaded the same measurement file and chose the same
         // output in its save chooser.
-        host = testing::RecordingUpdateHost{};
+        host = test::RecordingUpdateHost{};
         host.output = c.output;
         inputFiles = {measurements.string()};
         EXPECT_EQ(Run(), UpdateOutcome::Failed);
@@ -367,10 +369,10 @@ TEST_F(UpdateCommandTest, CommandLineOutputWrittenInPlaceSurvivesAFullDisk)
     const std::string err = (dir / "err.txt").string();
     // 64 blocks of 512 bytes: far less than the profile.
     EXPECT_EQ(1, std::system(("(trap '' XFSZ; ulimit -f 64; " + update + ") 2>'" + err + "'").c_str()) >> 8);
-    EXPECT_EQ(testing::FileText(err),
+    EXPECT_EQ(test::FileText(err),
               std::string(MessageText(kResultProfileNotProduced)) + "\n" + host.output + ": File too large\n");
     ExpectOutputUntouched();
-    EXPECT_EQ(testing::FileText(dir / "second.icm"), "previous profile");
+    EXPECT_EQ(test::FileText(dir / "second.icm"), "previous profile");
 
     // The update the window runs, on a disk that fills up halfway through.
     {
@@ -380,11 +382,11 @@ TEST_F(UpdateCommandTest, CommandLineOutputWrittenInPlaceSurvivesAFullDisk)
     EXPECT_EQ(host.messages, std::vector<std::string>{std::string(MessageText(kResultProfileNotProduced)) + "\n" +
                                                       host.output + ": No space left on device"});
     ExpectOutputUntouched();
-    EXPECT_EQ(testing::FileText(dir / "second.icm"), "previous profile");
+    EXPECT_EQ(test::FileText(dir / "second.icm"), "previous profile");
 
     ASSERT_EQ(0, std::system(update.c_str()));
-    EXPECT_EQ(testing::FileBytes(host.output), testing::FileBytes(dir / "second.icm"));
-    EXPECT_GT(testing::FileBytes(host.output).size(), 64u * 512u);
+    EXPECT_EQ(test::FileBytes(host.output), test::FileBytes(dir / "second.icm"));
+    EXPECT_GT(test::FileBytes(host.output).size(), 64u * 512u);
 }
 
 // A damaged base profile list puts bytes that are no text into the names
@@ -413,7 +415,7 @@ TEST_F(UpdateCommandTest, BytesThatAreNoTextAreShownEscapedInMessages)
                                   host.output + "' 2>'" + err + "'")
                                      .c_str()) >>
                          8);
-        EXPECT_EQ(testing::FileText(err), c.message + "\n");
+        EXPECT_EQ(test::FileText(err), c.message + "\n");
 
         std::vector<std::string> names;
         ASSERT_EQ(1, ReadBaseProfileList(dir.string(), table, names));
@@ -437,7 +439,7 @@ TEST_F(UpdateCommandTest, CommandLineCurveFileThatCannotBeWrittenKeepsTheProfile
                               curves.string() + "' 2>'" + err + "'")
                                  .c_str()));
     EXPECT_EQ("Error: Can not read the file.\n" + curves.string() + ": No such file or directory\n",
-              testing::FileText(err));
+              test::FileText(err));
     ExpectOutputUntouched();
 }
 
@@ -460,9 +462,9 @@ TEST_F(UpdateCommandTest, CurveViewSavesWhatTheCommandLineWrites)
     toolkit.fileAnswers = {(dir / "view.csv").string()};
     ASSERT_TRUE(ui::UserClick(view, view["Button2"]));
     EXPECT_TRUE(toolkit.MessageTexts().empty());
-    const std::string cli = testing::FileText(dir / "cli.csv");
+    const std::string cli = test::FileText(dir / "cli.csv");
     ASSERT_EQ(cli.rfind("input,C0,M0,Y0,K0,C1,M1,Y1,K1\n0,", 0), 0u);
-    EXPECT_EQ(testing::FileText(dir / "view.csv"), cli);
+    EXPECT_EQ(test::FileText(dir / "view.csv"), cli);
 }
 
 // The report after an update shows what `tonivex-cli verify` prints for the
@@ -493,7 +495,7 @@ TEST_F(UpdateCommandTest, UpdateReportShowsWhatVerifyPrints)
                                   (dir / "new.txt").string() + "' >'" + out + "'")
                                      .c_str()));
         std::vector<std::string> lines;
-        std::istringstream text(testing::FileText(out));
+        std::istringstream text(test::FileText(out));
         for (std::string line; std::getline(text, line);) lines.push_back(line);
         return lines;
     };

@@ -356,8 +356,7 @@ TEST(CgatsFileTest, SpectraBecomeXyzUnderD50AsArgyllComputesThem)
     // The weights have the bandpass correction built in; ArgyllCMS weights
     // a spectrum as it is. So it is given the corrected spectra, and the two
     // must agree to the weights' rounding.
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "tvx-spec2cie";
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = tvx::test::MakeTempFolder("spec2cie");
     // spec2cie wants the keywords ArgyllCMS writes.
     std::string argyllFile = SpectralCgats("SPEC_", 380, 730, 10, 100.0, "", "", &CorrectBandpass);
     argyllFile.insert(
@@ -391,6 +390,7 @@ TEST(CgatsFileTest, SpectraBecomeXyzUnderD50AsArgyllComputesThem)
             for (int i = 0; i < 3; ++i) EXPECT_NEAR(argyll[p].xyz[i], ours[p].xyz[i], file.tolerance) << p << " " << i;
         }
     }
+    std::filesystem::remove_all(dir);
 }
 
 // spectra-5nm.ti3 holds designed reflectance curves of a paper, the inks
@@ -402,8 +402,8 @@ TEST(CgatsFileTest, SpectraBecomeXyzUnderD50AsArgyllComputesThem)
 TEST(CgatsFileTest, FiveNmSpectraBecomeTheXyzArgyllComputes)
 {
     const std::filesystem::path data(TVX_TEST_DATA);
-    const std::vector<CgatsPatch> ours = Patches(testing::FileText(data / "spectra-5nm.ti3"));
-    const std::vector<CgatsPatch> argyll = Patches(testing::FileText(data / "spectra-5nm-spec2cie.ti3"));
+    const std::vector<CgatsPatch> ours = Patches(test::FileText(data / "spectra-5nm.ti3"));
+    const std::vector<CgatsPatch> argyll = Patches(test::FileText(data / "spectra-5nm-spec2cie.ti3"));
     ASSERT_EQ(8u, ours.size());
     ASSERT_EQ(ours.size(), argyll.size());
     for (std::size_t p = 0; p < ours.size(); ++p) {

@@ -9,7 +9,7 @@
 
 #include "updater/data/MeasurementSet.h"
 
-namespace tvx::testing {
+namespace tvx::test {
 
 // The set as a CxF3 file: each patch an object with its XYZ and its
 // device values in percent, in reverse order.
@@ -33,4 +33,4 @@ inline std::string CxfOfSet(const MeasurementSet& set)
            objects + "</cc:ObjectCollection></cc:Resources></cc:CxF>\n";
 }
 
-}  // namespace tvx::testing
+}  // namespace tvx::test

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/TestFiles.h"
 #include "updater/data/ChartLayouts.h"
 #include "updater/data/MeasuredChart.h"
 
@@ -253,9 +254,9 @@ TEST(MeasuredChartTest, ReferenceIsMatchedToTheChartsDeviceValues)
 // CGATS and our own format give the same patches.
 TEST(MeasuredChartTest, PatchFilesReadInBothFormats)
 {
-    const auto dir = std::filesystem::temp_directory_path();
-    const auto own = dir / ("measured-own-" + std::to_string(::getpid()) + ".txt");
-    const auto cgats = dir / ("measured-cgats-" + std::to_string(::getpid()) + ".ti3");
+    const auto dir = tvx::test::MakeTempFolder("measured-chart");
+    const auto own = dir / "own.txt";
+    const auto cgats = dir / "cgats.ti3";
     std::ofstream(own, std::ios::binary) << "#\t2\r\n  0\t  0\t  0\t  0\t95.0000\t96.0000\t80.0000\r\n"
                                          << "255\t  0\t  0\t  0\t15.0000\t20.0000\t50.0000\r\n";
     std::ofstream(cgats, std::ios::binary) << "CTI3\nNUMBER_OF_FIELDS 7\nBEGIN_DATA_FORMAT\n"
@@ -274,8 +275,7 @@ TEST(MeasuredChartTest, PatchFilesReadInBothFormats)
     }
     EXPECT_EQ(LoadPatchFile((dir / "no-such-measured-chart").string(), fromOwn, message), LoadResult::CannotOpen);
     EXPECT_EQ(message, "");
-    std::filesystem::remove(own);
-    std::filesystem::remove(cgats);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/FilePtr.h"
+#include "tests/TestFiles.h"
 #include "updater/data/MeasurementSet.h"
 
 namespace tvx {
@@ -351,8 +352,7 @@ TEST(WriteMeasurementSet, RefusesACountAboveCapacity)
 // the given kind.
 TEST(LoadMeasurementFile, ReplacesTheSetOnlyWhenTheWholeFileReads)
 {
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "load-measurement-file";
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = tvx::test::MakeTempFolder("load-measurement-file");
     auto write = [&dir](const char* name, const std::string& text) {
         std::ofstream(dir / name, std::ios::binary) << text;
         return (dir / name).string();
@@ -388,6 +388,7 @@ TEST(LoadMeasurementFile, ReplacesTheSetOnlyWhenTheWholeFileReads)
         EXPECT_EQ(set->xyz[1][2], 14.0f);
         EXPECT_EQ(set->cmyk[2][0], 0);  // nothing of the earlier set is left
     }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

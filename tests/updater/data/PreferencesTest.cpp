@@ -22,7 +22,11 @@ namespace {
 // A fresh working folder per test, removed afterwards.
 class WorkFolder : public ::testing::Test {
 protected:
-    void SetUp() override { dir = testing::MakeTempFolder("tvx-prefs-"); }
+    void SetUp() override
+    {
+        dir = tvx::test::MakeTempFolder("prefs");
+        ASSERT_FALSE(dir.empty());
+    }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
     void Write(const std::string& name, const std::string& text) const
@@ -30,7 +34,7 @@ protected:
         std::filesystem::create_directories(std::filesystem::path(dir / name).parent_path());
         std::ofstream(dir / name, std::ios::binary) << text;
     }
-    std::string Read(const std::string& name) const { return testing::FileText(dir / name); }
+    std::string Read(const std::string& name) const { return test::FileText(dir / name); }
     std::string Dir() const { return dir.string(); }
 
     std::filesystem::path dir;
@@ -182,8 +186,7 @@ class PreferenceFileCases : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(PreferenceFileCases, Read)
 {
-    const std::string folder = ::testing::TempDir() + "tvx-pref-" + GetParam().name;
-    std::filesystem::create_directories(folder);
+    const std::string folder = tvx::test::MakeTempFolder(std::string("pref-") + GetParam().name);
     std::ofstream(folder + "/Tonvxset.ini", std::ios::binary) << GetParam().text;
     Preferences read = Defaults();
     EXPECT_EQ(ReadPreferenceFile(read, folder), 1);

@@ -8,10 +8,10 @@
 #include <limits>
 #include <vector>
 
-#include "EngineFixtures.h"
 #include "color/ColorConv.h"
 #include "color/Lattice.h"
 #include "common/Fault.h"
+#include "tests/updater/engine/EngineFixtures.h"
 #include "updater/engine/Corrections.h"
 #include "updater/engine/GridRebuild.h"
 #include "updater/engine/ResidualModel.h"
@@ -29,9 +29,9 @@ class CorrectionsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        workDir = testing::MakeTempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        workDir = test::MakeTempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(fs::path(workDir) / "Profile folder");
-        ASSERT_EQ(testing::WriteModelProfile((fs::path(workDir) / "Profile folder" / "EURO").string(), 0.0), 1);
+        ASSERT_EQ(test::WriteModelProfile((fs::path(workDir) / "Profile folder" / "EURO").string(), 0.0), 1);
         SetDefaultPreferences(preferences);
         ResetBuffers();
     }
@@ -80,7 +80,7 @@ TEST_F(CorrectionsTest, IdenticalSetsGiveIdentityCurves)
         SCOPED_TRACE(chartKind);
         preferences.chartKind = chartKind;
         ResetBuffers();
-        const MeasurementSet set = testing::ChartSet(chartKind, 0.0);
+        const MeasurementSet set = test::ChartSet(chartKind, 0.0);
         ASSERT_EQ(Run(set, set), kEngineOk);
         ExpectMediaWhite(mediaWhite, set);
         for (int s = 0; s < 2; ++s) {
@@ -98,8 +98,8 @@ TEST_F(CorrectionsTest, IdenticalSetsGiveIdentityCurves)
 TEST_F(CorrectionsTest, DotGainBendsTheCurvesAndTheGrid)
 {
     preferences.chartKind = kChart35;
-    const MeasurementSet reference = testing::ChartSet(kChart35, 0.0);
-    const MeasurementSet current = testing::ChartSet(kChart35, 0.2);
+    const MeasurementSet reference = test::ChartSet(kChart35, 0.0);
+    const MeasurementSet current = test::ChartSet(kChart35, 0.2);
     ASSERT_EQ(Run(reference, current), kEngineOk);
     for (int ink = 0; ink < 4; ++ink) {
         SCOPED_TRACE(ink);
@@ -118,8 +118,8 @@ TEST_F(CorrectionsTest, DotGainBendsTheCurvesAndTheGrid)
 TEST_F(CorrectionsTest, ResultsAreDeterministic)
 {
     preferences.chartKind = kChart140;
-    const MeasurementSet reference = testing::ChartSet(kChart140, 0.0);
-    const MeasurementSet current = testing::ChartSet(kChart140, 0.1);
+    const MeasurementSet reference = test::ChartSet(kChart140, 0.0);
+    const MeasurementSet current = test::ChartSet(kChart140, 0.1);
     ASSERT_EQ(Run(reference, current), kEngineOk);
     const std::vector<std::uint8_t> firstCurves(curves, curves + kCurveBufferSize);
     const std::vector<ColorTriple> firstGrid = grid;
@@ -132,7 +132,7 @@ TEST_F(CorrectionsTest, ResultsAreDeterministic)
 TEST_F(CorrectionsTest, CustomChartReadsNoProfile)
 {
     preferences.chartKind = kCustomChart;
-    const MeasurementSet set = testing::ChartSet(kCustomChart, 0.0);
+    const MeasurementSet set = test::ChartSet(kCustomChart, 0.0);
     EXPECT_EQ(Run(set, set, "Profile folder\\MISSING"), kEngineOk);
     EXPECT_TRUE(GridUntouched());
     EXPECT_FALSE(CurvesUntouched());
@@ -141,7 +141,7 @@ TEST_F(CorrectionsTest, CustomChartReadsNoProfile)
 TEST_F(CorrectionsTest, BaseProfileFoundWithoutRegardToCase)
 {
     preferences.chartKind = kChart35;
-    const MeasurementSet set = testing::ChartSet(kChart35, 0.0);
+    const MeasurementSet set = test::ChartSet(kChart35, 0.0);
     EXPECT_EQ(Run(set, set, "profile FOLDER\\euro"), kEngineOk);
     EXPECT_FALSE(GridUntouched());
 }
@@ -149,8 +149,8 @@ TEST_F(CorrectionsTest, BaseProfileFoundWithoutRegardToCase)
 TEST_F(CorrectionsTest, FailuresLeaveBothBuffersAlone)
 {
     preferences.chartKind = kChart140;
-    const MeasurementSet reference = testing::ChartSet(kChart140, 0.0);
-    const MeasurementSet current = testing::ChartSet(kChart140, 0.1);
+    const MeasurementSet reference = test::ChartSet(kChart140, 0.0);
+    const MeasurementSet current = test::ChartSet(kChart140, 0.1);
 
     EXPECT_EQ(Run(reference, current, "Profile folder\\MISSING"), kEngineSamplingFailed);
     EXPECT_TRUE(CurvesUntouched());
@@ -168,7 +168,7 @@ TEST_F(CorrectionsTest, FailuresLeaveBothBuffersAlone)
 TEST_F(CorrectionsTest, UnusableSetsAreRefused)
 {
     preferences.chartKind = kChart35;
-    const MeasurementSet good = testing::ChartSet(kChart35, 0.0);
+    const MeasurementSet good = test::ChartSet(kChart35, 0.0);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         const char* name;
@@ -236,7 +236,7 @@ TEST(ImplausibleValues, AreFoundAtTheirPlace)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.patch) + " " + std::to_string(c.component) + " " + std::to_string(c.value));
-        MeasurementSet set = testing::ChartSet(kChart35, 0.0);
+        MeasurementSet set = test::ChartSet(kChart35, 0.0);
         set.xyz[c.patch][c.component] = c.value;
         ImplausibleValue bad;
         ASSERT_EQ(FindImplausibleValue(set, bad), c.found);
@@ -255,7 +255,7 @@ TEST_F(CorrectionsTest, FewerChannelsFillTheirSlotsOfEachFourInkSet)
 {
     preferences.chartKind = kCustomChart;
     preferences.channels = 2;
-    const MeasurementSet set = testing::ChartSet(kCustomChart, 0.0);
+    const MeasurementSet set = test::ChartSet(kCustomChart, 0.0);
     const PatchSampler exact = [](CurveView, const MeasurementSet& patches, ColorTriple* xyz) {
         for (int p = 0; p < patches.count; ++p)
             xyz[p] = ColorTriple{{patches.xyz[p][0], patches.xyz[p][1], patches.xyz[p][2]}};
@@ -307,7 +307,7 @@ PatchSampler LighterSampler()
 TEST_F(CorrectionsTest, PreciseDriverMeasuresWhatTheSampledProfileLeavesAtThePatches)
 {
     preferences.chartKind = kChart140;
-    const MeasurementSet same = testing::ChartSet(kChart140, 0.0);
+    const MeasurementSet same = test::ChartSet(kChart140, 0.0);
     ASSERT_EQ(Run(same, same), kEngineOk);
     const std::vector<std::uint8_t> standardCurves(curves, curves + kCurveBufferSize);
 
@@ -346,8 +346,8 @@ TEST_F(CorrectionsTest, PreciseDriverMeasuresWhatTheSampledProfileLeavesAtThePat
 
 TEST_F(CorrectionsTest, PreciseDriverFailuresAndTheCustomChart)
 {
-    const MeasurementSet reference = testing::ChartSet(kChart35, 0.0);
-    const MeasurementSet current = testing::ChartSet(kChart35, 0.1);
+    const MeasurementSet reference = test::ChartSet(kChart35, 0.0);
+    const MeasurementSet current = test::ChartSet(kChart35, 0.1);
     int calls = 0;
     const PatchSampler failing = [&](CurveView, const MeasurementSet&, ColorTriple*) {
         ++calls;
@@ -369,7 +369,7 @@ TEST_F(CorrectionsTest, PreciseDriverFailuresAndTheCustomChart)
 
     // The custom chart makes no grid, so nothing is sampled.
     preferences.chartKind = kCustomChart;
-    const MeasurementSet custom = testing::ChartSet(kCustomChart, 0.1);
+    const MeasurementSet custom = test::ChartSet(kCustomChart, 0.1);
     EXPECT_EQ(ComputeCorrectionsPrecise(custom, custom, failing, Buffers(), mediaWhite, OptionsOf(preferences)),
               kEngineOk);
     EXPECT_EQ(calls, 1);
@@ -383,8 +383,8 @@ TEST_F(CorrectionsTest, PreciseDriverFailuresAndTheCustomChart)
 TEST_F(CorrectionsTest, MeasuredChartGathersItsPatchesWhereverTheyLie)
 {
     const PatchSampler lighter = LighterSampler();
-    const MeasurementSet reference = testing::ChartSet(kChart140, 0.0);
-    const MeasurementSet current = testing::ChartSet(kChart140, 0.1);
+    const MeasurementSet reference = test::ChartSet(kChart140, 0.0);
+    const MeasurementSet current = test::ChartSet(kChart140, 0.1);
     preferences.chartKind = kChart140;
     ASSERT_EQ(ComputeCorrectionsPrecise(reference, current, lighter, Buffers(), mediaWhite, OptionsOf(preferences)),
               kEngineOk);
@@ -424,8 +424,8 @@ namespace {
 // written: a sampling that fails there leaves both buffers untouched.
 TEST_F(CorrectionsTest, SparseMeasuredChartSamplesTheLatticeBeforeTheGrid)
 {
-    const MeasurementSet reference = testing::ChartSet(kChart35, 0.0);
-    const MeasurementSet current = testing::ChartSet(kChart35, 0.1);
+    const MeasurementSet reference = test::ChartSet(kChart35, 0.0);
+    const MeasurementSet current = test::ChartSet(kChart35, 0.1);
     ASSERT_TRUE(SparseChart(PatchDistances(current, current.count)));
     preferences.chartKind = kMeasuredChart;
     std::vector<std::array<std::uint8_t, 4>> seen;

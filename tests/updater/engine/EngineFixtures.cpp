@@ -1,4 +1,4 @@
-#include "EngineFixtures.h"
+#include "tests/updater/engine/EngineFixtures.h"
 
 #include <lcms2.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 #include "updater/data/ChartLayouts.h"
 #include "updater/data/Preferences.h"
 
-namespace tvx::testing {
+namespace tvx::test {
 namespace {
 
 // Per ink: how much of X, Y, Z a solid absorbs.
@@ -132,13 +132,4 @@ int WriteLinearProfile(const std::string& path)
     });
 }
 
-std::string MakeTempFolder(const std::string& tag)
-{
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("engine-" + tag + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir.string();
-}
-
-}  // namespace tvx::testing
+}  // namespace tvx::test

@@ -4,9 +4,10 @@
 
 #include <string>
 
+#include "tests/TestFiles.h"
 #include "updater/data/MeasurementSet.h"
 
-namespace tvx::testing {
+namespace tvx::test {
 
 // A set of chart kind 0 (custom, levels 0/10/20/40/70/100 %), 1 (35) or 2
 // (140) colours as measured on a printer whose dot gain grows with `gain`
@@ -28,7 +29,4 @@ int WriteModelProfile(const std::string& path, double gain);
 // a = C, b = M (Y ignored), so every node's bytes are known. 1 on success.
 int WriteLinearProfile(const std::string& path);
 
-// A fresh, empty folder for one test; removed by the caller.
-std::string MakeTempFolder(const std::string& tag);
-
-}  // namespace tvx::testing
+}  // namespace tvx::test

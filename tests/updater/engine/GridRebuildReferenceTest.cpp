@@ -10,8 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "EngineFixtures.h"
 #include "color/ColorConv.h"
+#include "tests/updater/engine/EngineFixtures.h"
 #include "updater/engine/GridRebuild.h"
 
 namespace tvx {
@@ -201,7 +201,7 @@ TEST(GridRebuildReferenceTest, FastPathsAgreeBitForBit)
     for (const int chartKind : {1, 2}) {
         SCOPED_TRACE(chartKind);
         Reference reference;
-        reference.set = testing::DriftDifferences(chartKind, 0.12);
+        reference.set = test::DriftDifferences(chartKind, 0.12);
         MeasurementSet set = reference.set;
         reference.Rebuild();
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "EngineFixtures.h"
 #include "color/ColorConv.h"
+#include "tests/updater/engine/EngineFixtures.h"
 #include "updater/engine/GridRebuild.h"
 
 namespace tvx {
@@ -104,7 +104,7 @@ TEST(GridRebuildTest, EdgeAnchorsFallToZeroOutsideTheLattice)
 
 TEST(GridRebuildTest, EdgePatchesFillUncoveredAxisNodesOf35ColourChart)
 {
-    MeasurementSet set = testing::ChartSet(1, 0.0);
+    MeasurementSet set = test::ChartSet(1, 0.0);
     ASSERT_EQ(set.count, 35);
     Grids grids;
     GridWork work = grids.Work();
@@ -135,7 +135,7 @@ class GridGrowthTest : public ::testing::TestWithParam<GrowthCase> {};
 
 TEST_P(GridGrowthTest, GrowsByTheChartsKnownCounts)
 {
-    MeasurementSet set = testing::ChartSet(GetParam().chartKind, 0.0);
+    MeasurementSet set = test::ChartSet(GetParam().chartKind, 0.0);
     ASSERT_EQ(set.count, GetParam().initial);
     Grids grids;
     GridWork work = grids.Work();
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Charts, GridGrowthTest,
 
 TEST(GridRebuildTest, ZeroCorrectionsGiveAZeroGrid)
 {
-    MeasurementSet set = testing::ChartSet(2, 0.0);
+    MeasurementSet set = test::ChartSet(2, 0.0);
     for (int p = 0; p < set.count; ++p) set.xyz[p][0] = set.xyz[p][1] = set.xyz[p][2] = 0.0f;
     Grids grids;
     std::fill(grids.value.begin(), grids.value.end(), ColorTriple{{9.0f, 9.0f, 9.0f}});
@@ -172,7 +172,7 @@ TEST(GridRebuildTest, ZeroCorrectionsGiveAZeroGrid)
 
 TEST(GridRebuildTest, NodesHoldingPatchesKeepTheLastPatchsValue)
 {
-    MeasurementSet set = testing::DriftDifferences(2, 0.15);
+    MeasurementSet set = test::DriftDifferences(2, 0.15);
     Grids grids;
     GridWork work = grids.Work();
     RebuildGrid(set, work);

@@ -8,10 +8,10 @@
 #include <iterator>
 #include <vector>
 
-#include "EngineFixtures.h"
 #include "color/ColorConv.h"
 #include "color/Lattice.h"
 #include "tests/TestFiles.h"
+#include "tests/updater/engine/EngineFixtures.h"
 #include "updater/engine/Sampling.h"
 
 namespace tvx {
@@ -23,9 +23,9 @@ class SamplingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = testing::MakeTempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = test::MakeTempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
         linear = (fs::path(dir) / "linear.icc").string();
-        ASSERT_EQ(testing::WriteLinearProfile(linear), 1);
+        ASSERT_EQ(test::WriteLinearProfile(linear), 1);
         grid.assign(kGridSize, ColorTriple{{-7.0f, -7.0f, -7.0f}});
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -96,7 +96,7 @@ TEST_F(SamplingTest, EvaluatesAProfileHeldInMemoryAtGivenColours)
     // Off the lattice, in any order: the linear profile gives each colour's
     // L* = (255 - K) x 100 / 255, a* = C - 128, b* = M - 128.
     const std::uint8_t cmyk[][4] = {{13, 200, 7, 99}, {0, 0, 0, 0}, {255, 255, 255, 255}, {26, 51, 90, 230}};
-    const std::vector<std::uint8_t> bytes = testing::FileBytes(linear);
+    const std::vector<std::uint8_t> bytes = test::FileBytes(linear);
     ASSERT_EQ(SampleProfileColorsFromMemory(bytes.data(), bytes.size(), "", cmyk, 4, grid.data()), 0);
     for (int i = 0; i < 4; ++i) {
         const ColorTriple lab = XyzToLab(grid[i], D50White100);
@@ -109,8 +109,8 @@ TEST_F(SamplingTest, EvaluatesAProfileHeldInMemoryAtGivenColours)
     // Not through the 8-bit encoding: between two nodes of a smooth profile
     // the colour falls between the encoding's steps.
     const std::string model = (fs::path(dir) / "model.icc").string();
-    ASSERT_EQ(testing::WriteModelProfile(model, 0.0), 1);
-    const std::vector<std::uint8_t> modelBytes = testing::FileBytes(model);
+    ASSERT_EQ(test::WriteModelProfile(model, 0.0), 1);
+    const std::vector<std::uint8_t> modelBytes = test::FileBytes(model);
     const std::uint8_t between[1][4] = {{40, 90, 140, 20}};
     ASSERT_EQ(SampleProfileColorsFromMemory(modelBytes.data(), modelBytes.size(), "", between, 1, grid.data()), 0);
     const ColorTriple lab = XyzToLab(grid[0], D50White100);
@@ -149,7 +149,7 @@ TEST_F(SamplingTest, UnusableProfilesFailBeforeAnyNodeIsWritten)
     const std::uint8_t paper[1][4] = {};
     EXPECT_EQ(SampleProfileColorsFromMemory("short", 5, "", paper, 1, grid.data()), -1);
     EXPECT_EQ(SampleProfileColorsFromMemory(nullptr, 0, "", paper, 1, grid.data()), -1);
-    const std::vector<std::uint8_t> bytes = testing::FileBytes(garbage);
+    const std::vector<std::uint8_t> bytes = test::FileBytes(garbage);
     EXPECT_EQ(SampleProfileColorsFromMemory(bytes.data(), bytes.size(), "", paper, 1, grid.data()), -1);
     EXPECT_TRUE(GridUntouched());
 }

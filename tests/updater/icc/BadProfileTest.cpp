@@ -97,11 +97,11 @@ TEST_P(BadProfiles, GiveTheDocumentedFailure)
 
     UpdateFolder folder(MakeFolder("profile"));
     WriteBytes(folder.BaseProfile(), bytes);
-    const auto before = testing::FolderEntries(folder.dir);
+    const auto before = test::FolderEntries(folder.dir);
     EXPECT_EQ(folder.Run(), UpdateOutcome::Failed);
     EXPECT_EQ(folder.host.messages, std::vector<std::string>{MessageText(kResultProfileNotProduced)});
-    EXPECT_TRUE(testing::FileText(folder.Output()) == kPreviousOutput) << "the previous output was replaced";
-    EXPECT_EQ(testing::FolderEntries(folder.dir), before);
+    EXPECT_TRUE(test::FileText(folder.Output()) == kPreviousOutput) << "the previous output was replaced";
+    EXPECT_EQ(test::FolderEntries(folder.dir), before);
     fs::remove_all(folder.dir);
 }
 
@@ -113,7 +113,7 @@ TEST(BadProfiles, UndamagedBaseProfilesUpdate)
         WriteBytes(folder.BaseProfile(), base());
         EXPECT_EQ(folder.Run(), UpdateOutcome::Updated);
         EXPECT_TRUE(folder.host.messages.empty());
-        EXPECT_FALSE(testing::FileText(folder.Output()) == kPreviousOutput) << "no profile written";
+        EXPECT_FALSE(test::FileText(folder.Output()) == kPreviousOutput) << "no profile written";
         fs::remove_all(folder.dir);
     }
 }
@@ -130,7 +130,7 @@ TEST(BadProfiles, LongOutputNameGivesAWellFormedProfile)
     folder.host.output = (deep / (std::string(240, 'n') + ".icm")).string();
     ASSERT_GT(folder.host.output.size(), 500u);
     EXPECT_EQ(folder.Run(), UpdateOutcome::Updated);
-    const std::string text = testing::FileText(folder.host.output);
+    const std::string text = test::FileText(folder.host.output);
     const Bytes written(text.begin(), text.end());
     EXPECT_TRUE(test::WellFormed(written));
     EXPECT_TRUE(test::OpensInLittleCms(written));

@@ -62,9 +62,8 @@ class RewriterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/rewriterXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
+        folder_ = tvx::test::MakeTempFolder("rewriter");
+        ASSERT_FALSE(folder_.empty());
         curves_ = TestCurves();
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
@@ -90,7 +89,7 @@ protected:
             return result == kRewriteOk ? 1 : 0;
         });
         std::fclose(baseFile);
-        out = testing::FileBytes(path);
+        out = test::FileBytes(path);
         return result;
     }
 

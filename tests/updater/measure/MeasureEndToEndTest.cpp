@@ -11,10 +11,11 @@
 #include <fstream>
 #include <memory>
 
-#include "MeasureFakes.h"
 #include "instrument/Driver.h"
+#include "tests/TestFiles.h"
 #include "tests/ui/ScriptedToolkit.h"
 #include "tests/updater/app/RecordingUpdateHost.h"
+#include "tests/updater/measure/MeasureFakes.h"
 #include "tools/demo/DemoData.h"
 #include "updater/app/UpdateCommand.h"
 #include "updater/data/ChartLayouts.h"
@@ -40,7 +41,7 @@ class MeasureEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("measure-end-to-end-" + std::to_string(getpid()));
+        dir = tvx::test::MakeTempFolder("measure-end-to-end");
         fs::remove_all(dir);
         std::vector<std::string> notes;
         std::string error;
@@ -108,7 +109,7 @@ TEST_F(MeasureEndToEndTest, MeasureSaveAndUpdateTheProfile)
     auto buffers = std::make_unique<WorkBufferMemory>();
     main.preferences.baseProfile = 0;
     UpdateState state{dir.string(), referenceSet.get(), &main.newSet, &main.preferences, &profiles, buffers->Buffers()};
-    testing::RecordingUpdateHost host;
+    test::RecordingUpdateHost host;
     host.output = (dir / "updated.icm").string();
     ASSERT_EQ(RunUpdateCommand(state, host), UpdateOutcome::Updated);
     EXPECT_TRUE(host.messages.empty());

@@ -1,4 +1,4 @@
-#include "MeasureFakes.h"
+#include "tests/updater/measure/MeasureFakes.h"
 
 #include <algorithm>
 

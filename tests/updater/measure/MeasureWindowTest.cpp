@@ -9,13 +9,13 @@
 #include <memory>
 #include <set>
 
-#include "MeasureFakes.h"
 #include "color/ColorConv.h"
 #include "common/Fault.h"
 #include "common/FileUtil.h"
 #include "instrument/Driver.h"
 #include "tests/TestFiles.h"
 #include "tests/ui/ScriptedToolkit.h"
+#include "tests/updater/measure/MeasureFakes.h"
 #include "updater/data/CgatsFile.h"
 #include "updater/data/ChartLayouts.h"
 #include "updater/measure/CM1000Measure140.h"
@@ -42,9 +42,7 @@ protected:
         // of which TearDown would remove only the inner one.
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::replace(name.begin(), name.end(), '/', '-');
-        folder = fs::temp_directory_path() / ("measure-test-" + std::to_string(getpid()) + "-" + name);
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        folder = tvx::test::MakeTempFolder("measure-test-" + name);
     }
     void TearDown() override
     {
@@ -950,7 +948,7 @@ TEST_F(RepeatedReadingsTest, OneReadingSavesTheReadingsThemselves)
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(WriteMeasurementSet(file, expected), 1);
     std::fclose(file);
-    EXPECT_EQ(testing::FileText(path), testing::FileText(expectedPath));
+    EXPECT_EQ(test::FileText(path), test::FileText(expectedPath));
 }
 
 }  // namespace

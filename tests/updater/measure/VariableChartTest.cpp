@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "MeasureFakes.h"
 #include "tests/ui/ScriptedToolkit.h"
+#include "tests/updater/measure/MeasureFakes.h"
 #include "updater/measure/VariableChart.h"
 
 namespace tvx {

@@ -15,7 +15,7 @@
 #include "tests/TestFiles.h"
 #include "updater/data/CgatsFile.h"
 #include "updater/data/ChartLayouts.h"
-#include "updater/measure/ChartPrint.h"
+#include "updater/print/ChartPrint.h"
 
 namespace tvx {
 namespace {
@@ -76,7 +76,8 @@ TEST(ChartPrintTest, EveryChartElementSitsOnThePageOnceInWindowOrder)
 
 TEST(ChartPrintTest, TiffIsA300DpiCmykSeparationWithTheExactDeviceValues)
 {
-    const fs::path path = fs::temp_directory_path() / ("tvx-chart-" + std::to_string(::getpid()) + ".tif");
+    const fs::path dir = test::MakeTempFolder("chart-tiff");
+    const fs::path path = dir / "chart.tif";
     ChartPage page;
     ASSERT_EQ(1, BuildChartPage(kChart35, Defaults(), PaperSize::A4, page));
     ASSERT_EQ(1, WriteChartTiff(path.string(), page));
@@ -125,7 +126,7 @@ TEST(ChartPrintTest, TiffIsA300DpiCmykSeparationWithTheExactDeviceValues)
     }
     EXPECT_GT(inked, 1000u);
     EXPECT_EQ(inked, black);
-    fs::remove(path);
+    fs::remove_all(dir);
 }
 
 // The device values of the .ti1 target's first table by SAMPLE_ID.
@@ -188,7 +189,8 @@ TEST(ChartPrintTest, PatchLabelsAreTheTargetsSampleIds)
 // it on all four sides; each corner of the page has its two crop marks.
 TEST(ChartPrintTest, PaperPatchIsOutlinedAndThePageHasCropMarks)
 {
-    const fs::path path = fs::temp_directory_path() / ("tvx-rules-" + std::to_string(::getpid()) + ".tif");
+    const fs::path dir = test::MakeTempFolder("chart-rules");
+    const fs::path path = dir / "rules.tif";
     for (const PaperSize paper : {PaperSize::A4, PaperSize::Letter}) {
         ChartPage page;
         ASSERT_EQ(1, BuildChartPage(kChart35, Defaults(), paper, page));
@@ -231,7 +233,7 @@ TEST(ChartPrintTest, PaperPatchIsOutlinedAndThePageHasCropMarks)
         }
         EXPECT_EQ(blank, pixel(12.0, 12.0));  // the corner itself stays clear
     }
-    fs::remove(path);
+    fs::remove_all(dir);
 }
 
 // The PDF's page content, inflated: fill colours and rectangles as written.
@@ -249,11 +251,12 @@ std::string PageContent(const std::string& pdf)
 
 TEST(ChartPrintTest, PdfFillsEachPatchWithItsDeviceCmyk)
 {
-    const fs::path path = fs::temp_directory_path() / ("tvx-chart-" + std::to_string(::getpid()) + ".pdf");
+    const fs::path dir = test::MakeTempFolder("chart-pdf");
+    const fs::path path = dir / "chart.pdf";
     ChartPage page;
     ASSERT_EQ(1, BuildChartPage(kChart140, Defaults(), PaperSize::Letter, page));
     ASSERT_EQ(1, WriteChartPdf(path.string(), page));
-    const std::string pdf = testing::FileText(path);
+    const std::string pdf = test::FileText(path);
     ASSERT_EQ(0u, pdf.rfind("%PDF-", 0));
     // Another reader renders it.
     const std::string render = "pdftoppm -r 10 -png '" + path.string() + "' '" + path.string() + "' 2>/dev/null";
@@ -295,8 +298,7 @@ TEST(ChartPrintTest, PdfFillsEachPatchWithItsDeviceCmyk)
     EXPECT_EQ(page.rules.size(), rules);
     EXPECT_EQ(4u + 8u, rules);  // the paper's outline and the crop marks
     EXPECT_TRUE(blackText);
-    fs::remove(path);
-    fs::remove(path.string() + "-1.png");
+    fs::remove_all(dir);
 }
 
 // The chart file chooser: the name's extension picks the file type, the
@@ -317,14 +319,13 @@ TEST(ChartPrintTest, ChartFilesFollowTheNameAndTheChosenFilter)
         {"g", 4, Type::Target, PaperSize::A4},       {"h.chart", 1, Type::Pdf, PaperSize::Letter},
         {"i.pdf", 99, Type::Pdf, PaperSize::A4},
     };
-    const fs::path dir = fs::temp_directory_path() / ("tvx-chartfile-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const fs::path dir = test::MakeTempFolder("chartfile");
     const Preferences preferences = Defaults();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = (dir / c.name).string();
         ASSERT_EQ(1, WriteChartFile(path, c.filter, kChart35, preferences));
-        const std::string text = testing::FileText(path);
+        const std::string text = test::FileText(path);
         const bool letter = c.paper == PaperSize::Letter;
         if (c.type == Type::Pdf) {
             EXPECT_EQ(0u, text.rfind("%PDF-", 0));

@@ -19,31 +19,26 @@
 #include "updater/data/ChartLayouts.h"
 
 namespace tvx {
-
 namespace {
+
 bool diskFullAfterUpdate = false;
 std::optional<InjectedFault> diskFull;
-}  // namespace
 
-// Link-time stand-in for the update command of tvx_update: like the real
-// one it offers the finished curves to the host before the profile would
-// be saved, and fails when the host declines.
-UpdateOutcome RunUpdateCommand(UpdateState& state, UpdateHost& host)
+// Stand-in for the update itself: like the real one it offers the finished
+// curves to the host before the profile would be saved, and fails when the
+// host declines.
+UpdateOutcome FillCurvesThenUpdate(UpdateState& state, UpdateHost& host)
 {
     for (int i = 0; i < kCurveBufferSize; ++i) state.buffers.curveBuffer[i] = static_cast<std::uint8_t>(255 - i % 256);
     if (diskFullAfterUpdate) diskFull.emplace(Fault::Save);
     return host.ProfileReady(state.buffers.curveBuffer) ? UpdateOutcome::Updated : UpdateOutcome::Failed;
 }
 
-namespace {
-
 namespace fs = std::filesystem;
 
 TEST(CurvesCsv, FailedSaveKeepsThePreviousFileAndNoTemporaryFile)
 {
-    const fs::path dir = fs::temp_directory_path() / ("curves-csv-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = test::MakeTempFolder("curves-csv");
     // A set of the 35-colour chart, which the command checks the file against.
     auto set = std::make_unique<MeasurementSet>();
     auto preferences = std::make_unique<Preferences>();
@@ -62,19 +57,19 @@ TEST(CurvesCsv, FailedSaveKeepsThePreviousFileAndNoTemporaryFile)
                                            "--measurements", (dir / "new.txt").string(),
                                            "--output",       (dir / "out.icm").string(),
                                            "--curves-csv",   (dir / "curves.csv").string()};
-    const auto before = testing::FolderEntries(dir);
+    const auto before = test::FolderEntries(dir);
 
     diskFullAfterUpdate = true;
-    EXPECT_EQ(cli::Update(args), 1);
+    EXPECT_EQ(cli::Update(args, FillCurvesThenUpdate), 1);
     diskFull.reset();
-    EXPECT_EQ(testing::FileText(dir / "curves.csv"), "previous curves\n");
-    EXPECT_EQ(testing::FolderEntries(dir), before);
+    EXPECT_EQ(test::FileText(dir / "curves.csv"), "previous curves\n");
+    EXPECT_EQ(test::FolderEntries(dir), before);
 
     diskFullAfterUpdate = false;
-    EXPECT_EQ(cli::Update(args), 0);
-    const std::string written = testing::FileText(dir / "curves.csv");
+    EXPECT_EQ(cli::Update(args, FillCurvesThenUpdate), 0);
+    const std::string written = test::FileText(dir / "curves.csv");
     EXPECT_EQ(written.rfind("input,C0,M0,Y0,K0,C1,M1,Y1,K1\n0,255,255,255,255,255,255,255,255\n", 0), 0u);
-    EXPECT_EQ(testing::FolderEntries(dir), before);
+    EXPECT_EQ(test::FolderEntries(dir), before);
     fs::remove_all(dir);
 }
 

@@ -1,4 +1,4 @@
-#include "updater/measure/ChartPrint.h"
+#include "updater/print/ChartPrint.h"
 
 #include <hpdf.h>
 #include <tiffio.h>
