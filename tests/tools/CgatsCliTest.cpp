@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "common/FileUtil.h"
 #include "tests/TestFiles.h"
 #include "tests/tools/CliFolderTest.h"
+#include "tests/tools/SpectralPress.h"
 #include "tests/updater/data/CxfText.h"
 #include "updater/data/ChartLayouts.h"
 
@@ -24,6 +26,9 @@ namespace tvx {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The IT8.7/4 chart's device values come from this characterisation file.
+constexpr const char* kIt874Tints = "/usr/share/color/icc/FOGRA39L.ti3";
 
 class CgatsCliTest : public testing::CliFolderTest {
 protected:
@@ -275,6 +280,91 @@ TEST_F(CgatsCliTest, ArgyllRoundTripEndsInAnAcceptanceCheckOnAnIt874Set)
         const double updated = verify(At(name + ".icm"));
         EXPECT_GT(updated, 0.0);
         EXPECT_LT(updated, base);
+    }
+}
+
+// The device values in percent of a target (.ti1) or characterisation file
+// whose rows begin SAMPLE_ID C M Y K, in file order.
+std::vector<std::array<double, 4>> ChartTints(const std::string& path)
+{
+    std::istringstream in(testing::FileText(path));
+    std::string line;
+    const auto isBeginData = [&line] {
+        return line.rfind("BEGIN_DATA", 0) == 0 && line.find_first_not_of(" \r", 10) == std::string::npos;
+    };
+    while (std::getline(in, line) && !isBeginData()) {
+    }
+    std::vector<std::array<double, 4>> tints;
+    while (std::getline(in, line) && line.rfind("END_DATA", 0) != 0) {
+        std::istringstream fields(line);
+        std::string id;
+        std::array<double, 4> cmyk{};
+        if (fields >> id >> cmyk[0] >> cmyk[1] >> cmyk[2] >> cmyk[3]) tints.push_back(cmyk);
+    }
+    return tints;
+}
+
+// The same way with spectra: a press that exists only as a spectral model
+// (tests/tools/SpectralPress.h) is characterised on the IT8.7/4 chart in
+// 10 nm steps (mppprof takes no more bands), mppprof makes a spectral model
+// printer profile of it, and fakeread -s reads each printed chart off that
+// profile, spectra and XYZ. The acceptance check scores the press's own
+// IT8.7/4 spectra in 5 nm steps, without XYZ, so verify weighs them itself.
+TEST_F(CgatsCliTest, SpectralRoundTripEndsInAnAcceptanceCheckOnAnIt874Set)
+{
+    if (std::system("command -v printtarg >/dev/null && command -v fakeread >/dev/null && "
+                    "command -v mppprof >/dev/null") != 0)
+        GTEST_SKIP() << "ArgyllCMS (printtarg, fakeread, mppprof) is not installed";
+    if (!fs::exists(kIt874Tints)) GTEST_SKIP() << kIt874Tints << " (icc-profiles-free) is not installed";
+    const std::vector<std::array<double, 4>> it874 = ChartTints(kIt874Tints);
+    ASSERT_EQ(1617u, it874.size());
+    std::ofstream(*dir / "press.ti3") << testing::SpectralPressTi3(it874, 10, true);
+    std::ofstream(*dir / "press-it874.ti3") << testing::SpectralPressTi3(it874, 5, false);
+    const std::string mpp = "cd '" + dir->string() + "' && mppprof -v0 -q l -s press > mppprof.txt 2>&1";
+    ASSERT_EQ(0, std::system(mpp.c_str())) << testing::FileText(*dir / "mppprof.txt");
+
+    const auto verify = [&](const std::string& profile) {
+        EXPECT_EQ(0, Run("verify --chart any --profile " + profile + " --measurements " + At("press-it874.ti3") +
+                         " > " + At("verify.txt")))
+            << Error();
+        std::istringstream report(testing::FileText(*dir / "verify.txt"));
+        std::string word;
+        double mean = -1;
+        report >> word >> mean;
+        return word == "mean" ? mean : -1.0;
+    };
+    const double base = verify(Demo("Profile folder/EURO"));
+    ASSERT_GT(base, 0.0);
+    for (const char* kind : {"35", "140"}) {
+        SCOPED_TRACE(kind);
+        const std::string name = std::string("spectral-") + kind;
+        ASSERT_EQ(0, Run("chart " + std::string(kind) + " --ti1 " + At(name + ".ti1")));
+        const std::string argyll = "cd '" + dir->string() + "' && printtarg -v0 -ii1 -pA4 " + name +
+                                   " > printtarg.txt 2>&1 && fakeread -v0 -s press.mpp " + name +
+                                   " > fakeread.txt 2>&1";
+        ASSERT_EQ(0, std::system(argyll.c_str()))
+            << testing::FileText(*dir / "printtarg.txt") << testing::FileText(*dir / "fakeread.txt");
+        EXPECT_NE(std::string::npos, testing::FileText(*dir / (name + ".ti3")).find(" SPEC_390 "));
+        ASSERT_EQ(0, Run("update --workdir " + Demo("") + " --chart " + kind + " --measurements " + At(name + ".ti3") +
+                         " --output " + At(name + ".icm")))
+            << Error();
+        const double updated = verify(At(name + ".icm"));
+        EXPECT_GT(updated, 0.0);
+        EXPECT_LT(updated, base);
+
+        // The same chart as a spectrophotometer without XYZ output exports
+        // it: the press's spectra in 5 nm steps, weighted by update itself.
+        std::ofstream(*dir / (name + "-spectra.ti3"))
+            << testing::SpectralPressTi3(ChartTints(dir->string() + "/" + name + ".ti1"), 5, false);
+        ASSERT_EQ(0, Run("update --workdir " + Demo("") + " --chart " + kind + " --measurements " +
+                         At(name + "-spectra.ti3") + " --output " + At(name + "-spectra.icm")))
+            << Error();
+        const double direct = verify(At(name + "-spectra.icm"));
+        EXPECT_GT(direct, 0.0);
+        EXPECT_LT(direct, base);
+        // fakeread's readings come from mppprof's fit of the press, within
+        // about 1 ΔE*ab of it: the two updates do nearly as well.
+        EXPECT_NEAR(updated, direct, 1.0);
     }
 }
 

@@ -358,7 +358,7 @@ std::string SpectralRangeMessage(long long firstNm, long long lastNm, long long 
     return "Error: File format. The spectral data run from " + std::to_string(firstNm) + " to " +
            std::to_string(lastNm) + " nm" +
            (stepNm > 0 ? " in " + std::to_string(stepNm) + " nm steps" : " in uneven steps") +
-           "; spectra are read in 10 nm steps from 360 to 400 nm up to 700 to 780 nm.";
+           "; spectra are read in 5 or 10 nm steps from 360 to 400 nm up to 700 to 780 nm.";
 }
 
 std::string_view SkipByteOrderMark(std::string_view text)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "color/ColorConv.h"
+#include "tests/TestFiles.h"
 #include "updater/data/CgatsFile.h"
 #include "updater/data/ChartLayouts.h"
 
@@ -392,6 +393,26 @@ TEST(CgatsFileTest, SpectraBecomeXyzUnderD50AsArgyllComputesThem)
     }
 }
 
+// spectra-5nm.ti3 holds designed reflectance curves of a paper, the inks
+// and three overprints at 5 nm from 380 to 730 nm, in percent;
+// spectra-5nm-spec2cie.ti3 is what ArgyllCMS 2.3.1 makes of it with its own
+// CIE tables and its defaults D50 and the 1931 2° observer:
+//   spec2cie -n spectra-5nm.ti3 spectra-5nm-spec2cie.ti3
+// Made once and kept, so that the check needs no ArgyllCMS.
+TEST(CgatsFileTest, FiveNmSpectraBecomeTheXyzArgyllComputes)
+{
+    const std::filesystem::path data(TVX_TEST_DATA);
+    const std::vector<CgatsPatch> ours = Patches(testing::FileText(data / "spectra-5nm.ti3"));
+    const std::vector<CgatsPatch> argyll = Patches(testing::FileText(data / "spectra-5nm-spec2cie.ti3"));
+    ASSERT_EQ(8u, ours.size());
+    ASSERT_EQ(ours.size(), argyll.size());
+    for (std::size_t p = 0; p < ours.size(); ++p) {
+        SCOPED_TRACE(p);
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(argyll[p].cmyk[c], ours[p].cmyk[c]);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(argyll[p].xyz[i], ours[p].xyz[i], 0.05) << i;
+    }
+}
+
 TEST(CgatsFileTest, XyzOrLabWinOverTheFilesSpectra)
 {
     // Deliberately not the spectra's colour: the file's own XYZ must win.
@@ -414,14 +435,15 @@ TEST(CgatsFileTest, SpectraOfOtherStepsOrRangesAreRefusedWithTheirRange)
         std::string text;
         const char* message;
     } cases[] = {
-        {"FiveNm", SpectralCgats("SPEC_", 380, 730, 5, 100.0),
-         "Error: File format. The spectral data run from 380 to 730 nm in 5 nm steps; spectra are read in 10 nm steps "
+        {"TwentyNm", SpectralCgats("SPEC_", 380, 720, 20, 100.0),
+         "Error: File format. The spectral data run from 380 to 720 nm in 20 nm steps; spectra are read in 5 or 10 nm "
+         "steps "
          "from 360 to 400 nm up to 700 to 780 nm."},
         {"From420", SpectralCgats("SPEC_", 420, 730, 10, 100.0),
-         "Error: File format. The spectral data run from 420 to 730 nm in 10 nm steps; spectra are read in 10 nm "
+         "Error: File format. The spectral data run from 420 to 730 nm in 10 nm steps; spectra are read in 5 or 10 nm "
          "steps from 360 to 400 nm up to 700 to 780 nm."},
         {"Uneven", Cgats("CMYK_C CMYK_M CMYK_Y CMYK_K SPEC_400 SPEC_410 SPEC_430", "0 0 0 0 90 90 90\n"),
-         "Error: File format. The spectral data run from 400 to 430 nm in uneven steps; spectra are read in 10 nm "
+         "Error: File format. The spectral data run from 400 to 430 nm in uneven steps; spectra are read in 5 or 10 nm "
          "steps from 360 to 400 nm up to 700 to 780 nm."},
     };
     for (const auto& c : cases) {

@@ -83,6 +83,9 @@ TEST(CxfFileTest, ObjectsWithCmykGiveTheirD50Colour)
     double white[3];
     const std::vector<double> flat(36, 0.9);
     ASSERT_TRUE(SpectrumToXyz(flat.data(), 380, 10, 36, white));
+    double white5[3];
+    const std::vector<double> flat5(71, 0.9);
+    ASSERT_TRUE(SpectrumToXyz(flat5.data(), 380, 5, 71, white5));
     const struct {
         const char* name;
         std::string objects;
@@ -105,6 +108,12 @@ TEST(CxfFileTest, ObjectsWithCmykGiveTheirD50Colour)
         {"SpectrumInPercent",
          Object("Paper", Spectrum("90"), Cmyk("0", "0", "0", "0")),
          {{{0, 0, 0, 0}, {white[0], white[1], white[2]}}}},
+        {"SpectrumInFiveNmSteps",
+         Object("Paper",
+                "<cc:ReflectanceSpectrum StartWL=\"380\" Increment=\"5\">" + Repeated("0.9 ", 71) +
+                    "</cc:ReflectanceSpectrum>",
+                Cmyk("0", "0", "0", "0")),
+         {{{0, 0, 0, 0}, {white5[0], white5[1], white5[2]}}}},
         // A spot colour (no CMYK) and a patch beyond 100 % are no patch.
         {"SpotAndOverLeftOut",
          Object("Spot", Lab("D50", "50", "0", "0"), "") +
@@ -147,17 +156,17 @@ TEST(CxfFileTest, BrokenFilesSayWhy)
          "Error: File format.\nCxF3 object \"A1\": the CMYK values are not numbers."},
         {"NoCmykAtAll", Cxf(Object("Spot", Lab("D50", "50", "0", "0"), "")),
          "Error: File format. The CxF3 file holds no objects with CMYK device values."},
-        {"FiveNmSpectrum",
+        {"ShortSpectrum",
          Cxf(Object("A1", "<cc:ReflectanceSpectrum StartWL=\"380\">0.5 0.5 0.5</cc:ReflectanceSpectrum>",
                     Cmyk("0", "0", "0", "0"))),
-         "Error: File format. The spectral data run from 380 to 400 nm in 10 nm steps; spectra are read in 10 nm "
+         "Error: File format. The spectral data run from 380 to 400 nm in 10 nm steps; spectra are read in 5 or 10 nm "
          "steps from 360 to 400 nm up to 700 to 780 nm."},
-        {"FiveNmSteps",
+        {"TwentyNmSteps",
          Cxf(Object("A1",
-                    "<cc:ReflectanceSpectrum StartWL=\"380\" Increment=\"5\">" + Repeated("0.5 ", 71) +
+                    "<cc:ReflectanceSpectrum StartWL=\"380\" Increment=\"20\">" + Repeated("0.5 ", 18) +
                         "</cc:ReflectanceSpectrum>",
                     Cmyk("0", "0", "0", "0"))),
-         "Error: File format. The spectral data run from 380 to 730 nm in 5 nm steps; spectra are read in 10 nm "
+         "Error: File format. The spectral data run from 380 to 720 nm in 20 nm steps; spectra are read in 5 or 10 nm "
          "steps from 360 to 400 nm up to 700 to 780 nm."},
     };
     for (const auto& c : cases) {
