@@ -12,9 +12,9 @@
 #include <fstream>
 #include <system_error>
 
+#include "calibrator/AppRunner.h"
 #include "calibrator/CalibrationFiles.h"
 #include "calibrator/CalibratorProgram.h"
-#include "calibrator/AppRunner.h"
 
 namespace tvx {
 

@@ -3,9 +3,9 @@
 //   mirelta --screenshot DIR  writes pictures of its windows to DIR and ends
 #include <cstring>
 
+#include "calibrator/AppRunner.h"
 #include "calibrator/CalibratorProgram.h"
 #include "calibrator/Screenshots.h"
-#include "calibrator/AppRunner.h"
 
 int main(int argc, char** argv)
 {

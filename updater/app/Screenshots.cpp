@@ -138,8 +138,7 @@ bool ScreenshotToolkit::NextAnswer(std::string& chosenPath)
     return !chosenPath.empty();
 }
 
-int WriteScreenshots(Application& app, const ScreenshotForms& forms, ScreenshotToolkit& toolkit,
-                     const std::string& dir)
+int WriteScreenshots(Application& app, const ScreenshotForms& forms, ScreenshotToolkit& toolkit, const std::string& dir)
 {
     forms.main->KeepPreferenceFileUnchanged();
     bool ok = Render(app, *forms.opening, dir, "splash.png");
