@@ -75,9 +75,17 @@ window() {
   done
   return 1
 }
+# Waits up to 10 s for a window to leave the screen.
+gone() {
+  for _ in $(seq 50); do
+    xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 0
+    sleep 0.2
+  done
+  return 1
+}
 # click WINDOW X Y: a click at a point of the window (its menu bar included).
 click() {
-  xdotool mousemove --window "$1" "$2" "$3" click 1
+  xdotool mousemove --window "$1" "$2" "$3" click 1 || fail "no click at $2,$3 of window $1"
   sleep 0.7
 }
 # Whether the patch at a point of a window is still unread: white there (the
@@ -127,7 +135,7 @@ tonivex_run() {
   measure=$(window '^ $' 340) || { fail "no measuring window"; return; }
   click "$measure" 291 324
   xdotool key Return
-  sleep 1
+  gone "$measure" || { fail "the measuring window stayed after Cancel"; return; }
   printf 'press-chart EURO 35 drift\npress-every 1\n' >"$work/sim.conf"
   click "$main" 93 157
   measure=$(window '^ $' 340) || { fail "the measuring window did not open again"; return; }
@@ -158,7 +166,9 @@ tonivex_run() {
   painted "$main" "$out/tonivex-main.png" || fail "the main window is not painted"
   painted "$curves" "$out/tonivex-curves.png" || fail "the tone-curve view is not painted"
 }
-tonivex_run
+# Run as a condition: a step that fails does not end the script, the
+# checks after it say what went wrong.
+tonivex_run || fail "the Tonivex workflow stopped"
 wineserver -k 2>/dev/null || true
 wineserver -p
 
@@ -198,6 +208,6 @@ mirelta_run() {
   import -window root "$out/mirelta-group-b.png"
   painted "$groupB" "$out/mirelta-group-b-window.png" || fail "group B is not painted"
 }
-mirelta_run
+mirelta_run || fail "the Mirelta workflow stopped"
 [ "$status" = 0 ] && echo "win32 programs: passed ($out)"
 exit "$status"
