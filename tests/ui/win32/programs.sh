@@ -42,7 +42,7 @@ export WINEPREFIX="${WINEPREFIX:-$win/wineprefix}"
 wm=""
 cleanup() {
   wineserver -k 2>/dev/null || true
-  [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
+  if [ -n "$wm" ]; then kill "$wm" 2>/dev/null || true; fi
   kill "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
@@ -118,7 +118,9 @@ work=$out/tonivex
 rm -rf "$work" && mkdir -p "$work"
 (cd "$work" && wine "$cli" demo-data . >demo-data.log 2>&1) || fail "tonivex-cli demo-data"
 printf 'press-chart EURO 35 drift\npress-every 0\n' >"$work/sim.conf"
-export CM1000_DRIVER="$(winpath "$driver")" CM1000_SIM_CONFIG="$(winpath "$work/sim.conf")"
+CM1000_DRIVER=$(winpath "$driver")
+CM1000_SIM_CONFIG=$(winpath "$work/sim.conf")
+export CM1000_DRIVER CM1000_SIM_CONFIG
 (cd "$work" && exec wine "$tonivex" >"$out/tonivex.log" 2>&1 </dev/null) &
 tonivex_run() {
   main=$(window '^KAVLO Tonivex$' 353) || { fail "the main window did not come up"; return; }
@@ -182,7 +184,7 @@ printf '1\r\n' >"$work/Mirelset.ini"
     awk -v n="$n" 'BEGIN { printf "xyz %.3f %.3f %.3f\n", 0.05 * n, 0.9 - 0.08 * n, 0.1 + 0.06 * (n % 4) }'
   done
 } >"$work/sim.conf"
-export CM1000_SIM_CONFIG="$(winpath "$work/sim.conf")"
+CM1000_SIM_CONFIG=$(winpath "$work/sim.conf")
 (cd "$work" && exec wine "$mirelta" >"$out/mirelta.log" 2>&1 </dev/null) &
 mirelta_run() {
   groupA=$(window '^KAVLO Mirelta$' 423) || { fail "Mirelta's window did not come up"; return; }
