@@ -1,6 +1,10 @@
 #include "calibrator/Screenshots.h"
 
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,9 +12,9 @@
 #include <fstream>
 #include <system_error>
 
+#include "calibrator/AppRunner.h"
 #include "calibrator/CalibrationFiles.h"
 #include "calibrator/CalibratorProgram.h"
-#include "ui/qt/QtApplication.h"
 
 namespace tvx {
 
@@ -69,11 +73,32 @@ private:
     ui::Toolkit& real;
 };
 
+int ProcessId()
+{
+#ifdef _WIN32
+    return _getpid();
+#else
+    return getpid();
+#endif
+}
+
+// setenv, which Windows spells differently; `replace` false keeps a value
+// the user set.
+void SetVariable(const char* name, const std::string& value, bool replace)
+{
+    if (!replace && std::getenv(name)) return;
+#ifdef _WIN32
+    _putenv_s(name, value.c_str());
+#else
+    setenv(name, value.c_str(), 1);
+#endif
+}
+
 bool Render(ui::Form& form, const fs::path& folder, const char* name)
 {
     const fs::path path = folder / name;
     if (ui::RenderFormToPng(form, path.string())) return true;
-    std::fprintf(stderr, "mirelta: could not write %s\n", path.c_str());
+    std::fprintf(stderr, "mirelta: could not write %s\n", path.string().c_str());
     return false;
 }
 
@@ -84,7 +109,7 @@ void Measure(TCalibratorWindow& window, int readings)
 
 int RenderWindows(int& argc, char** argv, const fs::path& out)
 {
-    ui::QtApplication app(argc, argv);
+    Application app(argc, argv);
     app.SetTitle("Mirelta.exe");
     UnattendedToolkit toolkit(app.GetToolkit());
     CalibratorProgram program(toolkit);
@@ -113,22 +138,26 @@ int TakeScreenshots(int& argc, char** argv, const std::string& folder)
     std::error_code error;
     const fs::path out = fs::absolute(folder, error);
     fs::create_directories(out, error);
-    const fs::path work = fs::temp_directory_path(error) / ("mirelta-screenshot-" + std::to_string(getpid()));
+    const fs::path work = fs::temp_directory_path(error) / ("mirelta-screenshot-" + std::to_string(ProcessId()));
     fs::create_directories(work, error);
     if (error) {
-        std::fprintf(stderr, "mirelta: cannot prepare %s\n", work.c_str());
+        std::fprintf(stderr, "mirelta: cannot prepare %s\n", work.string().c_str());
         return 1;
     }
     std::ofstream(work / "cm1000sim.conf", std::ios::binary) << SimulatorSettings();
     std::ofstream(work / "Mirelset.ini", std::ios::binary) << "1\r\n";
-    setenv("CM1000_SIM_CONFIG", (work / "cm1000sim.conf").c_str(), 1);
-    setenv("CM1000_DRIVER", MIRELTA_SIM_DRIVER, 0);  // a driver the user named stays
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    SetVariable("CM1000_SIM_CONFIG", (work / "cm1000sim.conf").string(), true);
+#ifdef MIRELTA_SIM_DRIVER
+    SetVariable("CM1000_DRIVER", MIRELTA_SIM_DRIVER, false);  // a driver the user named stays
+#endif
+    SetVariable("QT_QPA_PLATFORM", "offscreen", false);
     const fs::path previous = fs::current_path(error);
     int status = 1;
-    if (chdir(work.c_str()) == 0) {
+    fs::current_path(work, error);
+    if (!error) {
         status = RenderWindows(argc, argv, out);
-        if (chdir(previous.c_str()) != 0) status = 1;
+        fs::current_path(previous, error);
+        if (error) status = 1;
     }
     fs::remove_all(work, error);
     return status;

@@ -45,6 +45,17 @@ std::vector<std::string> ChosenFiles(const std::vector<wchar_t>& buffer)
     return files;
 }
 
+// The process's current folder, "" when it cannot be read.
+std::wstring CurrentFolder()
+{
+    const DWORD size = GetCurrentDirectoryW(0, nullptr);
+    if (size == 0) return {};
+    std::wstring folder(size, L'\0');
+    const DWORD length = GetCurrentDirectoryW(size, folder.data());
+    folder.resize(length < size ? length : 0);
+    return folder;
+}
+
 }  // namespace
 
 bool HourglassShown() { return hourglassShown; }
@@ -99,6 +110,10 @@ bool Win32Toolkit::RunFileDialog(const FileDialogOptions& chooser, bool save, st
     const std::wstring title = Widen(chooser.title);
     const std::wstring filter = Win32Filter(chooser.filter);
     const std::wstring defaultExt = Widen(chooser.defaultExt);
+    // A name without a folder starts in the current folder, as under Qt;
+    // left to itself Windows opens the folder the program last saved to in
+    // any earlier run.
+    const std::wstring folder = CurrentFolder();
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = BoxOwner();
@@ -107,6 +122,7 @@ bool Win32Toolkit::RunFileDialog(const FileDialogOptions& chooser, bool save, st
     dialog.lpstrFile = buffer.data();
     dialog.nMaxFile = kChooserBuffer;
     dialog.lpstrTitle = title.empty() ? nullptr : title.c_str();
+    dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     dialog.lpstrDefExt = defaultExt.empty() ? nullptr : defaultExt.c_str();
     dialog.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
     if (save && chooser.overwritePrompt) dialog.Flags |= OFN_OVERWRITEPROMPT;

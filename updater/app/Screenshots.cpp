@@ -1,5 +1,9 @@
 #include "updater/app/Screenshots.h"
 
+#ifdef _WIN32
+#include <process.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,7 +20,7 @@ namespace {
 // The demo folder's measurement files, by chart kind.
 constexpr const char* kDemoMeasurements[3] = {"drift-custom.txt", "drift-35.txt", "drift-140.txt"};
 
-bool Render(ui::QtApplication& app, ui::Form& form, const std::string& dir, const char* name)
+bool Render(Application& app, ui::Form& form, const std::string& dir, const char* name)
 {
     const std::string path = JoinPath(dir, name);
     if (app.RenderToPng(form, path)) return true;
@@ -26,6 +30,21 @@ bool Render(ui::QtApplication& app, ui::Form& form, const std::string& dir, cons
 
 // Load, then update from the demo file of the current chart kind; true when
 // the tone-curve view came up.
+// A new scratch folder under the temporary one; false when none could be made.
+bool MakeScratchFolder(std::string& folder)
+{
+    std::error_code error;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+    if (error) return false;
+#ifdef _WIN32
+    folder = (temp / ("tonivex-shot-" + std::to_string(_getpid()))).string();
+    return std::filesystem::create_directory(folder, error) && !error;
+#else
+    folder = (temp / "tonivex-shot-XXXXXX").string();
+    return mkdtemp(folder.data()) != nullptr;
+#endif
+}
+
 bool RunDemoUpdate(const ScreenshotForms& forms, ScreenshotToolkit& toolkit)
 {
     TMainForm& main = *forms.main;
@@ -39,11 +58,11 @@ bool RunDemoUpdate(const ScreenshotForms& forms, ScreenshotToolkit& toolkit)
     toolkit.fileAnswers = {measurements};
     main.K7Click();
     // The update's profile is not a screenshot: it goes to a scratch folder.
-    std::error_code error;
-    std::string scratch = (std::filesystem::temp_directory_path(error) / "tonivex-shot-XXXXXX").string();
-    if (error || !mkdtemp(scratch.data())) return false;
+    std::string scratch;
+    if (!MakeScratchFolder(scratch)) return false;
     toolkit.fileAnswers = {JoinPath(scratch, "UpdatedProfile.icm")};
     main.Button3Click();
+    std::error_code error;
     std::filesystem::remove_all(scratch, error);
     return forms.curveView->visible;
 }
@@ -66,7 +85,7 @@ std::vector<ColorTriple> FirstReadings(const MeasurementSet& set, int positions)
 
 // The measuring windows with their patches set up and no instrument; the
 // 35-colour one part-way through, coloured by the loaded readings.
-bool RenderMeasureWindows(ui::QtApplication& app, const ScreenshotForms& forms, const std::string& dir)
+bool RenderMeasureWindows(Application& app, const ScreenshotForms& forms, const std::string& dir)
 {
     // A first run would open the calibration dialog on the first paint,
     // which needs the instrument.
@@ -119,8 +138,7 @@ bool ScreenshotToolkit::NextAnswer(std::string& chosenPath)
     return !chosenPath.empty();
 }
 
-int WriteScreenshots(ui::QtApplication& app, const ScreenshotForms& forms, ScreenshotToolkit& toolkit,
-                     const std::string& dir)
+int WriteScreenshots(Application& app, const ScreenshotForms& forms, ScreenshotToolkit& toolkit, const std::string& dir)
 {
     forms.main->KeepPreferenceFileUnchanged();
     bool ok = Render(app, *forms.opening, dir, "splash.png");

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ui/Ui.h"
-#include "ui/qt/QtApplication.h"
+#include "updater/app/AppRunner.h"
 #include "updater/app/MainDialog.h"
 #include "updater/app/StatusD.h"
 #include "updater/measure/MeasureWindow.h"
@@ -55,7 +55,7 @@ struct ScreenshotForms {
 // measure35.png (partly measured), measure140.png and customchart.png
 // into `dir`. 0 when every
 // picture was written, else 1 with the reason on standard error.
-int WriteScreenshots(ui::QtApplication& app, const ScreenshotForms& forms, ScreenshotToolkit& toolkit,
+int WriteScreenshots(Application& app, const ScreenshotForms& forms, ScreenshotToolkit& toolkit,
                      const std::string& dir);
 
 }  // namespace tvx

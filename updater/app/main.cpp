@@ -6,7 +6,7 @@
 #include <exception>
 #include <string>
 
-#include "ui/qt/QtApplication.h"
+#include "updater/app/AppRunner.h"
 #include "updater/app/Screenshots.h"
 #include "updater/app/TonivexProgram.h"
 
@@ -27,7 +27,7 @@ bool ParseArguments(int argc, char** argv, std::string& screenshotDir)
     return true;
 }
 
-int RunProgram(ui::QtApplication& app, const std::string& screenshotDir)
+int RunProgram(Application& app, const std::string& screenshotDir)
 {
     ScreenshotToolkit screenshotToolkit(app.GetToolkit());
     const bool screenshots = !screenshotDir.empty();
@@ -52,7 +52,7 @@ int RunProgram(ui::QtApplication& app, const std::string& screenshotDir)
 
 int main(int argc, char** argv)
 {
-    ui::QtApplication app(argc, argv);
+    Application app(argc, argv);
     app.SetTitle("Tonivex.exe");
     std::string screenshotDir;
     if (!ParseArguments(argc, argv, screenshotDir)) {
