@@ -1,6 +1,7 @@
 #include "ui/Ui.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -224,6 +225,29 @@ int FieldValue(const std::string& text)
     int value = 0;
     tvx::ParseInt(text, value, tvx::IntSigns::PlusOrMinus);
     return value;
+}
+
+std::string MnemonicCaption(const std::vector<MenuItem>& siblings, std::size_t index)
+{
+    std::string taken;
+    for (std::size_t i = 0; i <= index && i < siblings.size(); ++i) {
+        const std::string& caption = siblings[i].caption;
+        std::size_t key = std::string::npos;
+        for (std::size_t c = 0; c < caption.size() && key == std::string::npos; ++c) {
+            const unsigned char ch = static_cast<unsigned char>(caption[c]);
+            if (ch < 0x80 && std::isalnum(ch) && taken.find(char(std::tolower(ch))) == std::string::npos) key = c;
+        }
+        if (key != std::string::npos) taken += char(std::tolower(static_cast<unsigned char>(caption[key])));
+        if (i != index) continue;
+        std::string text;
+        for (std::size_t c = 0; c < caption.size(); ++c) {
+            if (c == key) text += '&';
+            text += caption[c];
+            if (caption[c] == '&') text += '&';
+        }
+        return text;
+    }
+    return {};
 }
 
 }  // namespace ui

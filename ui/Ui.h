@@ -89,6 +89,12 @@ struct MenuItem {
     std::vector<MenuItem> items;
 };
 
+// The text a menu shows for siblings[index]: its caption with a keyboard
+// mnemonic ("&File"), the first letter or digit no earlier sibling took, and
+// any '&' of the caption doubled so it shows as written. The model's caption
+// stays as it is; every binding marks mnemonics this one way.
+std::string MnemonicCaption(const std::vector<MenuItem>& siblings, std::size_t index);
+
 // Menu building without partly filled aggregates: a command item, a
 // separator, and a drop-down menu holding items.
 inline MenuItem MakeMenuItem(std::string name, std::string caption, std::string shortcut = {})

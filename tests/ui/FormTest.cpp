@@ -161,4 +161,19 @@ TEST(FieldValue, ReadsWholeDecimalIntegersOnly)
     for (const auto& c : cases) EXPECT_EQ(ui::FieldValue(c.text), c.value) << '"' << c.text << '"';
 }
 
+TEST(MnemonicCaption, FirstFreeLetterOrDigitAmongSiblings)
+{
+    const std::vector<ui::MenuItem> items = {ui::MakeMenuItem("A", "Save File"),
+                                             ui::MakeMenuItem("B", "Save As"),
+                                             ui::MakeMenuItem("C", "SAVE"),
+                                             ui::MakeMenuItem("D", "R&D"),
+                                             ui::MenuSeparator(),
+                                             ui::MakeMenuItem("E", "- -")};
+    const char* expected[] = {"&Save File", "S&ave As", "SA&VE", "&R&&D", "", "- -"};
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].name == "-") continue;
+        EXPECT_EQ(ui::MnemonicCaption(items, i), expected[i]) << i;
+    }
+}
+
 }  // namespace

@@ -66,31 +66,8 @@ void MenuBinding::Sync(std::vector<MenuItem>& menu)
         if (item == nullptr) continue;
         const Path parent(path.begin(), path.end() - 1);
         const std::vector<MenuItem>& siblings = parent.empty() ? menu : Resolve(menu, parent)->items;
-        SyncAction(*action, *item, MnemonicText(siblings, std::size_t(path.back())));
+        SyncAction(*action, *item, MnemonicCaption(siblings, std::size_t(path.back())));
     }
-}
-
-std::string MenuBinding::MnemonicText(const std::vector<MenuItem>& siblings, std::size_t index)
-{
-    std::string taken;
-    for (std::size_t i = 0; i <= index && i < siblings.size(); ++i) {
-        const std::string& caption = siblings[i].caption;
-        std::size_t key = std::string::npos;
-        for (std::size_t c = 0; c < caption.size() && key == std::string::npos; ++c) {
-            const unsigned char ch = static_cast<unsigned char>(caption[c]);
-            if (ch < 0x80 && std::isalnum(ch) && taken.find(char(std::tolower(ch))) == std::string::npos) key = c;
-        }
-        if (key != std::string::npos) taken += char(std::tolower(static_cast<unsigned char>(caption[key])));
-        if (i != index) continue;
-        std::string text;
-        for (std::size_t c = 0; c < caption.size(); ++c) {
-            if (c == key) text += '&';
-            text += caption[c];
-            if (caption[c] == '&') text += '&';
-        }
-        return text;
-    }
-    return {};
 }
 
 void MenuBinding::Rebuild(std::vector<MenuItem>& menu)

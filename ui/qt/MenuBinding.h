@@ -27,12 +27,6 @@ public:
 
     static MenuItem* Resolve(std::vector<MenuItem>& menu, const Path& path);
 
-    // The text Qt shows for siblings[index]: its caption with a keyboard
-    // mnemonic ("&File"), the first letter or digit no earlier sibling took,
-    // and any '&' of the caption doubled so it shows as written. The model's
-    // caption stays as it is.
-    static std::string MnemonicText(const std::vector<MenuItem>& siblings, std::size_t index);
-
 private:
     void Rebuild(std::vector<MenuItem>& menu);
     void AddItems(QMenu* parent, std::vector<MenuItem>& items, Path& path);

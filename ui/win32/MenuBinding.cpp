@@ -101,26 +101,9 @@ MenuItem* MenuBinding::ItemOf(std::vector<MenuItem>& menu, int commandId) const
 
 std::string MenuBinding::MnemonicText(const std::vector<MenuItem>& siblings, std::size_t index)
 {
-    std::string taken;
-    for (std::size_t i = 0; i <= index && i < siblings.size(); ++i) {
-        const std::string& caption = siblings[i].caption;
-        std::size_t key = std::string::npos;
-        for (std::size_t c = 0; c < caption.size() && key == std::string::npos; ++c) {
-            const unsigned char ch = static_cast<unsigned char>(caption[c]);
-            if (ch < 0x80 && std::isalnum(ch) && taken.find(char(std::tolower(ch))) == std::string::npos) key = c;
-        }
-        if (key != std::string::npos) taken += char(std::tolower(static_cast<unsigned char>(caption[key])));
-        if (i != index) continue;
-        std::string text;
-        for (std::size_t c = 0; c < caption.size(); ++c) {
-            if (c == key) text += '&';
-            text += caption[c];
-            if (caption[c] == '&') text += '&';
-        }
-        if (!siblings[i].shortcut.empty()) text += '\t' + siblings[i].shortcut;
-        return text;
-    }
-    return {};
+    std::string text = MnemonicCaption(siblings, index);
+    if (index < siblings.size() && !siblings[index].shortcut.empty()) text += '\t' + siblings[index].shortcut;
+    return text;
 }
 
 bool MenuBinding::ParseShortcut(const std::string& shortcut, ACCEL& accel)

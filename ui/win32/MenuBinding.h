@@ -31,10 +31,8 @@ public:
     MenuItem* ItemOf(std::vector<MenuItem>& menu, int commandId) const;
 
     static MenuItem* Resolve(std::vector<MenuItem>& menu, const Path& path);
-    // The text the menu shows for siblings[index]: its caption with a
-    // keyboard mnemonic ("&File"), the first letter or digit no earlier
-    // sibling took, and any '&' of the caption doubled so it shows as
-    // written; a shortcut follows after a tab. The model's caption stays.
+    // The text the menu shows for siblings[index]: its MnemonicCaption, and
+    // its shortcut after a tab.
     static std::string MnemonicText(const std::vector<MenuItem>& siblings, std::size_t index);
     // "Ctrl+Shift+S", "F5", "Del": false for a text that names no key.
     static bool ParseShortcut(const std::string& shortcut, ACCEL& accel);

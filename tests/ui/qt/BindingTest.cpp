@@ -401,21 +401,6 @@ TEST_F(BindingTest, MenuItemsCarryChecksAndShortcutsAndReachTheirHandlers)
     EXPECT_EQ(form.FindMenuItem("K10")->caption, "Custom Chart");
 }
 
-TEST(MnemonicText, FirstFreeLetterOrDigitAmongSiblings)
-{
-    const std::vector<ui::MenuItem> items = {ui::MakeMenuItem("A", "Save File"),
-                                             ui::MakeMenuItem("B", "Save As"),
-                                             ui::MakeMenuItem("C", "SAVE"),
-                                             ui::MakeMenuItem("D", "R&D"),
-                                             ui::MenuSeparator(),
-                                             ui::MakeMenuItem("E", "- -")};
-    const char* expected[] = {"&Save File", "S&ave As", "SA&VE", "&R&&D", "", "- -"};
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i].name == "-") continue;
-        EXPECT_EQ(ui::MenuBinding::MnemonicText(items, i), expected[i]) << i;
-    }
-}
-
 TEST_F(BindingTest, TimersRunWhileEnabledAndStopWhenTheHandlerStopsThem)
 {
     Form form("TimerForm");
