@@ -186,7 +186,7 @@ class PreferenceFileCases : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(PreferenceFileCases, Read)
 {
-    const std::string folder = tvx::test::MakeTempFolder(std::string("pref-") + GetParam().name);
+    const std::string folder = tvx::test::MakeTempFolder(std::string("pref-") + GetParam().name).string();
     std::ofstream(folder + "/Tonvxset.ini", std::ios::binary) << GetParam().text;
     Preferences read = Defaults();
     EXPECT_EQ(ReadPreferenceFile(read, folder), 1);
