@@ -29,7 +29,7 @@ class CorrectionsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        workDir = test::MakeTempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        workDir = test::MakeTempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name()).string();
         fs::create_directories(fs::path(workDir) / "Profile folder");
         ASSERT_EQ(test::WriteModelProfile((fs::path(workDir) / "Profile folder" / "EURO").string(), 0.0), 1);
         SetDefaultPreferences(preferences);

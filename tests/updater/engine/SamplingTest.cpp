@@ -23,7 +23,7 @@ class SamplingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = test::MakeTempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = test::MakeTempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name()).string();
         linear = (fs::path(dir) / "linear.icc").string();
         ASSERT_EQ(test::WriteLinearProfile(linear), 1);
         grid.assign(kGridSize, ColorTriple{{-7.0f, -7.0f, -7.0f}});
