@@ -128,10 +128,10 @@ tonivex_run() {
   # "Measure Chart" (the demo's chart kind is the 35-colour chart): the
   # first run asks for the black and the white calibration.
   click "$main" 93 157
-  cal=$(window '^Calibrate Measurement device$' 306) || { fail "no calibration dialog"; return; }
+  cal=$(window '^Calibrate Measurement device$' 346) || { fail "no calibration dialog"; return; }
   click "$cal" 54 102
   click "$cal" 54 102
-  click "$cal" 152 102
+  click "$cal" 173 102
   # Cancelled and opened again with the instrument's button pressed at
   # every poll: one patch a tick.
   measure=$(window '^ $' 340) || { fail "no measuring window"; return; }
