@@ -428,6 +428,12 @@ std::string ProgramFolder()
 
 std::FILE* OpenFile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
 
+std::string EnvironmentValue(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
 std::filesystem::path FileSystemPath(const std::string& path) { return std::filesystem::path(path); }
 
 void UseBinaryMode(std::FILE*) {}

@@ -473,6 +473,22 @@ std::string ProgramFolder()
     return Utf8FromWide(exe.substr(0, slash));
 }
 
+// Read from the process's own block, not with _wgetenv: in a program
+// started through main the C library may build its wide table from the ANSI
+// one, which has already lost what the code page cannot hold.
+std::string EnvironmentValue(const char* name)
+{
+    const std::wstring wideName = WideFromUtf8(name);
+    std::wstring value(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetEnvironmentVariableW(wideName.c_str(), value.data(), static_cast<DWORD>(value.size()));
+        if (length == 0) return {};
+        if (length < value.size()) return Utf8FromWide(value.substr(0, length));
+        // Too small: length is the size needed, its terminator counted.
+        value.assign(length, L'\0');
+    }
+}
+
 std::FILE* OpenFile(const std::string& path, const char* mode)
 {
     return _wfopen(WideFromUtf8(path).c_str(), WideFromUtf8(mode).c_str());

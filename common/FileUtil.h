@@ -84,6 +84,11 @@ void UseBinaryMode(std::FILE* stream);
 // The folder of the running program, or "" when it cannot be found.
 std::string ProgramFolder();
 
+// An environment variable's value in UTF-8, "" when it is unset. Windows
+// keeps the environment in UTF-16; getenv would hand back its ANSI code page
+// form, in which a path with characters outside that page names no file.
+std::string EnvironmentValue(const char* name);
+
 // The program's arguments in UTF-8 (on Windows taken from the wide command
 // line, not from the ANSI code page's argv).
 std::vector<std::string> Utf8Arguments(int argc, char** argv);

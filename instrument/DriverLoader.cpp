@@ -1,7 +1,5 @@
 // Finding the driver's library and its functions; the loading itself is
 // the platform's (DriverLibrary.h).
-#include <cstdlib>
-
 #include "common/FileUtil.h"
 #include "instrument/Driver.h"
 #include "instrument/DriverLibrary.h"
@@ -42,8 +40,8 @@ bool ResolveAll(void* library, DriverTable& t, std::string& reason)
 
 std::string DriverLibraryPath()
 {
-    const char* configured = std::getenv("CM1000_DRIVER");
-    if (configured != nullptr && configured[0] != '\0') return configured;
+    std::string configured = EnvironmentValue("CM1000_DRIVER");
+    if (!configured.empty()) return configured;
     const std::string folder = ProgramFolder();
     // Without a folder a bare name would make the loader search the system's
     // library path and could pick up some other library of that name.

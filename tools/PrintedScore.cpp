@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/FileUtil.h"
 #include "tools/press/PatchSampler.h"
 #include "updater/app/PrintCheck.h"
 
@@ -59,7 +60,7 @@ bool ScorePrinted(const std::vector<std::uint8_t>& profile, const PressModel& pr
 bool ScorePrintedFile(const std::string& profilePath, const PressModel& press, const std::vector<LabValue>& targets,
                       ErrorSummary& stats)
 {
-    std::ifstream file(profilePath, std::ios::binary);
+    std::ifstream file(FileSystemPath(profilePath), std::ios::binary);
     if (!file) return false;
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     return ScorePrinted(bytes, press, targets, stats);

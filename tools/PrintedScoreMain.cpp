@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/FileUtil.h"
 #include "tools/MeasuredChartScore.h"
 #include "tools/PrintedScore.h"
 #include "tools/demo/DemoProfile.h"
@@ -31,7 +32,7 @@ std::vector<std::uint8_t> FreshProfile(const tvx::PressModel& press, bool solved
 
 std::vector<std::uint8_t> FileBytes(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(tvx::FileSystemPath(path), std::ios::binary);
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
@@ -100,27 +101,29 @@ int main(int argc, char** argv)
             stderr);
         return 1;
     }
-    if (std::string(argv[1]) == "--ink-limits") return argc == 3 ? PrintInkLimits(argv[2]) : 1;
+    // Names outside the ANSI code page reach a Windows program only this way.
+    const std::vector<std::string> args = tvx::Utf8Arguments(argc, argv);
+    if (args[1] == "--ink-limits") return argc == 3 ? PrintInkLimits(args[2]) : 1;
     // --fresh PRESS FILE: the demo generator's profile of the press (lut16
     // A2B tables), for other tools to read.
-    if (std::string(argv[1]) == "--fresh") {
+    if (args[1] == "--fresh") {
         tvx::PressModel press = tvx::LoadStandardPress(tvx::PressStandard::Fogra39);
-        if (argc != 4 || (std::string(argv[2]) != "none" && !tvx::DemoDriftedPress(argv[2], press))) return 1;
+        if (argc != 4 || (args[2] != "none" && !tvx::DemoDriftedPress(args[2], press))) return 1;
         tvx::DemoProfileOptions options;
         options.description = "Fresh";
         options.lut16 = true;
         const std::vector<std::uint8_t> bytes = tvx::BuildDemoProfile(press, options);
-        std::FILE* file = std::fopen(argv[3], "wb");
+        std::FILE* file = tvx::OpenFile(args[3], "wb");
         const bool written = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
         if (file != nullptr && std::fclose(file) != 0) return 1;
         return written && !bytes.empty() ? 0 : 1;
     }
     // --check: the colour check's aims instead of colours of the press.
-    const bool check = std::string(argv[1]) == "--check";
+    const bool check = args[1] == "--check";
     if (check && argc < 4) return 1;
-    const std::string name = argv[check ? 2 : 1];
+    const std::string& name = args[check ? 2 : 1];
     tvx::PressModel press = tvx::LoadStandardPress(tvx::PressStandard::Fogra39);
     if (name != "none" && !tvx::DemoDriftedPress(name, press)) return 1;
     return ScoreProfiles(press, check ? tvx::PrintCheckTargets() : tvx::PrintableTargets(press),
-                         std::vector<std::string>(argv + (check ? 3 : 2), argv + argc));
+                         std::vector<std::string>(args.begin() + (check ? 3 : 2), args.end()));
 }

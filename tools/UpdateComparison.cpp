@@ -85,7 +85,7 @@ bool PrintFrameRows(const std::string& dir, const char* tables, const std::strin
     options.description = "Fresh-" + drift;
     options.lut16 = lut16;
     const std::vector<std::uint8_t> fresh = tvx::BuildDemoProfile(printed.press, options);
-    std::FILE* file = std::fopen(freshPath.c_str(), "wb");
+    std::FILE* file = tvx::OpenFile(freshPath, "wb");
     const bool written = file != nullptr && std::fwrite(fresh.data(), 1, fresh.size(), file) == fresh.size();
     if (file != nullptr) std::fclose(file);
     for (const auto& [name, path] : {std::pair{"base", basePath}, std::pair{"fresh", freshPath}}) {
@@ -177,7 +177,8 @@ int main(int argc, char** argv)
             stderr);
         return 1;
     }
-    const std::string root = argv[1];
+    // Names outside the ANSI code page reach a Windows program only this way.
+    const std::string root = tvx::Utf8Arguments(argc, argv)[1];
     std::printf("%-6s %-7s %-7s %-9s %5s %5s %5s   %5s %5s %5s\n", "tables", "drift", "chart", "method", "mean", "p95",
                 "max", "print", "p95", "max");
     bool ok = true;

@@ -44,6 +44,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "common/FileUtil.h"
 #include "tools/sim/ReadingSource.h"
 #include "tools/sim/SimConfig.h"
 
@@ -83,7 +84,7 @@ void Log(const char* name, std::initializer_list<std::int32_t> args = {})
     const std::string& path = State().config.logPath;
     if (path.empty()) return;
     // Opened per call so the log is complete even if the caller crashes.
-    std::FILE* file = std::fopen(path.c_str(), "ab");
+    std::FILE* file = tvx::OpenFile(path, "ab");
     if (file == nullptr) return;
     std::fputs(name, file);
     for (std::int32_t arg : args) std::fprintf(file, " %d", static_cast<int>(arg));
@@ -120,10 +121,10 @@ bool StartConnection()
 {
     SimState& state = State();
     state = SimState{};
-    const char* path = std::getenv("CM1000_SIM_CONFIG");
+    const std::string path = tvx::EnvironmentValue("CM1000_SIM_CONFIG");
     std::string error;
-    if (path != nullptr && path[0] != '\0' && !LoadSimConfig(path, state.config, error)) {
-        std::fprintf(stderr, "cm1000sim: %s: %s\n", path, error.c_str());
+    if (!path.empty() && !LoadSimConfig(path, state.config, error)) {
+        std::fprintf(stderr, "cm1000sim: %s: %s\n", path.c_str(), error.c_str());
         state.config = SimConfig{};
         return false;
     }
