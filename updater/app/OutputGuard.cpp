@@ -2,6 +2,7 @@
 
 #include "common/FileUtil.h"
 #include "common/Printable.h"
+#include "updater/data/MessageTable.h"
 #include "updater/engine/Sampling.h"
 
 namespace tvx {
