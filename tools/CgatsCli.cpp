@@ -161,7 +161,8 @@ int ConvertWholeChart(const std::string& in, const std::string& out)
     std::vector<CgatsPatch> chart;
     if (!ReadWholeChart({in}, chart)) return 1;
     if (chart.size() > std::size_t(kMaxPatches)) {
-        const std::string counts = FillText(kTextTooManyPatches, {std::to_string(chart.size()), std::to_string(kMaxPatches)});
+        const std::string counts =
+            FillText(kTextTooManyPatches, {std::to_string(chart.size()), std::to_string(kMaxPatches)});
         std::fprintf(stderr, "%s\n", counts.c_str());
         return 1;
     }

@@ -43,7 +43,6 @@ struct PrintCheck {
     double extremeXyz[8][3];
 };
 
-
 // Separates the aims through the profile's "B2A1" (LittleCMS, relative
 // colorimetric, no black point compensation, the profile's own tables).
 // False when the profile does not open, is no CMYK output profile or has no

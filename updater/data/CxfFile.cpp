@@ -201,10 +201,7 @@ bool ReadDeviceValues(pugi::xml_node object, int bytes[4], bool& broken)
     return true;
 }
 
-std::string ObjectMessage(const std::string& name, const char* what)
-{
-    return FillText(kTextCxfObject, {name, what});
-}
+std::string ObjectMessage(const std::string& name, const char* what) { return FillText(kTextCxfObject, {name, what}); }
 
 // Every object with CMYK device values, in file order.
 bool ReadObjects(pugi::xml_node resources, std::vector<RawObject>& objects, std::string& message)

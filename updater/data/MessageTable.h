@@ -1,7 +1,10 @@
 // Tonivex's fixed message texts: those indexed by result code and the texts
 // the windows and tonivex-cli show by name. The table sits below every
-// layer that shows a message: the measuring windows as well as the main
-// window and the command-line tool.
+// layer that shows a message: the file readers, the measuring windows as
+// well as the main window and the command-line tool. A "{}" in a text
+// stands for a value the code showing it fills in (FillText). The texts
+// both programs show are in instrument/ui/MeasureTexts.h, Mirelta's own in
+// calibrator/CalibratorTexts.h.
 #pragma once
 
 #include <cstdint>
@@ -43,15 +46,13 @@ inline constexpr const char* kTextReferenceUnreadable =
 // Followed by the stored path and the rest of the sentence.
 inline constexpr const char* kTextProfileFolder = "Error:Profile folder is not placed in correct position. Or, ";
 inline constexpr const char* kTextFileIncorrect = " file is incorrect.";
-// The measuring windows' (the texts Mirelta's show too are in
-// instrument/ui/MeasureTexts.h).
+// The measuring windows'.
 inline constexpr const char* kTextChartSettings = "Error: Chart settings.";
 inline constexpr const char* kTextFilesDisagree =
     "The measurement files were averaged, but they differ on some patches (a misplaced reading or "
     "another sheet?):";
 
-// What the measurement files' readers say. A "{}" stands for a value the
-// reader fills in (FillText).
+// What the measurement files' readers say.
 inline constexpr const char* kTextCgatsTarget =
     "Error: File format. The CGATS file is a chart target (CTI1), not measurements.";
 inline constexpr const char* kTextCgatsFields =

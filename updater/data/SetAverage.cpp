@@ -59,10 +59,10 @@ bool AverageMeasurementSets(const std::vector<const MeasurementSet*>& sets, Meas
         int missing = 0;
         if (sets[f]->count != first.count || !MatchPatches(first, *sets[f], partners[f], missing)) {
             const std::string file = std::to_string(f + 1);
-            message = sets[f]->count != first.count
-                          ? FillText(kTextCountsDiffer,
-                                     {file, std::to_string(sets[f]->count), std::to_string(first.count)})
-                          : FillText(kTextPatchLacking, {file, DevicePercentText(first.cmyk[missing])});
+            message =
+                sets[f]->count != first.count
+                    ? FillText(kTextCountsDiffer, {file, std::to_string(sets[f]->count), std::to_string(first.count)})
+                    : FillText(kTextPatchLacking, {file, DevicePercentText(first.cmyk[missing])});
             return false;
         }
     }
