@@ -46,7 +46,7 @@ std::string ImplausibleChartText(const std::vector<CgatsPatch>& chart)
     for (std::size_t p = 0; p < chart.size(); ++p) {
         for (int j = 0; j < 3; ++j) {
             const float value = float(chart[p].xyz[j]);
-            if (!ValuePlausible(int(p), value)) return ImplausibleValueLine({int(p), j, value}, "Measurements");
+            if (!ValuePlausible(int(p), value)) return ImplausibleValueLine({int(p), j, value}, kTextMeasurementsName);
         }
     }
     return {};
@@ -80,7 +80,7 @@ int VerifyChart(const Options& options, const Preferences& preferences)
 {
     auto set = std::make_unique<MeasurementSet>();
     if (!ReadAveragedMeasurements(options, *set, preferences)) return 1;
-    if (RefusedAsUnusable(ImplausibleValueText(*set, "Measurements"))) return 1;
+    if (RefusedAsUnusable(ImplausibleValueText(*set, kTextMeasurementsName))) return 1;
     const std::string profile = options.Get("--profile");
     VerifyResult result;
     const bool scored = IsRegularFile(profile) && VerifyProfile(profile, *set, result);

@@ -116,8 +116,12 @@ inline constexpr const char* kTextDiffersFromMedian =
 // The rest of a list cut after its first entries: how many more.
 inline constexpr const char* kTextMoreListed = " and {} more";
 
-// The set's name, the patch's number, its component (X, Y or Z) and value.
+// The set's name, the patch's number, its component (X, Y or Z) and value;
+// the names of the sets an update and tonivex-cli verify check.
 inline constexpr const char* kTextImplausibleValue = "{}, patch {}: {} = {}";
+inline constexpr const char* kTextReferenceSetName = "Reference set";
+inline constexpr const char* kTextNewSetName = "New set";
+inline constexpr const char* kTextMeasurementsName = "Measurements";
 
 // tonivex-cli's.
 inline constexpr const char* kTextCanNotEvaluate =
@@ -165,9 +169,23 @@ inline constexpr const char* kTextMeasuredElsewhere =
 inline constexpr const char* kTextNoPrintCheck =
     "Error: The profile can not be opened, or it is no CMYK output profile with a B2A1 table.";
 inline constexpr const char* kTextNoUpdatedProfile = "No profile has been updated yet.";
-// The first line of the refusal to write over a file the update reads; the
-// two names follow on lines of their own.
-inline constexpr const char* kTextFileInUse = "Error: Can not write the file: this update uses it.";
+// The refusal to write over a file the update reads: the file to write and
+// the one it is.
+inline constexpr const char* kTextFileInUse =
+    "Error: Can not write the file: this update uses it.\n{}\nis the same file as\n{}";
+// A base profile of a later ICC version: its path and major version.
+inline constexpr const char* kTextVersionRefused =
+    "{} is an ICC version {} profile; this update reads version 2 profiles.";
+// The grid update of a profile whose A2B0 it can not correct, and what
+// that table is: its kind, points and, unless 4 to 3, its channels.
+inline constexpr const char* kTextOnlyToneCurves =
+    "Only the tone curves were updated: the correction grid needs an 8-bit table of 11 points; this profile's A2B0 "
+    "is {}. The precise update corrects any table.";
+inline constexpr const char* kTextTable8Bit = "an 8-bit table";
+inline constexpr const char* kTextTable16Bit = "a 16-bit table";
+inline constexpr const char* kTextTableOfType = "a table of type {}";
+inline constexpr const char* kTextTablePoints = " of {} points";
+inline constexpr const char* kTextTableChannels = " from {} to {} channels";
 
 // What a failed "Load Measurement File" shows; empty for LoadResult::Ok.
 const char* LoadFailureText(LoadResult result);
