@@ -5,6 +5,7 @@
 #include <functional>
 #include <utility>
 
+#include "calibrator/CalibratorTexts.h"
 #include "calibrator/OpeningDialog.h"
 #include "calibrator/PortSetting.h"
 #include "common/FileUtil.h"
@@ -129,7 +130,7 @@ void TCalibratorWindow::KeepCounts(const ReadingCounts& counts)
 {
     storedReadings = counts.perPatch;
     if (WritePortSetting(windows.workingFolder) != 1)
-        toolkit.ShowMessage(SaveFailureMessage("Error: Can not open preference file."), ui::MessageIcon::Error);
+        toolkit.ShowMessage(SaveFailureMessage(kTextCanNotOpenPreference), ui::MessageIcon::Error);
     StartPatchReadings();
 }
 
@@ -186,7 +187,7 @@ void TCalibratorWindow::ShowReadingsStatus()
 // window measured stays behind and is cleared when it is shown again.
 void TCalibratorWindow::SwitchPrinter(PrinterGroup target)
 {
-    if (!toolkit.AskOkCancel("Do you change the printer ?")) return;
+    if (!toolkit.AskOkCancel(kTextChangePrinter)) return;
     timer1.enabled = false;
     Hide();
     TCalibratorWindow& next = *windows.groups[target];
@@ -208,7 +209,7 @@ bool TCalibratorWindow::ChooseSavePath(const std::string& defaultExt, const std:
 void TCalibratorWindow::FinishSave(int written)
 {
     if (written != 1) {
-        toolkit.ShowMessage(SaveFailureMessage("Error: Can not generate the file."), ui::MessageIcon::Error);
+        toolkit.ShowMessage(SaveFailureMessage(kTextCanNotGenerateFile), ui::MessageIcon::Error);
         return;
     }
     saved = 1;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <string>
 
+#include "calibrator/CalibratorTexts.h"
 #include "instrument/Instrument.h"
 #include "instrument/ui/CurrentPatchMark.h"
 #include "instrument/ui/MeasureTexts.h"
@@ -235,7 +236,7 @@ void TMeas3Dlg::ChangePatchSet(int chosen)
     if (!radioArmed) return;
     ui::Control& mine = (*this)[chosen == 0 ? "RadioButton1" : "RadioButton2"];
     ui::Control& other = (*this)[chosen == 0 ? "RadioButton2" : "RadioButton1"];
-    if (toolkit.AskOkCancel("Do you change thte number of patches ?")) {
+    if (toolkit.AskOkCancel(kTextChangePatchCount)) {
         other.checked = false;
         patchSet = chosen;
         ResetDensitySet();

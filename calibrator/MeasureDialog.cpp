@@ -1,5 +1,6 @@
 #include "calibrator/MeasureDialog.h"
 
+#include "calibrator/CalibratorTexts.h"
 #include "calibrator/OpeningDialog.h"
 #include "calibrator/PortSetting.h"
 #include "common/FileUtil.h"
@@ -50,7 +51,7 @@ void TMainDlg::FormCreate()
         FindShapes();
     }
     if (instrumentOpen == 1 && WritePortSetting(windows.workingFolder) != 1)
-        toolkit.ShowMessage(SaveFailureMessage("Error: Can not open preference file."), ui::MessageIcon::Error);
+        toolkit.ShowMessage(SaveFailureMessage(kTextCanNotOpenPreference), ui::MessageIcon::Error);
     caption = "KAVLO Mirelta";
 }
 

@@ -67,7 +67,7 @@ bool AverageWholeCharts(const std::vector<std::vector<CgatsPatch>>& charts, cons
     std::vector<const MeasurementSet*> views;
     for (const std::vector<CgatsPatch>& one : charts) {
         if (one.size() > std::size_t(kMaxPatches)) {
-            std::fprintf(stderr, "Error: Files of more than %d patches are scored one at a time.\n", kMaxPatches);
+            std::fprintf(stderr, "%s\n", FillText(kTextScoredOneAtATime, {std::to_string(kMaxPatches)}).c_str());
             return false;
         }
         sets.push_back(std::make_unique<MeasurementSet>());
@@ -161,8 +161,9 @@ int ConvertWholeChart(const std::string& in, const std::string& out)
     std::vector<CgatsPatch> chart;
     if (!ReadWholeChart({in}, chart)) return 1;
     if (chart.size() > std::size_t(kMaxPatches)) {
-        std::fprintf(stderr, "Error: The file holds %zu different patches; a measurement file holds at most %d.\n",
-                     chart.size(), kMaxPatches);
+        const std::string counts =
+            FillText(kTextTooManyPatches, {std::to_string(chart.size()), std::to_string(kMaxPatches)});
+        std::fprintf(stderr, "%s\n", counts.c_str());
         return 1;
     }
     auto set = std::make_unique<MeasurementSet>();

@@ -8,20 +8,18 @@
 #include "updater/data/ChartLayouts.h"
 #include "updater/data/MeasuredChart.h"
 #include "updater/data/MessageTable.h"
-#include "updater/engine/Corrections.h"
+#include "updater/data/PlausibleValues.h"
 
 namespace tvx::cli {
 
 namespace {
-
-constexpr const char* kCanNotEvaluate = "Error: the profile can not be evaluated or the set holds only the paper.";
 
 // `cmykOf` gives the device values of a scored element.
 template <typename CmykOf>
 int Score(const std::string& profile, bool scored, const VerifyResult& result, CmykOf cmykOf)
 {
     if (!scored) {
-        std::fprintf(stderr, "%s\n", IsRegularFile(profile) ? kCanNotEvaluate : kTextCanNotRead);
+        std::fprintf(stderr, "%s\n", IsRegularFile(profile) ? kTextCanNotEvaluate : kTextCanNotRead);
         return 1;
     }
     std::printf("mean %.2f\np95 %.2f\nmax %.2f\n", result.mean, result.p95, result.max);
@@ -48,10 +46,7 @@ std::string ImplausibleChartText(const std::vector<CgatsPatch>& chart)
     for (std::size_t p = 0; p < chart.size(); ++p) {
         for (int j = 0; j < 3; ++j) {
             const float value = float(chart[p].xyz[j]);
-            if (ValuePlausible(int(p), value)) continue;
-            char text[32];
-            std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-            return "Measurements, patch " + std::to_string(p + 1) + ": " + "XYZ"[j] + " = " + text;
+            if (!ValuePlausible(int(p), value)) return ImplausibleValueLine({int(p), j, value}, kTextMeasurementsName);
         }
     }
     return {};
@@ -62,9 +57,9 @@ std::string ImplausibleChartText(const std::vector<CgatsPatch>& chart)
 void NoteMatchedChart(const std::vector<CgatsPatch>& chart, const Preferences& preferences)
 {
     const int kind = MatchedChartKind(chart, preferences);
-    const std::string held =
-        kind == kMeasuredChart ? std::string("none of the three charts") : std::string("the ") + ChartName(kind);
-    std::fprintf(stderr, "Note: The file holds %s (%zu patches); every patch is scored.\n", held.c_str(), chart.size());
+    const std::string held = kind == kMeasuredChart ? kTextNoneOfTheCharts : FillText(kTextTheChart, {ChartName(kind)});
+    const std::string note = FillText(kTextChartHeld, {held, std::to_string(chart.size())});
+    std::fprintf(stderr, "%s\n", note.c_str());
 }
 
 // Every patch of the files, the paper first.
@@ -85,7 +80,7 @@ int VerifyChart(const Options& options, const Preferences& preferences)
 {
     auto set = std::make_unique<MeasurementSet>();
     if (!ReadAveragedMeasurements(options, *set, preferences)) return 1;
-    if (RefusedAsUnusable(ImplausibleValueText(*set, "Measurements"))) return 1;
+    if (RefusedAsUnusable(ImplausibleValueText(*set, kTextMeasurementsName))) return 1;
     const std::string profile = options.Get("--profile");
     VerifyResult result;
     const bool scored = IsRegularFile(profile) && VerifyProfile(profile, *set, result);

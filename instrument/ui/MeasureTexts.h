@@ -1,9 +1,12 @@
-// Texts both programs' measuring windows show, kept once here, in the layer
-// both stand on; Tonivex's other texts are in its MessageTable.
+// Texts both programs show (their measuring windows, and Tonivex's main
+// window the bare "Error"), kept once here, in the layer both stand on;
+// Tonivex's other texts are in its MessageTable, Mirelta's in
+// calibrator/CalibratorTexts.h.
 #pragma once
 
 namespace tvx {
 
+inline constexpr const char* kTextError = "Error";
 inline constexpr const char* kTextLessPoints = "Error: Less measurement points.";
 inline constexpr const char* kTextDeviceError =
     "Measurement device error:Please check the serial port and the power line.";

@@ -1,5 +1,6 @@
 #include "instrument/ui/ReadingsDialog.h"
 
+#include "instrument/ui/MeasureTexts.h"
 #include "instrument/ui/RepeatedReadings.h"
 
 namespace tvx {
@@ -62,7 +63,7 @@ void TReadingsDlg::Button1Click()
     if (withPaper) counts.paper = ui::FieldValue((*this)["Edit2"].text);
     for (const int value : {counts.perPatch, counts.paper}) {
         if (value < 1 || value > kMaxReadings) {
-            toolkit.ShowMessage("Error");
+            toolkit.ShowMessage(kTextError);
             return;
         }
     }

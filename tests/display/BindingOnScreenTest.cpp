@@ -11,8 +11,6 @@
 namespace tvx::test {
 namespace {
 
-using namespace screen;
-
 struct StyleCase {
     const char* name;
     ui::BorderStyle border;

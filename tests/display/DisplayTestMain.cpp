@@ -31,8 +31,8 @@ pid_t StartWindowManager(const std::string& name)
         _exit(127);
     }
     if (pid < 0) return pid;
-    for (int i = 0; i < 100 && !tvx::screen::WindowManagerRunning(); ++i) tvx::screen::Idle(100);
-    return tvx::screen::WindowManagerRunning() ? pid : -1;
+    for (int i = 0; i < 100 && !tvx::test::WindowManagerRunning(); ++i) tvx::test::Idle(100);
+    return tvx::test::WindowManagerRunning() ? pid : -1;
 }
 
 void StopWindowManager(pid_t pid)

@@ -22,7 +22,6 @@
 namespace tvx::test {
 namespace {
 
-using namespace screen;
 namespace fs = std::filesystem;
 
 class MireltaOnScreen : public ProgramOnScreen<CalibratorProgram> {

@@ -19,7 +19,7 @@
 #include <cstdlib>
 #include <thread>
 
-namespace tvx::screen {
+namespace tvx::test {
 
 namespace {
 
@@ -374,4 +374,4 @@ double CpuWhileIdle(int milliseconds)
     return CpuSeconds() - before;
 }
 
-}  // namespace tvx::screen
+}  // namespace tvx::test

@@ -18,7 +18,7 @@
 
 #include "ui/Ui.h"
 
-namespace tvx::screen {
+namespace tvx::test {
 
 // Runs fn on the GUI thread, waits for it and hands back its result.
 void RunOnGui(const std::function<void()>& fn);
@@ -121,4 +121,4 @@ double CpuSeconds();
 // CPU seconds the process uses while the test thread waits this long.
 double CpuWhileIdle(int milliseconds);
 
-}  // namespace tvx::screen
+}  // namespace tvx::test

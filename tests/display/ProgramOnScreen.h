@@ -37,14 +37,14 @@ protected:
         fs::current_path(folder);
         setenv("CM1000_DRIVER", CM1000_SIM_PATH, 1);
         setenv("CM1000_SIM_CONFIG", (folder / "sim.conf").c_str(), 1);
-        screen::OnGui([&] {
+        OnGui([&] {
             ResetInstrumentForTesting();
-            shows = std::make_unique<screen::ShowCounter>();
+            shows = std::make_unique<ShowCounter>();
         });
     }
     void TearDown() override
     {
-        screen::OnGui([&] {
+        OnGui([&] {
             program.reset();
             shows.reset();
             ResetInstrumentForTesting();
@@ -58,43 +58,41 @@ protected:
     // The form is visible and the X server shows it as it renders itself.
     static double Shown(const ui::Form& form)
     {
-        return screen::OnGui([&] { return screen::Visible(form) ? screen::ShownShare(*screen::WindowOf(form)) : 0.0; });
+        return OnGui([&] { return Visible(form) ? ShownShare(*WindowOf(form)) : 0.0; });
     }
     int Shows(const ui::Form& form)
     {
-        return screen::OnGui([&] { return shows->Shows(form); });
+        return OnGui([&] { return shows->Shows(form); });
     }
 
     // The form's window is on screen, placed and painted (a window manager
     // maps and places it a while after it was shown).
     static void WaitShown(const ui::Form& form)
     {
-        ASSERT_TRUE(screen::WaitUntil([&] { return screen::Visible(form); }));
-        ASSERT_TRUE(screen::WaitUntil([&] { return screen::ShownShare(*screen::WindowOf(form)) > 0.97; }));
-        screen::Idle(200);
+        ASSERT_TRUE(WaitUntil([&] { return Visible(form); }));
+        ASSERT_TRUE(WaitUntil([&] { return ShownShare(*WindowOf(form)) > 0.97; }));
+        Idle(200);
     }
 
     // After a user's click on the owner, the window stays above it.
     static void ExpectAboveAfterClick(QWidget* upper, const ui::Form& owner, int x, int y)
     {
-        ASSERT_TRUE(screen::ClickWindow(owner, x, y));
-        screen::Idle(400);
-        const auto [up, low] = screen::OnGui([&] {
-            return std::pair{screen::XWindowOf(upper), screen::XWindowOf(screen::WindowOf(owner))};
-        });
-        EXPECT_TRUE(screen::StackedAbove(up, low)) << "fell behind " << owner.name;
-        EXPECT_GT(screen::OnGui([&] { return upper && upper->isVisible() ? screen::ShownShare(*upper) : 0.0; }), 0.97)
+        ASSERT_TRUE(ClickWindow(owner, x, y));
+        Idle(400);
+        const auto [up, low] = OnGui([&] { return std::pair{XWindowOf(upper), XWindowOf(WindowOf(owner))}; });
+        EXPECT_TRUE(StackedAbove(up, low)) << "fell behind " << owner.name;
+        EXPECT_GT(OnGui([&] { return upper && upper->isVisible() ? ShownShare(*upper) : 0.0; }), 0.97)
             << "covered after " << owner.name << " was clicked";
     }
     // Under a window manager, the buttons it offers on the window's frame:
     // a tool window only closes; a window of fixed size is not maximised.
     static void ExpectFrameButtons(const ui::Form& form)
     {
-        if (!screen::WindowManagerRunning()) return;
+        if (!WindowManagerRunning()) return;
         SCOPED_TRACE(form.name);
-        const WId window = screen::OnGui([&] { return screen::XWindowOf(screen::WindowOf(form)); });
+        const WId window = OnGui([&] { return XWindowOf(WindowOf(form)); });
         std::string actions;
-        ASSERT_TRUE(screen::WaitUntil([&] { return !(actions = screen::AllowedActions(window)).empty(); }, 3000));
+        ASSERT_TRUE(WaitUntil([&] { return !(actions = AllowedActions(window)).empty(); }, 3000));
         EXPECT_NE(actions.find("_NET_WM_ACTION_CLOSE"), std::string::npos) << actions;
         if (form.border == ui::BorderStyle::ToolWindow) {
             EXPECT_EQ(actions.find("_NET_WM_ACTION_MINIMIZE"), std::string::npos) << actions;
@@ -109,23 +107,22 @@ protected:
     // about six title-bar heights.
     static void ExpectTitleRoom(const ui::Form& form)
     {
-        if (!screen::WindowManagerRunning()) return;
-        const auto [window, width, title] = screen::OnGui([&] {
-            QWidget* shown = screen::WindowOf(form);
+        if (!WindowManagerRunning()) return;
+        const auto [window, width, title] = OnGui([&] {
+            QWidget* shown = WindowOf(form);
             const QFontMetrics metrics(QFont("Sans", 8, QFont::Bold));
-            return std::tuple{screen::XWindowOf(shown), shown->width(),
-                              metrics.horizontalAdvance(shown->windowTitle())};
+            return std::tuple{XWindowOf(shown), shown->width(), metrics.horizontalAdvance(shown->windowTitle())};
         });
-        const int bar = screen::TitleBarHeight(window);
+        const int bar = TitleBarHeight(window);
         ASSERT_GT(bar, 0);
         EXPECT_GE(width - 6 * bar, title) << "\"" << form.caption << "\" elided on its title bar";
     }
     // The window has the keyboard (given within a short while).
     static bool HasKeyboard(const ui::Form& form)
     {
-        const WId window = screen::OnGui([&] { return screen::XWindowOf(screen::WindowOf(form)); });
-        for (int i = 0; i < 20; ++i, screen::Idle(100))
-            if (screen::KeyboardFocus() == window) return true;
+        const WId window = OnGui([&] { return XWindowOf(WindowOf(form)); });
+        for (int i = 0; i < 20; ++i, Idle(100))
+            if (KeyboardFocus() == window) return true;
         return false;
     }
 
@@ -137,7 +134,7 @@ protected:
     {
         const std::filesystem::path reference = folder / "splash.png";
         QString name;
-        const QRect at = screen::OnGui([&] {
+        const QRect at = OnGui([&] {
             Splash splash;
             name = QString::fromStdString(splash.name);
             ui::RenderFormToPng(splash, reference.string());
@@ -147,10 +144,10 @@ protected:
         });
         const QImage painted(QString::fromStdString(reference.string()));
         if (painted.isNull() || !open()) return 0;
-        screen::Idle(1200);
-        const double share = screen::ShareAt(screen::GrabScreen((folder / "screen.png").string()), painted, at);
+        Idle(1200);
+        const double share = ShareAt(GrabScreen((folder / "screen.png").string()), painted, at);
         // The handler behind the splash runs until the splash is gone.
-        const bool gone = screen::WaitUntil([&] {
+        const bool gone = WaitUntil([&] {
             for (QWidget* window : QApplication::topLevelWidgets())
                 if (window->objectName() == name && window->isVisible()) return false;
             return true;
@@ -160,7 +157,7 @@ protected:
 
     std::filesystem::path folder, previous;
     std::unique_ptr<Program> program;
-    std::unique_ptr<screen::ShowCounter> shows;
+    std::unique_ptr<ShowCounter> shows;
 };
 
 }  // namespace tvx::test

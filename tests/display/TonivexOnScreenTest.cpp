@@ -29,7 +29,6 @@
 namespace tvx::test {
 namespace {
 
-using namespace screen;
 namespace fs = std::filesystem;
 
 class TonivexOnScreen : public ProgramOnScreen<TonivexProgram> {

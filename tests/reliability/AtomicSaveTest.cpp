@@ -19,7 +19,7 @@
 #include "tests/reliability/ReliabilityFixtures.h"
 #include "tests/updater/icc/TestProfiles.h"
 
-namespace tvx::reliability {
+namespace tvx::test {
 namespace {
 
 constexpr const char* kPrevious = "the file as it was before\r\n";
@@ -201,4 +201,4 @@ TEST(KilledUpdate, LeavesTheOldOrTheWholeNewProfileAndNothingElse)
 }
 
 }  // namespace
-}  // namespace tvx::reliability
+}  // namespace tvx::test

@@ -13,7 +13,7 @@
 #include "tests/reliability/ReliabilityFixtures.h"
 #include "updater/data/MessageTable.h"
 
-namespace tvx::reliability {
+namespace tvx::test {
 namespace {
 
 constexpr const char* kFileFormat = "Error: File format.";
@@ -183,4 +183,4 @@ TEST(BadSettingFiles, BaseProfileListStaysWithinTheTable)
 }
 
 }  // namespace
-}  // namespace tvx::reliability
+}  // namespace tvx::test

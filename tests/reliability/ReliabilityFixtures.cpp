@@ -10,7 +10,7 @@
 #include "tests/TestFiles.h"
 #include "tests/updater/engine/EngineFixtures.h"
 
-namespace tvx::reliability {
+namespace tvx::test {
 
 fs::path MakeFolder(const std::string& tag)
 {
@@ -58,4 +58,4 @@ UpdateFolder::UpdateFolder(const fs::path& folder)
     WriteBytes(Output(), std::string(kPreviousOutput));
 }
 
-}  // namespace tvx::reliability
+}  // namespace tvx::test

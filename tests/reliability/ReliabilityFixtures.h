@@ -12,7 +12,7 @@
 #include "tests/updater/app/RecordingUpdateHost.h"
 #include "updater/app/UpdateCommand.h"
 
-namespace tvx::reliability {
+namespace tvx::test {
 
 namespace fs = std::filesystem;
 
@@ -41,4 +41,4 @@ public:
     fs::path Output() const { return dir / "Updated.icm"; }
 };
 
-}  // namespace tvx::reliability
+}  // namespace tvx::test

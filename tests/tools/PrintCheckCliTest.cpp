@@ -14,6 +14,7 @@
 #include "tests/tools/CliFolderTest.h"
 #include "tests/updater/engine/EngineFixtures.h"
 #include "updater/app/PrintCheck.h"
+#include "updater/data/MessageTable.h"
 
 namespace tvx {
 namespace {

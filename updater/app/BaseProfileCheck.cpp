@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "updater/app/PreciseUpdate.h"
+#include "updater/data/MessageTable.h"
 #include "updater/icc/ProfileImage.h"
 #include "updater/icc/RewriteSteps.h"
 
@@ -40,14 +41,14 @@ std::string TableKind(const LutHead& head)
 {
     std::string kind;
     if (head.type == Signature("mft1"))
-        kind = "an 8-bit table";
+        kind = kTextTable8Bit;
     else if (head.type == Signature("mft2"))
-        kind = "a 16-bit table";
+        kind = kTextTable16Bit;
     else
-        return "a table of type " + SignatureText(head.type);
-    kind += " of " + std::to_string(head.gridPoints) + " points";
+        return FillText(kTextTableOfType, {SignatureText(head.type)});
+    kind += FillText(kTextTablePoints, {std::to_string(head.gridPoints)});
     if (head.inputs != 4 || head.outputs != 3)
-        kind += " from " + std::to_string(head.inputs) + " to " + std::to_string(head.outputs) + " channels";
+        kind += FillText(kTextTableChannels, {std::to_string(head.inputs), std::to_string(head.outputs)});
     return kind;
 }
 
@@ -62,7 +63,7 @@ std::string VersionRefusal(std::FILE* baseProfile, const std::string& path)
 {
     const int version = MajorVersion(baseProfile);
     if (version < 4) return {};
-    return path + " is an ICC version " + std::to_string(version) + " profile; this update reads version 2 profiles.";
+    return FillText(kTextVersionRefused, {path, std::to_string(version)});
 }
 
 std::string PartialUpdateNote(std::FILE* baseProfile, const Preferences& preferences)
@@ -74,9 +75,7 @@ std::string PartialUpdateNote(std::FILE* baseProfile, const Preferences& prefere
     std::rewind(baseProfile);
     LutHead head;
     if (read != kImageOk || ReadLutHead(image, Signature("A2B0"), head) != kImageOk || GridApplies(head)) return {};
-    return "Only the tone curves were updated: the correction grid needs an 8-bit table of 11 points; this "
-           "profile's A2B0 is " +
-           TableKind(head) + ". The precise update corrects any table.";
+    return FillText(kTextOnlyToneCurves, {TableKind(head)});
 }
 
 }  // namespace tvx

@@ -25,13 +25,6 @@ namespace tvx {
 
 namespace {
 
-constexpr const char* kTextMeasuredElsewhere =
-    "The measured chart is measured with another instrument. Load its measurement file?";
-
-}  // namespace
-
-namespace {
-
 constexpr const char* kNoLabel = "_______________";
 
 // What the update command needs of the window: messages, the output file

@@ -10,15 +10,6 @@
 
 namespace tvx {
 
-// The chart selector's item, and the title of the reference's chooser.
-inline constexpr const char* kTextMeasuredChart = "Measured Chart";
-inline constexpr const char* kTextChartReferenceTitle = "Load Chart Reference (Cancel: the base profile's prediction)";
-
-// The mismatch the update finds when the chart was loaded again after its
-// reference.
-inline constexpr const char* kTextReferenceNotOfChart =
-    "Error: The reference does not match the measured chart. Please load the reference again.";
-
 // Loads the measured chart at `path` (CGATS or our own format, see
 // BuildMeasuredChart) as the session's new set and forgets any reference
 // of an earlier chart. False with the message to show (new set untouched);

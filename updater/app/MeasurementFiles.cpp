@@ -5,7 +5,7 @@
 
 #include "updater/data/CgatsFile.h"
 #include "updater/data/MessageTable.h"
-#include "updater/engine/Corrections.h"
+#include "updater/data/PlausibleValues.h"
 
 namespace tvx {
 
@@ -27,11 +27,7 @@ LoadResult LoadMeasurementFileForChart(const std::string& path, const Preference
 std::string ImplausibleValueText(const MeasurementSet& set, const char* setName)
 {
     ImplausibleValue bad;
-    if (!FindImplausibleValue(set, bad)) return {};
-    char value[32];
-    std::snprintf(value, sizeof value, "%g", static_cast<double>(bad.value));
-    return std::string(setName) + ", patch " + std::to_string(bad.patch + 1) + ": " + "XYZ"[bad.component] + " = " +
-           value;
+    return FindImplausibleValue(set, bad) ? ImplausibleValueLine(bad, setName) : std::string();
 }
 
 bool ReadAveragedMeasurementFiles(const std::vector<std::string>& paths, const Preferences& preferences,

@@ -2,6 +2,7 @@
 
 #include "common/FileUtil.h"
 #include "common/Printable.h"
+#include "updater/data/MessageTable.h"
 #include "updater/engine/Sampling.h"
 
 namespace tvx {
@@ -31,8 +32,7 @@ bool WritesNoFileInUse(const std::string& written, const std::vector<std::string
 {
     for (const std::string& file : used) {
         if (!SameFile(written, file)) continue;
-        host.ShowMessage(std::string(kTextFileInUse) + "\n" + Printable(written) + "\nis the same file as\n" +
-                         Printable(file));
+        host.ShowMessage(FillText(kTextFileInUse, {Printable(written), Printable(file)}));
         return false;
     }
     return true;

@@ -10,9 +10,6 @@
 
 namespace tvx {
 
-// The first line of the refusal; the two names follow on lines of their own.
-inline constexpr const char* kTextFileInUse = "Error: Can not write the file: this update uses it.";
-
 // The base profile slot an update takes: the selected one, or the first
 // when a damaged setting names none.
 int SelectedSlot(const Preferences& preferences);

@@ -296,10 +296,8 @@ namespace {
 bool MatchReadings(const PrintCheck& check, const std::vector<CgatsPatch>& readings,
                    std::vector<std::array<double, 3>>& means, std::string& message)
 {
-    constexpr int kListed = 8;
     means.assign(check.patches.size(), {0, 0, 0});
-    std::string listed;
-    int missing = 0;
+    PatchList missing;
     for (std::size_t e = 0; e < check.patches.size(); ++e) {
         int hits = 0;
         for (const CgatsPatch& reading : readings) {
@@ -308,13 +306,10 @@ bool MatchReadings(const PrintCheck& check, const std::vector<CgatsPatch>& readi
             ++hits;
         }
         for (int i = 0; i < 3 && hits > 0; ++i) means[e][i] /= hits;
-        if (hits > 0 || ++missing > kListed) continue;
-        listed += (missing > 1 ? ", " : " ") + DevicePercentText(check.patches[e].cmyk);
+        if (hits == 0) missing.Add(check.patches[e].cmyk);
     }
-    if (missing == 0) return true;
-    if (missing > kListed) listed += " and " + std::to_string(missing - kListed) + " more";
-    message = "Error: The file lacks patches of the colour check (C M Y K):" + listed +
-              ".\nWas the check made with this profile?";
+    if (missing.Count() == 0) return true;
+    message = FillText(kTextLacksPatches, {kTextColourCheck, missing.Text()}) + kTextCheckOfProfile;
     return false;
 }
 
@@ -327,7 +322,7 @@ bool VerifyPrintCheck(const PrintCheck& check, const std::vector<CgatsPatch>& re
     if (check.patches.size() < 2 || !MatchReadings(check, readings, means, message)) return false;
     const std::array<double, 3>& paper = means[0];
     if (!(paper[0] > 0 && paper[1] > 0 && paper[2] > 0)) {
-        message = "Error: File format. The paper white (0 0 0 0) is too dark for a reading of paper.";
+        message = kTextPaperTooDark;
         return false;
     }
     result = VerifyResult{};

@@ -43,10 +43,6 @@ struct PrintCheck {
     double extremeXyz[8][3];
 };
 
-inline constexpr const char* kTextNoPrintCheck =
-    "Error: The profile can not be opened, or it is no CMYK output profile with a B2A1 table.";
-inline constexpr const char* kTextNoUpdatedProfile = "No profile has been updated yet.";
-
 // Separates the aims through the profile's "B2A1" (LittleCMS, relative
 // colorimetric, no black point compensation, the profile's own tables).
 // False when the profile does not open, is no CMYK output profile or has no

@@ -82,8 +82,8 @@ UpdateOutcome RunUpdateCommand(UpdateState& state, UpdateHost& host)
         host.ShowMessage(kTextNoMeasurements);
         return UpdateOutcome::Failed;
     }
-    if (!ValuesPlausible(*state.referenceSet, "Reference set", host) ||
-        !ValuesPlausible(*state.newSet, "New set", host))
+    if (!ValuesPlausible(*state.referenceSet, kTextReferenceSetName, host) ||
+        !ValuesPlausible(*state.newSet, kTextNewSetName, host))
         return UpdateOutcome::Failed;
 
     const std::string profilePath = ResolvePath(state.workDir, state.baseProfiles->profilePath[slot]);

@@ -2,13 +2,14 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "color/ColorConv.h"
 #include "color/ColorDifference.h"
 #include "updater/data/CgatsFile.h"
+#include "updater/data/PlausibleValues.h"
 #include "updater/data/ProfileFile.h"
-#include "updater/engine/Corrections.h"
 
 namespace tvx {
 

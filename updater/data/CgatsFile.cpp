@@ -17,12 +17,12 @@
 #include "color/SpectralXyz.h"
 #include "common/FileUtil.h"
 #include "updater/data/CxfFile.h"
+#include "updater/data/MessageTable.h"
 
 namespace tvx {
 
 namespace {
 
-constexpr const char* kFormatError = "Error: File format.";
 constexpr const char* kCmykFields[4] = {"CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K"};
 constexpr const char* kXyzFields[3] = {"XYZ_X", "XYZ_Y", "XYZ_Z"};
 constexpr const char* kLabFields[3] = {"LAB_L", "LAB_A", "LAB_B"};
@@ -291,16 +291,11 @@ void RowXyz(const RawRow& row, const Columns& columns, double spectralScale, dou
 
 std::string MissingMessage(const ChartLayout& layout, const std::vector<int>& hits, const char* chartName)
 {
-    constexpr int kListed = 8;
-    std::string message = std::string("Error: The file lacks patches of the ") + chartName + " (C M Y K):";
-    int missing = 0;
+    PatchList missing;
     for (int i = 0; i < layout.count; ++i) {
-        if (hits[i] != 0) continue;
-        if (missing < kListed) message += (missing ? ", " : " ") + DevicePercentText(layout.elements[i].cmyk);
-        ++missing;
+        if (hits[i] == 0) missing.Add(layout.elements[i].cmyk);
     }
-    if (missing > kListed) message += " and " + std::to_string(missing - kListed) + " more";
-    return message + ".";
+    return FillText(kTextLacksPatches, {chartName, missing.Text()});
 }
 
 void AppendInt(std::string& line, int value)
@@ -355,10 +350,8 @@ int PercentValueToByte(double percent)
 
 std::string SpectralRangeMessage(long long firstNm, long long lastNm, long long stepNm)
 {
-    return "Error: File format. The spectral data run from " + std::to_string(firstNm) + " to " +
-           std::to_string(lastNm) + " nm" +
-           (stepNm > 0 ? " in " + std::to_string(stepNm) + " nm steps" : " in uneven steps") +
-           "; spectra are read in 5 or 10 nm steps from 360 to 400 nm up to 700 to 780 nm.";
+    const std::string steps = stepNm > 0 ? FillText(kTextSpectralStep, {std::to_string(stepNm)}) : kTextUnevenSteps;
+    return FillText(kTextSpectralRange, {std::to_string(firstNm), std::to_string(lastNm), steps});
 }
 
 std::string_view SkipByteOrderMark(std::string_view text)
@@ -368,10 +361,6 @@ std::string_view SkipByteOrderMark(std::string_view text)
 }
 
 namespace {
-
-constexpr const char* kNeedsFields =
-    "Error: File format. The CGATS file needs the fields CMYK_C to CMYK_K and XYZ_X to XYZ_Z, LAB_L to LAB_B or "
-    "spectral ones (SPEC_380 or SPECTRAL_NM380 and on).";
 
 // Every row of the selected table, device values as bytes (-1 outside
 // 0..100 %) and colour cells as the file gives them.
@@ -386,13 +375,13 @@ bool ReadRows(cmsHANDLE it8, const Columns& columns, std::vector<RawRow>& rows, 
         for (int ink = 0; ink < 4; ++ink) {
             double percent = 0;
             if (!ReadCell(it8, row, columns.cmyk[ink], kMaxLab, percent, reason)) {
-                message = WithReason(kFormatError, reason);
+                message = WithReason(kTextFileFormat, reason);
                 return false;
             }
             raw.bytes[ink] = PercentValueToByte(percent);
         }
         if (!ReadColorCells(it8, row, columns, raw.values, reason)) {
-            message = WithReason(kFormatError, reason);
+            message = WithReason(kTextFileFormat, reason);
             return false;
         }
     }
@@ -414,7 +403,7 @@ double SpectralScale(const std::vector<RawRow>& rows)
 
 int ReadCgatsPatches(std::string_view text, std::vector<CgatsPatch>& patches, std::string& message)
 {
-    message = kFormatError;
+    message = kTextFileFormat;
     patches.clear();
     text = SkipByteOrderMark(text);
     // LittleCMS asserts on an empty buffer rather than failing.
@@ -427,7 +416,7 @@ int ReadCgatsPatches(std::string_view text, std::vector<CgatsPatch>& patches, st
     cmsSetLogErrorHandlerTHR(context.get(), &KeepFirstReason);
     It8Ptr it8(cmsIT8LoadFromMem(context.get(), copy.data(), static_cast<cmsUInt32Number>(copy.size())), &cmsIT8Free);
     if (!it8) {
-        message = WithReason(kFormatError, reason);
+        message = WithReason(kTextFileFormat, reason);
         return 0;
     }
 
@@ -435,13 +424,13 @@ int ReadCgatsPatches(std::string_view text, std::vector<CgatsPatch>& patches, st
     // of a measurement; taken for readings it would update to nothing.
     const char* type = cmsIT8GetSheetType(it8.get());
     if (type != nullptr && std::strncmp(type, "CTI1", 4) == 0) {
-        message = "Error: File format. The CGATS file is a chart target (CTI1), not measurements.";
+        message = kTextCgatsTarget;
         return 0;
     }
     Columns columns{};
     std::string unsupported;
     if (!SelectTable(it8.get(), columns, unsupported)) {
-        message = unsupported.empty() ? kNeedsFields : unsupported;
+        message = unsupported.empty() ? kTextCgatsFields : unsupported;
         return 0;
     }
     std::vector<RawRow> rows;
@@ -463,7 +452,7 @@ int ReadCgatsPatches(std::string_view text, std::vector<CgatsPatch>& patches, st
 int ReadCgatsMeasurements(std::string_view text, const ChartLayout& layout, const char* chartName, MeasurementSet& set,
                           std::string& message)
 {
-    message = kFormatError;
+    message = kTextFileFormat;
     if (layout.count < 1 || layout.count > kMaxPatches) return 0;
     std::vector<CgatsPatch> patches;
     if (!ReadExchangePatches(text, patches, message)) return 0;
@@ -494,13 +483,13 @@ int ReadCgatsMeasurements(std::string_view text, const ChartLayout& layout, cons
             double& mean = sums[std::size_t(e) * 3 + i];
             mean = mean / hits[e] * (unitScale ? 100.0 : 1.0);
             if (!(std::fabs(mean) <= kMaxXyz)) {
-                message = kFormatError;
+                message = kTextFileFormat;
                 return 0;
             }
         }
     }
     if (!(sums[1] >= kUnitScaleLimit)) {
-        message = "Error: File format. The paper white (0 0 0 0) is too dark for a reading of paper.";
+        message = kTextPaperTooDark;
         return 0;
     }
     set.count = layout.count;
@@ -536,7 +525,7 @@ CgatsLoad LoadCgatsMeasurementFile(const std::string& path, const Preferences& p
     if (!ReadExchangeFileText(path, text)) return CgatsLoad::NotCgats;
     ChartLayout layout;
     if (ChartLayoutForKind(preferences.chartKind, preferences, layout) != 1) {
-        message = kFormatError;
+        message = kTextFileFormat;
         return CgatsLoad::Failed;
     }
     return ReadCgatsMeasurements(text, layout, ChartName(preferences.chartKind), set, message) == 1 ? CgatsLoad::Loaded

@@ -10,13 +10,13 @@
 
 #include "color/ColorConv.h"
 #include "color/SpectralXyz.h"
+#include "updater/data/MessageTable.h"
 
 namespace tvx {
 
 namespace {
 
 constexpr std::string_view kCxf3Namespace = "http://colorexchangeformat.com/CxF3-core";
-constexpr const char* kFormatError = "Error: File format.";
 // Where the root element and its namespace must show: a CxF3 file opens
 // with them after at most an XML declaration and a comment or two.
 constexpr std::size_t kSniffBytes = 4096;
@@ -201,10 +201,7 @@ bool ReadDeviceValues(pugi::xml_node object, int bytes[4], bool& broken)
     return true;
 }
 
-std::string ObjectMessage(const std::string& name, const char* what)
-{
-    return std::string(kFormatError) + "\nCxF3 object \"" + name + "\": " + what;
-}
+std::string ObjectMessage(const std::string& name, const char* what) { return FillText(kTextCxfObject, {name, what}); }
 
 // Every object with CMYK device values, in file order.
 bool ReadObjects(pugi::xml_node resources, std::vector<RawObject>& objects, std::string& message)
@@ -217,15 +214,15 @@ bool ReadObjects(pugi::xml_node resources, std::vector<RawObject>& objects, std:
         bool broken = false;
         if (!ReadDeviceValues(node, object.bytes, broken)) {
             if (!broken) continue;
-            message = ObjectMessage(object.name, "the CMYK values are not numbers.");
+            message = ObjectMessage(object.name, kTextCxfCmykNotNumbers);
             return false;
         }
         if (!ReadObjectColor(Child(node, "ColorValues"), specifications, object)) {
-            message = ObjectMessage(object.name, "a colour value is not a number or lies outside any reading.");
+            message = ObjectMessage(object.name, kTextCxfValueBroken);
             return false;
         }
         if (object.kind == ColorKind::None) {
-            message = ObjectMessage(object.name, "no D50 2° XYZ or Lab and no reflectance spectrum.");
+            message = ObjectMessage(object.name, kTextCxfNoColour);
             return false;
         }
         objects.push_back(std::move(object));
@@ -277,7 +274,7 @@ bool IsCxfText(std::string_view text)
 
 int ReadCxfPatches(std::string_view text, std::vector<CgatsPatch>& patches, std::string& message)
 {
-    message = kFormatError;
+    message = kTextFileFormat;
     patches.clear();
     if (text.size() > kMaxCgatsBytes) return 0;
     pugi::xml_document document;
@@ -303,7 +300,7 @@ int ReadCxfPatches(std::string_view text, std::vector<CgatsPatch>& patches, std:
         patches.push_back(patch);
     }
     if (patches.empty()) {
-        message = "Error: File format. The CxF3 file holds no objects with CMYK device values.";
+        message = kTextCxfNoCmyk;
         return 0;
     }
     message.clear();

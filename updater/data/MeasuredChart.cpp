@@ -7,6 +7,7 @@
 #include <set>
 
 #include "updater/data/ChartLayouts.h"
+#include "updater/data/MessageTable.h"
 
 namespace tvx {
 
@@ -15,7 +16,6 @@ namespace {
 // Paper whites on the 0..1 scale lie well below this; on the 0..100 scale
 // well above.
 constexpr double kUnitScaleLimit = 2.0;
-constexpr const char* kInkNames[4] = {"cyan", "magenta", "yellow", "black"};
 
 std::uint32_t KeyOf(const std::uint8_t cmyk[4])
 {
@@ -76,10 +76,10 @@ std::string MissingSteps(const std::vector<int> (&steps)[4], const std::vector<C
         for (const int p : steps[ink]) full = full || patches[p].cmyk[ink] == 255;
         const int count = static_cast<int>(steps[ink].size());
         if (full && count >= kMinInkSteps) continue;
-        missing += missing.empty() ? "" : "; ";
-        missing += std::string(kInkNames[ink]) + ": ";
-        missing += count == 0 ? std::string("no step") : std::to_string(count) + (count == 1 ? " step" : " steps");
-        if (count > 0 && !full) missing += ", none at 100 %";
+        missing += missing.empty() ? "" : kTextListSeparator;
+        const char* const steps = count == 0 ? kTextInkNoStep : count == 1 ? kTextInkOneStep : kTextInkSteps;
+        missing += FillText(steps, {kTextInkNames[ink], std::to_string(count)});
+        if (count > 0 && !full) missing += kTextNoneAtFull;
     }
     return missing;
 }
@@ -124,16 +124,12 @@ std::vector<int> ThinEvenly(const std::vector<int>& patches, std::size_t room)
 std::string LeftOutNote(int steps, int others)
 {
     std::string note;
-    if (steps > 0) {
-        note = std::to_string(steps) + " single-ink steps left out (a tone curve takes at most " +
-               std::to_string(kMaxInkSteps) + " steps per ink)";
-    }
+    if (steps > 0) note = FillText(kTextStepsLeftOut, {std::to_string(steps), std::to_string(kMaxInkSteps)});
     if (others > 0) {
-        note += note.empty() ? "" : "; ";
-        note += std::to_string(others) + " other patches left out (a set holds at most " + std::to_string(kMaxPatches) +
-                " patches)";
+        note += note.empty() ? "" : kTextListSeparator;
+        note += FillText(kTextPatchesLeftOut, {std::to_string(others), std::to_string(kMaxPatches)});
     }
-    return note.empty() ? note : "Note: " + note + ".";
+    return note.empty() ? note : FillText(kTextNote, {note});
 }
 
 }  // namespace
@@ -145,7 +141,7 @@ int BuildMeasuredChart(const std::vector<CgatsPatch>& patches, MeasurementSet& s
     const std::vector<CgatsPatch>& distinct = averaged.patches;
     const auto paper = averaged.index.find(0);
     if (paper == averaged.index.end()) {
-        message = "Error: The measured chart holds no paper white (C M Y K 0 0 0 0).";
+        message = kTextChartNoPaper;
         return 0;
     }
     std::vector<int> steps[4];
@@ -157,8 +153,7 @@ int BuildMeasuredChart(const std::vector<CgatsPatch>& patches, MeasurementSet& s
     }
     const std::string missing = MissingSteps(steps, distinct);
     if (!missing.empty()) {
-        message = "Error: The measured chart needs at least " + std::to_string(kMinInkSteps) +
-                  " steps of each single ink, 100 % among them; it holds " + missing + ".";
+        message = FillText(kTextChartSteps, {std::to_string(kMinInkSteps), missing});
         return 0;
     }
 
@@ -191,27 +186,23 @@ int BuildMeasuredChart(const std::vector<CgatsPatch>& patches, MeasurementSet& s
 int MatchChartReference(const std::vector<CgatsPatch>& patches, const MeasurementSet& chart, MeasurementSet& reference,
                         std::string& message)
 {
-    constexpr int kListed = 8;
     if (chart.count < 1 || chart.count > kMaxPatches) {
-        message = "Error: File format.";
+        message = kTextFileFormat;
         return 0;
     }
     const Averaged averaged = Average(patches);
     std::vector<std::size_t> found;
-    std::string lacking;
-    int missing = 0;
+    PatchList lacking;
     for (int e = 0; e < chart.count; ++e) {
         const auto at = averaged.index.find(KeyOf(chart.cmyk[e]));
         if (at != averaged.index.end()) {
             found.push_back(at->second);
-            continue;
+        } else {
+            lacking.Add(chart.cmyk[e]);
         }
-        if (missing < kListed) lacking += (missing ? ", " : " ") + DevicePercentText(chart.cmyk[e]);
-        ++missing;
     }
-    if (missing > 0) {
-        if (missing > kListed) lacking += " and " + std::to_string(missing - kListed) + " more";
-        message = "Error: The reference does not match the measured chart; it lacks (C M Y K):" + lacking + ".";
+    if (lacking.Count() > 0) {
+        message = FillText(kTextReferenceLacks, {lacking.Text()});
         return 0;
     }
     const double scale = averaged.patches[found[0]].xyz[1] < kUnitScaleLimit ? 100.0 : 1.0;
@@ -226,7 +217,7 @@ int BuildWholeChart(const std::vector<CgatsPatch>& patches, std::vector<CgatsPat
     const Averaged averaged = Average(patches);
     const auto paper = averaged.index.find(0);
     if (paper == averaged.index.end()) {
-        message = "Error: The file holds no paper white (C M Y K 0 0 0 0).";
+        message = kTextNoPaper;
         return 0;
     }
     const double scale = averaged.patches[paper->second].xyz[1] < kUnitScaleLimit ? 100.0 : 1.0;

@@ -1,5 +1,7 @@
 #include "updater/data/MessageTable.h"
 
+#include "updater/data/ChartLayouts.h"
+
 namespace tvx {
 
 const char* MessageText(int code)
@@ -18,6 +20,32 @@ const char* MessageText(int code)
         default:
             return "";
     }
+}
+
+std::string FillText(std::string_view pattern, std::initializer_list<std::string_view> values)
+{
+    constexpr std::string_view kSlot = "{}";
+    std::string text;
+    const std::string_view* value = values.begin();
+    std::size_t at = 0;
+    for (std::size_t slot = pattern.find(kSlot); slot != std::string_view::npos && value != values.end();
+         slot = pattern.find(kSlot, at)) {
+        text.append(pattern.substr(at, slot - at)).append(*value++);
+        at = slot + kSlot.size();
+    }
+    return text.append(pattern.substr(at));
+}
+
+void PatchList::Add(const std::uint8_t cmyk[4])
+{
+    if (count_ < kListed) listed_ += (count_ > 0 ? ", " : " ") + DevicePercentText(cmyk);
+    ++count_;
+}
+
+std::string PatchList::Text() const
+{
+    if (count_ <= kListed) return listed_;
+    return listed_ + FillText(kTextMoreListed, {std::to_string(count_ - kListed)});
 }
 
 const char* LoadFailureText(LoadResult result)

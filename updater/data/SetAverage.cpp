@@ -7,6 +7,7 @@
 #include "color/ColorDifference.h"
 #include "common/Median.h"
 #include "updater/data/ChartLayouts.h"
+#include "updater/data/MessageTable.h"
 
 namespace tvx {
 
@@ -49,7 +50,7 @@ bool AverageMeasurementSets(const std::vector<const MeasurementSet*>& sets, Meas
 {
     disagreements.clear();
     if (sets.empty()) {
-        message = "Error: No measurement files.";
+        message = kTextNoMeasurementFiles;
         return false;
     }
     const MeasurementSet& first = *sets[0];
@@ -57,11 +58,11 @@ bool AverageMeasurementSets(const std::vector<const MeasurementSet*>& sets, Meas
     for (std::size_t f = 0; f < sets.size(); ++f) {
         int missing = 0;
         if (sets[f]->count != first.count || !MatchPatches(first, *sets[f], partners[f], missing)) {
-            message = "Error: The measurement files hold different patches: file " + std::to_string(f + 1) +
-                      (sets[f]->count != first.count
-                           ? " has " + std::to_string(sets[f]->count) + " patches, file 1 has " +
-                                 std::to_string(first.count) + "."
-                           : " lacks the patch " + DevicePercentText(first.cmyk[missing]) + " (C M Y K) of file 1.");
+            const std::string file = std::to_string(f + 1);
+            message =
+                sets[f]->count != first.count
+                    ? FillText(kTextCountsDiffer, {file, std::to_string(sets[f]->count), std::to_string(first.count)})
+                    : FillText(kTextPatchLacking, {file, DevicePercentText(first.cmyk[missing])});
             return false;
         }
     }
@@ -115,12 +116,11 @@ std::string DescribeDisagreement(const PatchDisagreement& disagreement, const Me
 {
     char difference[32];
     std::snprintf(difference, sizeof difference, "%.2f", disagreement.deltaE00);
-    const std::string patch = "patch " + std::to_string(disagreement.patch + 1) + " (C M Y K " +
-                              DevicePercentText(mean.cmyk[disagreement.patch]);
+    const std::string number = std::to_string(disagreement.patch + 1);
+    const std::string patch = DevicePercentText(mean.cmyk[disagreement.patch]);
     if (disagreement.file < 0 || disagreement.file >= static_cast<int>(files.size()))
-        return patch + ") differs between the two files by " + difference + " dE00";
-    return patch + ") differs between the files: " + files[std::size_t(disagreement.file)] + " lies " + difference +
-           " dE00 from the median";
+        return FillText(kTextDiffersOfTwo, {number, patch, difference});
+    return FillText(kTextDiffersFromMedian, {number, patch, files[std::size_t(disagreement.file)], difference});
 }
 
 }  // namespace tvx

@@ -11,6 +11,7 @@
 #include "color/Lattice.h"
 #include "common/Fault.h"
 #include "common/FileUtil.h"
+#include "updater/data/PlausibleValues.h"
 #include "updater/engine/GridRebuild.h"
 #include "updater/engine/LatticeGather.h"
 #include "updater/engine/RampMatch.h"
@@ -38,25 +39,6 @@ struct WorkGrids {
     GridBuffer Model() { return GridBuffer(modelGrid.get(), kGridSize); }
     WeightGrid Weights() { return WeightGrid(weightGrid.get(), kGridSize); }
 };
-
-// Every reflection measured is above 0 (no print absorbs all light; a zero
-// is a reading that never happened, and the conversion to CIELAB takes its
-// cube root of a ratio) and stays well below 250 even with optical
-// brighteners; the paper white is the divisor of the normalisation, so a
-// tiny one blows every value up. NaN fails every comparison and so every
-// test.
-constexpr float kHighestValue = 250.0f;
-constexpr float kLowestWhite = 1.0f;
-
-}  // namespace
-
-bool ValuePlausible(int patch, float value)
-{
-    if (patch == 0) return value > kLowestWhite && value <= kHighestValue;
-    return value > 0.0f && value <= kHighestValue;
-}
-
-namespace {
 
 bool SetUsable(const MeasurementSet& set, int channels)
 {
@@ -244,19 +226,6 @@ void ComputeToneCurves(const MeasurementSet& normalisedReference, const Measurem
 }
 
 }  // namespace
-
-bool FindImplausibleValue(const MeasurementSet& set, ImplausibleValue& found)
-{
-    const int count = std::clamp(set.count, 0, kMaxPatches);
-    for (int p = 0; p < count; ++p) {
-        for (int j = 0; j < 3; ++j) {
-            if (ValuePlausible(p, set.xyz[p][j])) continue;
-            found = ImplausibleValue{p, j, set.xyz[p][j]};
-            return true;
-        }
-    }
-    return false;
-}
 
 int UsableMeasurementSets(const MeasurementSet& referenceSet, const MeasurementSet& newSet, int channels)
 {

@@ -62,22 +62,9 @@ using PatchSampler = std::function<int(CurveView curves, const MeasurementSet& p
                                             const UpdateOptions& options);
 
 // 1 when both sets can go through the engine for `channels` inks: a count of
-// 1..1500, plausible values (see FindImplausibleValue), and for each ink a
-// ramp the tone curves can be built from (see RampPointsUsable). Else 0.
+// 1..1500, plausible values (see FindImplausibleValue, PlausibleValues.h),
+// and for each ink a ramp the tone curves can be built from (see
+// RampPointsUsable). Else 0.
 [[nodiscard]] int UsableMeasurementSets(const MeasurementSet& referenceSet, const MeasurementSet& newSet, int channels);
-
-// A value of a set that no measurement gives, for the message naming it.
-struct ImplausibleValue {
-    int patch = -1;     // element of the set
-    int component = 0;  // 0 X, 1 Y, 2 Z
-    float value = 0.0f;
-};
-// Finds the first X, Y or Z among the set's `count` patches that is not
-// finite, not above 0 or above 250 (white Y = 100), or a paper white X, Y
-// or Z not above 1. Such values pass the arithmetic and come out as a broken
-// profile. False when there is none.
-bool FindImplausibleValue(const MeasurementSet& set, ImplausibleValue& found);
-// The test FindImplausibleValue makes of one value of element `patch`.
-bool ValuePlausible(int patch, float value);
 
 }  // namespace tvx

@@ -1,6 +1,6 @@
 #include "updater/measure/VariableChart.h"
 
-#include "updater/data/MessageTable.h"
+#include "instrument/ui/MeasureTexts.h"
 
 namespace tvx {
 

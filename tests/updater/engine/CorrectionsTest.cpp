@@ -12,6 +12,7 @@
 #include "color/Lattice.h"
 #include "common/Fault.h"
 #include "tests/updater/engine/EngineFixtures.h"
+#include "updater/data/PlausibleValues.h"
 #include "updater/engine/Corrections.h"
 #include "updater/engine/GridRebuild.h"
 #include "updater/engine/ResidualModel.h"

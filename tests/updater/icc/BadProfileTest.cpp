@@ -13,7 +13,7 @@
 #include "updater/data/MessageTable.h"
 #include "updater/icc/ProfileImage.h"
 
-namespace tvx::reliability {
+namespace tvx::test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -178,4 +178,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace tvx::reliability
+}  // namespace tvx::test
