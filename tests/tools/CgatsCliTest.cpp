@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/FileUtil.h"
+#include "tests/Portable.h"
 #include "tests/TestFiles.h"
 #include "tests/tools/CliFolderTest.h"
 #include "tests/tools/SpectralPress.h"
@@ -73,20 +74,24 @@ TEST_F(CgatsCliTest, ConvertGoesToCgatsAndBackUnchangedForEveryChart)
 TEST_F(CgatsCliTest, SaveThatFailsSaysWhy)
 {
     fs::create_directories(*dir / "a folder");
-    const fs::path fifo = *dir / "fifo.ti3";
-    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0644));
     const std::string convert = "convert " + Demo("drift-35.txt") + " ";
-    const struct {
+    struct Case {
         const char* name;
         std::string command;  // the target is appended
         fs::path target;
-        const char* reason;
-    } cases[] = {
-        {"ConvertIntoAMissingFolder", convert, *dir / "missing" / "x.ti3", "No such file or directory"},
-        {"ConvertOntoAFolder", convert, *dir / "a folder", "Is a directory"},
-        {"ConvertOntoAFifo", convert, fifo, "not a regular file"},
-        {"ChartTargetIntoAMissingFolder", "chart 35 --ti1 ", *dir / "missing" / "x.ti1", "No such file or directory"},
+        std::string reason;
     };
+    std::vector<Case> cases = {
+        {"ConvertIntoAMissingFolder", convert, *dir / "missing" / "x.ti3", test::MissingFolderReason()},
+        {"ConvertOntoAFolder", convert, *dir / "a folder", "Is a directory"},
+        {"ChartTargetIntoAMissingFolder", "chart 35 --ti1 ", *dir / "missing" / "x.ti1", test::MissingFolderReason()},
+    };
+    // Windows has no FIFOs.
+    const fs::path fifo = *dir / "fifo.ti3";
+#ifndef _WIN32
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0644));
+    cases.push_back({"ConvertOntoAFifo", convert, fifo, "not a regular file"});
+#endif
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(1, Run(c.command + "'" + c.target.string() + "'"));

@@ -55,7 +55,7 @@ class MainFormTest : public ::testing::Test {
 public:
     void SetUp() override
     {
-        dir = tvx::test::MakeTempFolder("mainwin");
+        dir = tvx::test::MakeTempFolder("mainwin").string();
         ASSERT_FALSE(dir.empty());
         toolkit.currentDirectory = dir;
     }

@@ -304,7 +304,7 @@ TEST_F(UpdateCommandTest, OutputsThatWouldReplaceAFileTheUpdateReadsAreRefused)
     fs::create_symlink(measurements, dir / "link.txt");
     fs::create_hard_link(measurements, dir / "hard.txt");
     cmsHPROFILE lab = cmsCreateLab2Profile(nullptr);
-    ASSERT_TRUE(cmsSaveProfileToFile(lab, (profileFolder / "Lab").c_str()));
+    ASSERT_TRUE(cmsSaveProfileToFile(lab, (profileFolder / "Lab").string().c_str()));
     cmsCloseProfile(lab);
     ASSERT_EQ(1, WritePreferenceFile(preferences, dir.string()));
     const std::string out = (dir / "out.icm").string();
@@ -474,7 +474,7 @@ TEST_F(UpdateCommandTest, UpdateReportShowsWhatVerifyPrints)
     ASSERT_TRUE(WriteSet(dir / "new.txt", *newSet));
     // The set as the command line reads it back from the file.
     auto fromFile = std::make_unique<MeasurementSet>();
-    std::FILE* file = std::fopen((dir / "new.txt").c_str(), "rb");
+    std::FILE* file = std::fopen((dir / "new.txt").string().c_str(), "rb");
     ASSERT_NE(file, nullptr);
     const int read = ReadMeasurementSet(file, *fromFile);
     std::fclose(file);
