@@ -57,6 +57,15 @@ inline std::string DiskFullReason()
 #endif
 }
 
+// Whether the tools of other projects the tests compare against
+// (ArgyllCMS, ImageMagick) can be run: they are installed here as Linux
+// programs, which a Windows program cannot start.
+#ifdef _WIN32
+inline constexpr bool kLinuxToolsRun = false;
+#else
+inline constexpr bool kLinuxToolsRun = true;
+#endif
+
 // Runs `command`, written for the POSIX shell with single-quoted words,
 // redirections and /dev/null; returns its exit status, -1 when it did not
 // end by itself. On Windows cmd.exe runs it, the quotes made double and the

@@ -62,6 +62,7 @@ TEST_F(CgatsCliTest, ConvertGoesToCgatsAndBackUnchangedForEveryChart)
         EXPECT_EQ(test::FileText(*dir / "demo" / own), test::FileText(*dir / "back.txt")) << chart;
     }
     // ArgyllCMS reads the export: profcheck compares it with a profile.
+    if (!test::kLinuxToolsRun) GTEST_SKIP() << "ArgyllCMS's profcheck is a Linux program here";
     ASSERT_EQ(0, Run("convert " + Demo("drift-140.txt") + " " + At("export.ti3")));
     const std::string profcheck =
         "profcheck " + At("export.ti3") + " " + Demo("Profile folder/EURO") + " > " + At("check.txt") + " 2>&1";
@@ -155,6 +156,7 @@ TEST_F(CgatsCliTest, SeveralMeasurementFilesAreAveragedAndTheirDisagreementsName
 
 TEST_F(CgatsCliTest, ChartThroughArgyllPrinttargAndFakereadUpdatesLikeOurOwnFile)
 {
+    if (!test::kLinuxToolsRun) GTEST_SKIP() << "ArgyllCMS's printtarg and fakeread are Linux programs here";
     ASSERT_EQ(0, Run("chart 35 --ti1 " + At("argyll.ti1")));
     const std::string argyll = "cd '" + dir->string() +
                                "' && printtarg -v0 -ii1 -pA4 argyll > printtarg.txt 2>&1 && fakeread " +

@@ -540,8 +540,8 @@ TEST_F(MeasureWindowTest, FailedOrCancelledSaveIsNotTakenForSaved)
 
     EXPECT_EQ(toolkit.MessageTexts(),
               (std::vector<std::string>{
-                  "Error: Can not read the file.\n" + (folder / "no-such-folder" / "x.txt").string() +
-                      ": " + test::MissingFolderReason(),
+                  "Error: Can not read the file.\n" + (folder / "no-such-folder" / "x.txt").string() + ": " +
+                      test::MissingFolderReason(),
                   "Error: Can not read the file.\n" + existing.string() + ": " + test::DiskFullReason()}));
     EXPECT_EQ(window->saved, 0);
     std::FILE* file = std::fopen(existing.string().c_str(), "rb");
