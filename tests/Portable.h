@@ -58,7 +58,7 @@ inline std::string DiskFullReason()
 }
 
 // Whether the tools of other projects the tests compare against
-// (ArgyllCMS, ImageMagick) can be run: they are installed here as Linux
+// (ArgyllCMS, Poppler) can be run: they are installed here as Linux
 // programs, which a Windows program cannot start.
 #ifdef _WIN32
 inline constexpr bool kLinuxToolsRun = false;
