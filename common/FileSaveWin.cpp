@@ -323,6 +323,16 @@ DWORD ReadOld(HANDLE file, std::string& old)
     return 0;
 }
 
+// The new content over the old; a disk that fills up stops it halfway.
+DWORD WriteNew(HANDLE file, const std::string& content)
+{
+    if (FaultInjected(Fault::DiskFullInPlace)) {
+        (void)WriteAt(file, content, content.size() / 2);
+        return ERROR_DISK_FULL;
+    }
+    return WriteAt(file, content, content.size());
+}
+
 // Replaces the bytes of `file` by `content` so that any failure leaves the
 // old bytes: they are kept in memory, the file first grows to the new
 // length (reserving the space), and a failed overwrite writes them back.
@@ -336,7 +346,7 @@ DWORD OverwriteKeepingOld(HANDLE file, const std::string& content)
         SetLength(file, old.size());
         return error;
     }
-    error = WriteAt(file, content, content.size());
+    error = WriteNew(file, content);
     if (error == 0) error = SetLength(file, content.size());
     if (error == 0) error = FlushFileBuffers(file) ? 0 : GetLastError();
     if (error != 0 && WriteAt(file, old, old.size()) == 0 && SetLength(file, old.size()) == 0) FlushFileBuffers(file);

@@ -3,6 +3,7 @@
 #include "color/ColorConv.h"
 #include "common/Fault.h"
 #include "common/FileUtil.h"
+#include "tests/Portable.h"
 #include "tests/TestFiles.h"
 #include "tests/calibrator/MireltaFixture.h"
 
@@ -261,7 +262,7 @@ TEST_F(ColorimetricWindowTest, FailedSaveKeepsThePreviousFileAndTheSavedFlag)
         Save(Main());
     }
     EXPECT_EQ(toolkit.MessageTexts(), std::vector<std::string>{"Error: Can not generate the file.\n" + SavePath() +
-                                                               ": No space left on device"});
+                                                               ": " + test::DiskFullReason()});
     EXPECT_EQ(toolkit.messages.back().icon, ui::MessageIcon::Error);
     EXPECT_EQ(test::FileText(SavePath()), "previous\r\n");
     EXPECT_EQ(Main().saved, 0);
@@ -271,7 +272,7 @@ TEST_F(ColorimetricWindowTest, FailedSaveKeepsThePreviousFileAndTheSavedFlag)
     ASSERT_TRUE(ui::UserClick(Main(), Main()["Button2"]));
     ASSERT_EQ(toolkit.MessageTexts().size(), 2u);
     EXPECT_EQ(toolkit.MessageTexts()[1],
-              "Error: Can not generate the file.\n" + missing + ": No such file or directory");
+              "Error: Can not generate the file.\n" + missing + ": " + test::MissingFolderReason());
     EXPECT_EQ(Main().saved, 0);
 }
 

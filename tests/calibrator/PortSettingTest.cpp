@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <iterator>
 
 #include "calibrator/PortSetting.h"
 #include "common/Fault.h"
@@ -70,8 +69,7 @@ TEST(PortSettingTest, WritesTheNumbersAndLineEndsAndReadsThemBack)
         storedPort = 3;
         storedReadings = c.readings;
         ASSERT_EQ(WritePortSetting(folder.string()), 1);
-        std::ifstream in(folder / "Mirelset.ini", std::ios::binary);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.text);
+        EXPECT_EQ(FileText(folder / "Mirelset.ini"), c.text);
         storedPort = 1;
         storedReadings = 7;
         EXPECT_EQ(ReadPortSetting(folder.string()), 1);

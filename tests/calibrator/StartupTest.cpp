@@ -2,6 +2,7 @@
 
 #include "common/Fault.h"
 #include "common/FileUtil.h"
+#include "tests/Portable.h"
 #include "tests/calibrator/MireltaFixture.h"
 
 namespace tvx::test {
@@ -110,7 +111,7 @@ TEST_F(MireltaTest, UnwritableSettingIsReportedAndTheProgramGoesOn)
     }
     EXPECT_EQ(toolkit.MessageTexts(),
               std::vector<std::string>{"Error: Can not open preference file.\n" + (folder / "Mirelset.ini").string() +
-                                       ": No space left on device"});
+                                       ": " + test::DiskFullReason()});
     EXPECT_EQ(toolkit.messages[0].icon, ui::MessageIcon::Error);
     EXPECT_FALSE(toolkit.terminated);
     EXPECT_TRUE(program->mainDlg().timer1.enabled);

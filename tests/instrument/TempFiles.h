@@ -18,7 +18,8 @@ inline void WriteText(const std::filesystem::path& path, const std::string& text
 
 inline std::vector<std::string> ReadLines(const std::filesystem::path& path)
 {
-    std::ifstream in(path);
+    // Binary: the line ends are part of what the tests check.
+    std::ifstream in(path, std::ios::binary);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;

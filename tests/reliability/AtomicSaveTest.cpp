@@ -2,9 +2,11 @@
 // complete: with the final flush failing (a full disk), the old file stays
 // byte for byte and no temporary file is left beside it.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -134,6 +136,9 @@ TEST(AtomicSave, FullDiskInPlaceKeepsThePreviousFile)
     }
 }
 
+// Killing an update mid-way needs a child process to kill: fork and
+// SIGKILL, which Windows has no form of; this test is POSIX only.
+#ifndef _WIN32
 // The profile without its creation date (header bytes 24 to 35), which is
 // the time of the run.
 std::string Undated(std::string bytes)
@@ -199,6 +204,7 @@ TEST(KilledUpdate, LeavesTheOldOrTheWholeNewProfileAndNothingElse)
                 namesLeft);
     fs::remove_all(folder.dir);
 }
+#endif
 
 }  // namespace
 }  // namespace tvx::test

@@ -42,7 +42,7 @@ TEST_P(BadMeasurementFiles, GiveTheReadersResult)
 {
     const fs::path dir = MakeFolder("measurement");
     WriteBytes(dir / "m.txt", GetParam().bytes);
-    std::FILE* file = std::fopen((dir / "m.txt").c_str(), "rb");
+    std::FILE* file = std::fopen((dir / "m.txt").string().c_str(), "rb");
     ASSERT_NE(file, nullptr);
     auto set = std::make_unique<MeasurementSet>();
     EXPECT_EQ(ReadMeasurementSet(file, *set), GetParam().readResult);

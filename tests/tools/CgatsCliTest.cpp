@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/FileUtil.h"
+#include "tests/Portable.h"
 #include "tests/TestFiles.h"
 #include "tests/tools/CliFolderTest.h"
 #include "tests/tools/SpectralPress.h"
@@ -61,6 +62,7 @@ TEST_F(CgatsCliTest, ConvertGoesToCgatsAndBackUnchangedForEveryChart)
         EXPECT_EQ(test::FileText(*dir / "demo" / own), test::FileText(*dir / "back.txt")) << chart;
     }
     // ArgyllCMS reads the export: profcheck compares it with a profile.
+    if (!test::kLinuxToolsRun) GTEST_SKIP() << "ArgyllCMS's profcheck is a Linux program here";
     ASSERT_EQ(0, Run("convert " + Demo("drift-140.txt") + " " + At("export.ti3")));
     const std::string profcheck =
         "profcheck " + At("export.ti3") + " " + Demo("Profile folder/EURO") + " > " + At("check.txt") + " 2>&1";
@@ -73,20 +75,24 @@ TEST_F(CgatsCliTest, ConvertGoesToCgatsAndBackUnchangedForEveryChart)
 TEST_F(CgatsCliTest, SaveThatFailsSaysWhy)
 {
     fs::create_directories(*dir / "a folder");
-    const fs::path fifo = *dir / "fifo.ti3";
-    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0644));
     const std::string convert = "convert " + Demo("drift-35.txt") + " ";
-    const struct {
+    struct Case {
         const char* name;
         std::string command;  // the target is appended
         fs::path target;
-        const char* reason;
-    } cases[] = {
-        {"ConvertIntoAMissingFolder", convert, *dir / "missing" / "x.ti3", "No such file or directory"},
-        {"ConvertOntoAFolder", convert, *dir / "a folder", "Is a directory"},
-        {"ConvertOntoAFifo", convert, fifo, "not a regular file"},
-        {"ChartTargetIntoAMissingFolder", "chart 35 --ti1 ", *dir / "missing" / "x.ti1", "No such file or directory"},
+        std::string reason;
     };
+    std::vector<Case> cases = {
+        {"ConvertIntoAMissingFolder", convert, *dir / "missing" / "x.ti3", test::MissingFolderReason()},
+        {"ConvertOntoAFolder", convert, *dir / "a folder", "Is a directory"},
+        {"ChartTargetIntoAMissingFolder", "chart 35 --ti1 ", *dir / "missing" / "x.ti1", test::MissingFolderReason()},
+    };
+    // Windows has no FIFOs.
+    const fs::path fifo = *dir / "fifo.ti3";
+#ifndef _WIN32
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0644));
+    cases.push_back({"ConvertOntoAFifo", convert, fifo, "not a regular file"});
+#endif
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(1, Run(c.command + "'" + c.target.string() + "'"));
@@ -150,6 +156,7 @@ TEST_F(CgatsCliTest, SeveralMeasurementFilesAreAveragedAndTheirDisagreementsName
 
 TEST_F(CgatsCliTest, ChartThroughArgyllPrinttargAndFakereadUpdatesLikeOurOwnFile)
 {
+    if (!test::kLinuxToolsRun) GTEST_SKIP() << "ArgyllCMS's printtarg and fakeread are Linux programs here";
     ASSERT_EQ(0, Run("chart 35 --ti1 " + At("argyll.ti1")));
     const std::string argyll = "cd '" + dir->string() +
                                "' && printtarg -v0 -ii1 -pA4 argyll > printtarg.txt 2>&1 && fakeread " +

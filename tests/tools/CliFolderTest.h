@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/Portable.h"
 #include "tests/TestFiles.h"
 
 namespace tvx::test {
@@ -31,11 +32,9 @@ protected:
     // tonivex-cli with `arguments`: its exit status, standard error in err.txt.
     static int Run(const std::string& arguments)
     {
-        const std::string command =
-            std::string(TONIVEX_CLI) + " " + arguments + " 2>'" + (*dir / "err.txt").string() + "'";
-        return std::system(command.c_str()) >> 8;
+        return RunCommand(std::string(TONIVEX_CLI) + " " + arguments + " 2>'" + (*dir / "err.txt").string() + "'");
     }
-    static std::string Error() { return FileText(*dir / "err.txt"); }
+    static std::string Error() { return StreamText(FileText(*dir / "err.txt")); }
     static std::string Demo(const std::string& name) { return "'" + (*dir / "demo" / name).string() + "'"; }
     static std::string At(const std::string& name) { return "'" + (*dir / name).string() + "'"; }
 

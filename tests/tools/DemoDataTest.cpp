@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 std::unique_ptr<MeasurementSet> ReadSet(const fs::path& path)
 {
     auto set = std::make_unique<MeasurementSet>();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = std::fopen(path.string().c_str(), "rb");
     EXPECT_NE(file, nullptr) << path;
     if (file == nullptr) return set;
     EXPECT_EQ(ReadMeasurementSet(file, *set), 1) << path;

@@ -38,7 +38,7 @@ TEST(SimPressTest, SimulatedInstrumentReadsTheDemoPressInWindowOrder)
     auto measured = std::make_unique<MeasurementSet>();
     ASSERT_EQ(StoreTableChart(*measured, readings, kChart35Count, Chart35Table), 1);
     const auto file = std::make_unique<MeasurementSet>();
-    std::FILE* f = std::fopen((dir / "drift-35.txt").c_str(), "rb");
+    std::FILE* f = std::fopen((dir / "drift-35.txt").string().c_str(), "rb");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(ReadMeasurementSet(f, *file), 1);
     std::fclose(f);

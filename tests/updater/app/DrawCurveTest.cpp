@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/Portable.h"
 #include "tests/TestFiles.h"
 #include "tests/ui/ScriptedToolkit.h"
 #include "updater/app/DrawCurve.h"
@@ -362,9 +363,12 @@ TEST_F(DrawCurveTest, SaveCurvesWritesBothSetsAndReportsAFailure)
     EXPECT_TRUE(toolkit.dialogs[0].save);
     EXPECT_EQ(toolkit.dialogs[0].chooser.defaultExt, "csv");
     EXPECT_TRUE(toolkit.dialogs[0].chooser.overwritePrompt);
-    std::ifstream in(dir / "curves.csv", std::ios::binary);
     std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    {
+        // Closed before the folder is removed: Windows keeps an open file.
+        std::ifstream in(dir / "curves.csv", std::ios::binary);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+    }
     ASSERT_EQ(lines.size(), 257u);
     EXPECT_EQ(lines[0], "input,C0,M0,Y0,K0,C1,M1,Y1,K1");
     EXPECT_EQ(lines[1], "0,255,255,255,255,0,0,0,0");
@@ -375,7 +379,7 @@ TEST_F(DrawCurveTest, SaveCurvesWritesBothSetsAndReportsAFailure)
     toolkit.fileAnswers = {missing.string()};
     ASSERT_TRUE(ui::UserClick(view, view["Button2"]));
     EXPECT_EQ(toolkit.MessageTexts(),
-              (Calls{"Error: Can not read the file.\n" + missing.string() + ": No such file or directory"}));
+              (Calls{"Error: Can not read the file.\n" + missing.string() + ": " + test::MissingFolderReason()}));
     toolkit.fileAnswers.clear();  // cancelled: nothing written, nothing said
     ASSERT_TRUE(ui::UserClick(view, view["Button2"]));
     EXPECT_EQ(toolkit.MessageTexts().size(), 1u);

@@ -17,6 +17,7 @@
 
 #include "common/Fault.h"
 #include "common/FileUtil.h"
+#include "tests/Portable.h"
 #include "tests/ProfileDescription.h"
 #include "tests/TestFiles.h"
 #include "tests/ui/ScriptedToolkit.h"
@@ -55,7 +56,7 @@ class MainFormTest : public ::testing::Test {
 public:
     void SetUp() override
     {
-        dir = tvx::test::MakeTempFolder("mainwin");
+        dir = tvx::test::MakeTempFolder("mainwin").string();
         ASSERT_FALSE(dir.empty());
         toolkit.currentDirectory = dir;
     }
@@ -290,6 +291,7 @@ TEST_F(MainFormTest, SaveWritesCgatsByTheFilterOrATi3Name)
             for (int k = 0; k < 3; ++k) EXPECT_NEAR(loaded.xyz[i][k], own.xyz[i][k], 1e-4) << i;
         }
     }
+    if (!test::kLinuxToolsRun) GTEST_SKIP() << "ArgyllCMS's profcheck is a Linux program here";
     const std::string profcheck = "profcheck '" + Path("readings.TI3") + "' '" + Path("Profile folder/EURO") + "' > '" +
                                   Path("check.txt") + "' 2>&1";
     ASSERT_EQ(0, std::system(profcheck.c_str())) << test::FileText(Path("check.txt"));
@@ -368,14 +370,17 @@ TEST_F(MainFormTest, PrintChartWritesTheSelectedChartAsAsked)
     ASSERT_EQ(1, SaveFileAtomically(target, [&layout](std::FILE* f) { return WriteCgatsTarget(f, *layout); }));
     EXPECT_EQ(test::FileText(Path("target.ti1")), test::FileText(target));
     EXPECT_EQ(layout->count, 9);  // the paper and two steps of each ink
-    const std::string printtarg = "cd '" + dir + "' && printtarg -v0 -ii1 -pA4 target > printtarg.txt 2>&1";
-    EXPECT_EQ(0, std::system(printtarg.c_str())) << test::FileText(Path("printtarg.txt"));
-    EXPECT_TRUE(fs::exists(Path("target.ti2")));
+    // (ArgyllCMS's printtarg is a Linux program here, which Windows cannot start.)
+    if (test::kLinuxToolsRun) {
+        const std::string printtarg = "cd '" + dir + "' && printtarg -v0 -ii1 -pA4 target > printtarg.txt 2>&1";
+        EXPECT_EQ(0, std::system(printtarg.c_str())) << test::FileText(Path("printtarg.txt"));
+        EXPECT_TRUE(fs::exists(Path("target.ti2")));
+    }
 
     toolkit.fileAnswers.push_back(Path("no folder/chart.pdf"));
     form->PrintChart1Click();
-    EXPECT_EQ(toolkit.MessageTexts(),
-              (Texts{"Error: Can not read the file.\n" + Path("no folder/chart.pdf") + ": No such file or directory"}));
+    EXPECT_EQ(toolkit.MessageTexts(), (Texts{"Error: Can not read the file.\n" + Path("no folder/chart.pdf") + ": " +
+                                             test::MissingFolderReason()}));
 }
 
 // The filters after the chart's offer the colour check of the selected
@@ -611,9 +616,9 @@ TEST_F(MainFormTest, FailedSaveKeepsCaptionAndFile)
         const char* name;
         std::string target;
         bool diskFull;
-        const char* reason;
-    } cases[] = {{"DiskFull", Path("old.txt"), true, "No space left on device"},
-                 {"NoSuchFolder", Path("none/new.txt"), false, "No such file or directory"}};
+        std::string reason;
+    } cases[] = {{"DiskFull", Path("old.txt"), true, test::DiskFullReason()},
+                 {"NoSuchFolder", Path("none/new.txt"), false, test::MissingFolderReason()}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         toolkit.messages.clear();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/Portable.h"
 #include "tests/TestFiles.h"
 #include "tools/MeasuredChartScore.h"
 #include "tools/PrintedScore.h"
@@ -285,7 +286,7 @@ TEST_F(PreciseUpdateTest, CommandLineFlagsOverrideThePreference)
         const std::string command = cli + " update --workdir '" + dir.string() + "' --measurements '" +
                                     (dir / "drift-140.txt").string() + "' --chart 140 --output '" + output.string() +
                                     "' " + flags + " 2>'" + (dir / "err.txt").string() + "'";
-        const int status = std::system(command.c_str());
+        const int status = test::RunCommand(command);
         bytes = Undated(test::FileBytes(output));
         return status;
     };

@@ -24,7 +24,7 @@ class TonivexProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = tvx::test::MakeTempFolder("program");
+        dir = tvx::test::MakeTempFolder("program").string();
         ASSERT_FALSE(dir.empty());
         toolkit.currentDirectory = dir;
         std::vector<std::string> notes;

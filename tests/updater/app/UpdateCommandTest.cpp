@@ -7,10 +7,12 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "color/Lattice.h"
 #include "common/Fault.h"
 #include "common/FileUtil.h"
+#include "tests/Portable.h"
 #include "tests/TestFiles.h"
 #include "tests/ui/ScriptedToolkit.h"
 #include "tests/updater/app/RecordingUpdateHost.h"
@@ -212,8 +214,8 @@ TEST_F(UpdateCommandTest, CommandFailuresAndTheirMessages)
              "\nError: Can not read the file."},
         {"output folder missing",
          [](UpdateCommandTest& t) { t.host.output = (t.dir / "missing" / "Updated.icm").string(); },
-         "Error: Can not read the file.\n" + (dir / "missing" / "Updated.icm").string() +
-             ": No such file or directory"},
+         "Error: Can not read the file.\n" + (dir / "missing" / "Updated.icm").string() + ": " +
+             test::MissingFolderReason()},
         {"base profile that cannot be sampled",
          [](UpdateCommandTest& t) { std::ofstream(t.profileFolder / "EURO", std::ios::trunc) << "not a profile"; },
          "Error: Can not generate updated profile. Please check the base profile and the Lab profile in the profile "
@@ -256,9 +258,8 @@ TEST_F(UpdateCommandTest, CommandLineUpdateAndChart)
     const std::string cli = TONIVEX_CLI;
     const std::string common = cli + " update --workdir '" + dir.string() + "' --measurements '" +
                                (dir / "new.txt").string() + "' --chart 140 ";
-    EXPECT_EQ(0, std::system((common + "--output '" + (dir / "cli.icm").string() + "' --curves-csv '" +
-                              (dir / "curves.csv").string() + "'")
-                                 .c_str()));
+    EXPECT_EQ(0, test::RunCommand(common + "--output '" + (dir / "cli.icm").string() + "' --curves-csv '" +
+                                  (dir / "curves.csv").string() + "'"));
     cmsHPROFILE written = cmsOpenProfileFromFile((dir / "cli.icm").string().c_str(), "r");
     EXPECT_NE(nullptr, written);
     if (written) cmsCloseProfile(written);
@@ -267,12 +268,11 @@ TEST_F(UpdateCommandTest, CommandLineUpdateAndChart)
     EXPECT_EQ(257, std::count(csv.begin(), csv.end(), '\n'));
 
     const std::string err = (dir / "err.txt").string();
-    EXPECT_NE(0, std::system((common + "--base 25 --output x.icm 2>'" + err + "'").c_str()));
-    EXPECT_NE(std::string::npos, test::FileText(err).find("--base"));
-    EXPECT_NE(0, std::system((cli + " update --workdir '" + dir.string() + "' --measurements '" + dir.string() +
-                              "' --output x.icm 2>'" + err + "'")
-                                 .c_str()));
-    EXPECT_EQ("Error: Can not read the file.\n", test::FileText(err));
+    EXPECT_NE(0, test::RunCommand(common + "--base 25 --output x.icm 2>'" + err + "'"));
+    EXPECT_NE(std::string::npos, test::StreamText(test::FileText(err)).find("--base"));
+    EXPECT_NE(0, test::RunCommand(cli + " update --workdir '" + dir.string() + "' --measurements '" + dir.string() +
+                                  "' --output x.icm 2>'" + err + "'"));
+    EXPECT_EQ("Error: Can not read the file.\n", test::StreamText(test::FileText(err)));
 }
 
 // Every file below `folder` but the command line's error output, with its
@@ -301,21 +301,27 @@ TEST_F(UpdateCommandTest, OutputsThatWouldReplaceAFileTheUpdateReadsAreRefused)
 {
     const fs::path measurements = dir / "new.txt";
     ASSERT_TRUE(WriteSet(measurements, *newSet));
-    fs::create_symlink(measurements, dir / "link.txt");
+    // Windows makes symbolic links only with a privilege, which Wine lacks.
+    std::error_code noLink;
+    fs::create_symlink(measurements, dir / "link.txt", noLink);
+#ifndef _WIN32
+    ASSERT_FALSE(noLink) << noLink.message();
+#endif
     fs::create_hard_link(measurements, dir / "hard.txt");
     cmsHPROFILE lab = cmsCreateLab2Profile(nullptr);
-    ASSERT_TRUE(cmsSaveProfileToFile(lab, (profileFolder / "Lab").c_str()));
+    ASSERT_TRUE(cmsSaveProfileToFile(lab, (profileFolder / "Lab").string().c_str()));
     cmsCloseProfile(lab);
     ASSERT_EQ(1, WritePreferenceFile(preferences, dir.string()));
     const std::string out = (dir / "out.icm").string();
     const std::string base = (profileFolder / "EURO").string();
     const std::string tonvxset = (dir / "Tonvxset.ini").string();
-    const struct {
+    struct Case {
         const char* name;
         std::string output;
         std::string curves;  // empty: no curve file
         std::string used;    // the file named as the one in use
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"OutputIsTheBaseProfile", base, "", base},
         {"OutputIsTheReferenceFile", (profileFolder / "EURO.cal").string(), "", (profileFolder / "EURO.cal").string()},
         {"OutputIsTheLabProfile", (profileFolder / "Lab").string(), "", (profileFolder / "Lab").string()},
@@ -324,12 +330,12 @@ TEST_F(UpdateCommandTest, OutputsThatWouldReplaceAFileTheUpdateReadsAreRefused)
         {"OutputIsThePreferenceFile", tonvxset, "", tonvxset},
         {"OutputIsTheMeasurementFile", measurements.string(), "", measurements.string()},
         {"OutputSpelledAnotherWay", (dir / "Profile folder" / ".." / "new.txt").string(), "", measurements.string()},
-        {"OutputThroughASymlink", (dir / "link.txt").string(), "", measurements.string()},
         {"CurvesOverTheBaseProfile", out, base, base},
         {"CurvesOverThePreferenceFile", out, tonvxset, tonvxset},
         {"CurvesOverTheOutput", out, (dir / "." / "out.icm").string(), out},
         {"CurvesOverTheMeasurementsThroughAHardLink", out, (dir / "hard.txt").string(), measurements.string()},
     };
+    if (!noLink) cases.push_back({"OutputThroughASymlink", (dir / "link.txt").string(), "", measurements.string()});
     const std::string err = (dir / "err.txt").string();
     const auto before = FolderContents(dir);
     for (const auto& c : cases) {
@@ -338,8 +344,8 @@ TEST_F(UpdateCommandTest, OutputsThatWouldReplaceAFileTheUpdateReadsAreRefused)
         std::string command = std::string(TONIVEX_CLI) + " update --workdir '" + dir.string() + "' --measurements '" +
                               measurements.string() + "' --output '" + c.output + "'";
         if (!c.curves.empty()) command += " --curves-csv '" + c.curves + "'";
-        EXPECT_EQ(1, std::system((command + " 2>'" + err + "'").c_str()) >> 8);
-        EXPECT_EQ(test::FileText(err), FileInUseMessage(written, c.used) + "\n");
+        EXPECT_EQ(1, test::RunCommand(command + " 2>'" + err + "'"));
+        EXPECT_EQ(test::StreamText(test::FileText(err)), FileInUseMessage(written, c.used) + "\n");
         EXPECT_EQ(FolderContents(dir), before);
         if (!c.curves.empty()) continue;
 
@@ -362,14 +368,17 @@ TEST_F(UpdateCommandTest, OutputsThatWouldReplaceAFileTheUpdateReadsAreRefused)
 // window runs meets the full disk through the fault seam.
 TEST_F(UpdateCommandTest, CommandLineOutputWrittenInPlaceSurvivesAFullDisk)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the file size limit (ulimit, SIGXFSZ) that stands in for the full disk is POSIX only";
+#endif
     ASSERT_TRUE(WriteSet(dir / "new.txt", *newSet));
     fs::create_hard_link(host.output, dir / "second.icm");
     const std::string update = std::string(TONIVEX_CLI) + " update --workdir '" + dir.string() + "' --measurements '" +
                                (dir / "new.txt").string() + "' --output '" + host.output + "'";
     const std::string err = (dir / "err.txt").string();
     // 64 blocks of 512 bytes: far less than the profile.
-    EXPECT_EQ(1, std::system(("(trap '' XFSZ; ulimit -f 64; " + update + ") 2>'" + err + "'").c_str()) >> 8);
-    EXPECT_EQ(test::FileText(err),
+    EXPECT_EQ(1, test::RunCommand("(trap '' XFSZ; ulimit -f 64; " + update + ") 2>'" + err + "'"));
+    EXPECT_EQ(test::StreamText(test::FileText(err)),
               std::string(MessageText(kResultProfileNotProduced)) + "\n" + host.output + ": File too large\n");
     ExpectOutputUntouched();
     EXPECT_EQ(test::FileText(dir / "second.icm"), "previous profile");
@@ -384,7 +393,7 @@ TEST_F(UpdateCommandTest, CommandLineOutputWrittenInPlaceSurvivesAFullDisk)
     ExpectOutputUntouched();
     EXPECT_EQ(test::FileText(dir / "second.icm"), "previous profile");
 
-    ASSERT_EQ(0, std::system(update.c_str()));
+    ASSERT_EQ(0, test::RunCommand(update));
     EXPECT_EQ(test::FileBytes(host.output), test::FileBytes(dir / "second.icm"));
     EXPECT_GT(test::FileBytes(host.output).size(), 64u * 512u);
 }
@@ -410,12 +419,10 @@ TEST_F(UpdateCommandTest, BytesThatAreNoTextAreShownEscapedInMessages)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::ofstream(profileFolder / "PrName.ini", std::ios::binary) << c.list;
-        EXPECT_EQ(1, std::system((std::string(TONIVEX_CLI) + " update --workdir '" + dir.string() +
-                                  "' --chart 140 --measurements '" + (dir / "new.txt").string() + "' --output '" +
-                                  host.output + "' 2>'" + err + "'")
-                                     .c_str()) >>
-                         8);
-        EXPECT_EQ(test::FileText(err), c.message + "\n");
+        EXPECT_EQ(1, test::RunCommand(std::string(TONIVEX_CLI) + " update --workdir '" + dir.string() +
+                                      "' --chart 140 --measurements '" + (dir / "new.txt").string() + "' --output '" +
+                                      host.output + "' 2>'" + err + "'"));
+        EXPECT_EQ(test::StreamText(test::FileText(err)), c.message + "\n");
 
         std::vector<std::string> names;
         ASSERT_EQ(1, ReadBaseProfileList(dir.string(), table, names));
@@ -434,12 +441,11 @@ TEST_F(UpdateCommandTest, CommandLineCurveFileThatCannotBeWrittenKeepsTheProfile
     ASSERT_TRUE(WriteSet(dir / "new.txt", *newSet));
     const fs::path curves = dir / "missing" / "curves.csv";
     const std::string err = (dir / "err.txt").string();
-    EXPECT_NE(0, std::system((std::string(TONIVEX_CLI) + " update --workdir '" + dir.string() + "' --measurements '" +
-                              (dir / "new.txt").string() + "' --output '" + host.output + "' --curves-csv '" +
-                              curves.string() + "' 2>'" + err + "'")
-                                 .c_str()));
-    EXPECT_EQ("Error: Can not read the file.\n" + curves.string() + ": No such file or directory\n",
-              test::FileText(err));
+    EXPECT_NE(0, test::RunCommand(std::string(TONIVEX_CLI) + " update --workdir '" + dir.string() +
+                                  "' --measurements '" + (dir / "new.txt").string() + "' --output '" + host.output +
+                                  "' --curves-csv '" + curves.string() + "' 2>'" + err + "'"));
+    EXPECT_EQ("Error: Can not read the file.\n" + curves.string() + ": " + test::MissingFolderReason() + "\n",
+              test::StreamText(test::FileText(err)));
     ExpectOutputUntouched();
 }
 
@@ -448,10 +454,9 @@ TEST_F(UpdateCommandTest, CommandLineCurveFileThatCannotBeWrittenKeepsTheProfile
 TEST_F(UpdateCommandTest, CurveViewSavesWhatTheCommandLineWrites)
 {
     ASSERT_TRUE(WriteSet(dir / "new.txt", *newSet));
-    ASSERT_EQ(0, std::system((std::string(TONIVEX_CLI) + " update --workdir '" + dir.string() + "' --measurements '" +
-                              (dir / "new.txt").string() + "' --chart 140 --output '" + (dir / "cli.icm").string() +
-                              "' --curves-csv '" + (dir / "cli.csv").string() + "'")
-                                 .c_str()));
+    ASSERT_EQ(0, test::RunCommand(std::string(TONIVEX_CLI) + " update --workdir '" + dir.string() +
+                                  "' --measurements '" + (dir / "new.txt").string() + "' --chart 140 --output '" +
+                                  (dir / "cli.icm").string() + "' --curves-csv '" + (dir / "cli.csv").string() + "'"));
     ASSERT_EQ(LoadMeasurementFile((dir / "new.txt").string(), 0, *newSet), LoadResult::Ok);
     ASSERT_EQ(UpdateOutcome::Updated, Run());
 
@@ -474,7 +479,7 @@ TEST_F(UpdateCommandTest, UpdateReportShowsWhatVerifyPrints)
     ASSERT_TRUE(WriteSet(dir / "new.txt", *newSet));
     // The set as the command line reads it back from the file.
     auto fromFile = std::make_unique<MeasurementSet>();
-    std::FILE* file = std::fopen((dir / "new.txt").c_str(), "rb");
+    std::FILE* file = std::fopen((dir / "new.txt").string().c_str(), "rb");
     ASSERT_NE(file, nullptr);
     const int read = ReadMeasurementSet(file, *fromFile);
     std::fclose(file);
@@ -491,9 +496,8 @@ TEST_F(UpdateCommandTest, UpdateReportShowsWhatVerifyPrints)
 
     const auto verify = [&](const std::string& profile) {
         const std::string out = (dir / "verify.txt").string();
-        EXPECT_EQ(0, std::system((std::string(TONIVEX_CLI) + " verify --profile '" + profile + "' --measurements '" +
-                                  (dir / "new.txt").string() + "' >'" + out + "'")
-                                     .c_str()));
+        EXPECT_EQ(0, test::RunCommand(std::string(TONIVEX_CLI) + " verify --profile '" + profile +
+                                      "' --measurements '" + (dir / "new.txt").string() + "' >'" + out + "'"));
         std::vector<std::string> lines;
         std::istringstream text(test::FileText(out));
         for (std::string line; std::getline(text, line);) lines.push_back(line);

@@ -3,7 +3,6 @@
 // measure, save, "Done", then "Update Profile" on the demo working folder.
 #include <gtest/gtest.h>
 #include <lcms2.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include <memory>
 
 #include "instrument/Driver.h"
+#include "tests/Portable.h"
 #include "tests/TestFiles.h"
 #include "tests/ui/ScriptedToolkit.h"
 #include "tests/updater/app/RecordingUpdateHost.h"
@@ -50,13 +50,13 @@ protected:
         const fs::path config = dir / "sim.conf";
         std::ofstream(config) << "port 2\npress-every 1\npress-chart EURO 35 drift\n";
         ResetInstrumentForTesting();  // load the driver library for real
-        setenv("CM1000_DRIVER", CM1000_SIM_PATH, 1);
-        setenv("CM1000_SIM_CONFIG", config.string().c_str(), 1);
+        tvx::test::SetEnv("CM1000_DRIVER", CM1000_SIM_PATH);
+        tvx::test::SetEnv("CM1000_SIM_CONFIG", config.string());
     }
     void TearDown() override
     {
-        unsetenv("CM1000_SIM_CONFIG");
-        unsetenv("CM1000_DRIVER");
+        tvx::test::UnsetEnv("CM1000_SIM_CONFIG");
+        tvx::test::UnsetEnv("CM1000_DRIVER");
         ResetInstrumentForTesting();
         fs::remove_all(dir);
     }

@@ -13,6 +13,7 @@
 #include "common/Fault.h"
 #include "common/FileUtil.h"
 #include "instrument/Driver.h"
+#include "tests/Portable.h"
 #include "tests/TestFiles.h"
 #include "tests/ui/ScriptedToolkit.h"
 #include "tests/updater/measure/MeasureFakes.h"
@@ -539,9 +540,9 @@ TEST_F(MeasureWindowTest, FailedOrCancelledSaveIsNotTakenForSaved)
 
     EXPECT_EQ(toolkit.MessageTexts(),
               (std::vector<std::string>{
-                  "Error: Can not read the file.\n" + (folder / "no-such-folder" / "x.txt").string() +
-                      ": No such file or directory",
-                  "Error: Can not read the file.\n" + existing.string() + ": No space left on device"}));
+                  "Error: Can not read the file.\n" + (folder / "no-such-folder" / "x.txt").string() + ": " +
+                      test::MissingFolderReason(),
+                  "Error: Can not read the file.\n" + existing.string() + ": " + test::DiskFullReason()}));
     EXPECT_EQ(window->saved, 0);
     std::FILE* file = std::fopen(existing.string().c_str(), "rb");
     char text[32] = {};

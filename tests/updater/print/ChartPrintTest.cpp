@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/Portable.h"
 #include "tests/TestFiles.h"
 #include "updater/data/CgatsFile.h"
 #include "updater/data/ChartLayouts.h"
@@ -126,6 +127,7 @@ TEST(ChartPrintTest, TiffIsA300DpiCmykSeparationWithTheExactDeviceValues)
     }
     EXPECT_GT(inked, 1000u);
     EXPECT_EQ(inked, black);
+    tiff.reset();  // closed first: Windows removes no open file
     fs::remove_all(dir);
 }
 
@@ -258,9 +260,11 @@ TEST(ChartPrintTest, PdfFillsEachPatchWithItsDeviceCmyk)
     ASSERT_EQ(1, WriteChartPdf(path.string(), page));
     const std::string pdf = test::FileText(path);
     ASSERT_EQ(0u, pdf.rfind("%PDF-", 0));
-    // Another reader renders it.
-    const std::string render = "pdftoppm -r 10 -png '" + path.string() + "' '" + path.string() + "' 2>/dev/null";
-    EXPECT_EQ(0, std::system(render.c_str()));
+    // Another reader renders it (Poppler's pdftoppm, a Linux program here).
+    if (test::kLinuxToolsRun) {
+        const std::string render = "pdftoppm -r 10 -png '" + path.string() + "' '" + path.string() + "' 2>/dev/null";
+        EXPECT_EQ(0, std::system(render.c_str()));
+    }
 
     std::istringstream content(PageContent(pdf));
     ASSERT_FALSE(content.str().empty());
