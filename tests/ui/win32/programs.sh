@@ -6,8 +6,9 @@
 #    through the Save chooser, read back by tonivex-cli verify; then an
 #    update from it, its profile written and the tone-curve view shown; the
 #    main window and the curve view checked painted in a screen grab;
-#  - Mirelta: started, group A filled by the instrument, the second group
-#    chosen from its menu; the windows checked painted in screen grabs.
+#  - Mirelta: started, group A filled by the instrument, the second and
+#    third groups chosen from the menu; the windows checked painted in
+#    screen grabs.
 # Input goes through the X server (xdotool), as a user's would. Builds
 # nothing: give it the folder of the Windows cross-build.
 #
@@ -209,6 +210,23 @@ mirelta_run() {
   sleep 1
   import -window root "$out/mirelta-group-b.png"
   painted "$groupB" "$out/mirelta-group-b-window.png" || fail "group B is not painted"
+  # The third model, from group B's own menu: group C's window replaces it.
+  click "$groupB" 76 9
+  click "$groupB" 77 66
+  xdotool key Return
+  groupC=""
+  for _ in $(seq 50); do
+    for id in $(xdotool search --onlyvisible --name '^KAVLO Mirelta$' 2>/dev/null); do
+      [ "$id" != "$groupA" ] && [ "$id" != "$groupB" ] && groupC=$id
+    done
+    [ -n "$groupC" ] && break
+    sleep 0.2
+  done
+  [ -n "$groupC" ] || { fail "the third group did not open"; return; }
+  gone "$groupB" || fail "group B stayed on screen beside group C"
+  sleep 1
+  import -window root "$out/mirelta-group-c.png"
+  painted "$groupC" "$out/mirelta-group-c-window.png" || fail "group C is not painted"
 }
 mirelta_run || fail "the Mirelta workflow stopped"
 [ "$status" = 0 ] && echo "win32 programs: passed ($out)"
