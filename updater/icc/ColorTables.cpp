@@ -106,7 +106,13 @@ double EvenTable::At(double x, double& slope) const
     const double position = std::clamp(x, 0.0, 1.0) * last;
     const int j = std::min(static_cast<int>(position), last - 1);
     const double rise = values[j + 1] - values[j];
-    slope = rise * last;
+    // Tables filled from 8-bit curves rise in steps with flat runs between
+    // them: the slope is taken across a few entries on either side, or a
+    // search standing on a flat run would see no way to move.
+    const int reach = std::max(1, (last + 1) / 64);
+    const int low = std::max(0, j - reach);
+    const int high = std::min(last, j + 1 + reach);
+    slope = (values[high] - values[low]) * last / (high - low);
     return values[j] + rise * (position - j);
 }
 

@@ -95,15 +95,51 @@ void SmoothFarOutside(InkTable& table, const std::vector<double>& errors)
     }
 }
 
+// Where the base's black reaches a colour only with cyan or magenta at
+// their solid while a neighbour out of its reach took more black, an ink
+// runs across most of its range between two nodes that both print. Such a
+// node is solved again from the mean of its neighbours' inks, their black
+// included, and keeps that when it prints its colour as well.
+constexpr double kInsideJump = 0.5;
+constexpr double kEaseAllowance = 0.25;
+
+void EaseJumps(const SeparationSolver& solver, InkTable& table, const std::vector<LabColor>& targets,
+               std::vector<double>& errors)
+{
+    std::vector<InkValues> solved(table.Nodes());
+    for (std::size_t node = 0; node < table.Nodes(); ++node) solved[node] = table.NodeInk(node);
+    for (int sweep = 0; sweep < 2; ++sweep) {
+        for (std::size_t node = 0; node < table.Nodes(); ++node) {
+            InkValues mean;
+            const double jump = NeighbourMean(solved, table.GridPoints(), node, mean);
+            if (errors[node] > kFarOutside || jump <= kInsideJump) continue;
+            const double error = solver.Solve(targets[node], mean);
+            const InkValues kept = solved[node];
+            solved[node] = mean;
+            InkValues unused;
+            const double allowed = std::max(errors[node], SeparationSolver::kReached) +
+                                   (errors[node] > SeparationSolver::kReached ? kEaseAllowance : 0.0);
+            if (error > allowed || NeighbourMean(solved, table.GridPoints(), node, unused) >= jump) {
+                solved[node] = kept;
+                continue;
+            }
+            table.SetNodeInk(node, mean);
+            errors[node] = error;
+        }
+    }
+}
+
 void SolveTable(const Rebuild& rebuild, InkTable& table, bool ownColours)
 {
     std::vector<double> errors(table.Nodes());
+    std::vector<LabColor> targets(table.Nodes());
     for (std::size_t node = 0; node < table.Nodes(); ++node) {
         InkValues ink = table.NodeInk(node);
-        const LabColor target = ownColours ? table.NodeLab(node) : rebuild.basePress.At(ink);
-        errors[node] = rebuild.solver.Solve(target, ink);
+        targets[node] = ownColours ? table.NodeLab(node) : rebuild.basePress.At(ink);
+        errors[node] = rebuild.solver.Solve(targets[node], ink);
         table.SetNodeInk(node, ink);
     }
+    EaseJumps(rebuild.solver, table, targets, errors);
     SmoothFarOutside(table, errors);
 }
 

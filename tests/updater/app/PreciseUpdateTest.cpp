@@ -224,7 +224,10 @@ TEST_F(PreciseUpdateTest, ColourTablesOfThePressAreByteForByteAsBefore)
 // nearest printable colours of neighbouring nodes may lie on opposite
 // faces of the ink cube; there the rebuilt B2A1 is smoothed, so no ink
 // runs from one end to the other between neighbouring nodes (a step of
-// 1.0 without it), while inside the gamut the steps stay the solve's.
+// 1.0 without it). Inside the gamut, on the weaker press of another paper,
+// a dark neutral the base's black reaches only with full cyan and magenta
+// sits beside a dark green that took more black: re-solved from its
+// neighbours' inks, it steps 0.76 to that green (1.0 without it).
 TEST_F(PreciseUpdateTest, NoInkJumpsEndToEndBetweenNeighbouringNodes)
 {
     for (const char* drift : {"drift", "drift2", "paper"}) {
@@ -235,7 +238,7 @@ TEST_F(PreciseUpdateTest, NoInkJumpsEndToEndBetweenNeighbouringNodes)
         ProfileImage image;
         ASSERT_EQ(ReadProfileImage(bytes.data(), bytes.size(), image), kImageOk);
         EXPECT_LT(LargestInkStep(image, Signature("B2A1")), 0.95);
-        EXPECT_LT(LargestInkStep(image, Signature("B2A1"), 1.0), 0.7);
+        EXPECT_LT(LargestInkStep(image, Signature("B2A1"), 1.0), 0.8);
     }
 }
 
@@ -252,7 +255,7 @@ TEST_F(PreciseUpdateTest, PrintsAsAProfileMadeFreshFromThePress)
         double mean;  // at most this much above the fresh profile's
         double p95;
     };
-    const Case cases[] = {{"drift", 0.1, 0.3}, {"drift2", 0.1, 0.3}, {"paper", 0.45, 0.7}};
+    const Case cases[] = {{"drift", 0.1, 0.3}, {"drift2", 0.1, 0.3}, {"paper", 0.33, 0.7}};
     for (const Case& c : cases) {
         const char* drift = c.drift;
         SCOPED_TRACE(drift);

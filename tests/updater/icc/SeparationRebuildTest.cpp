@@ -49,16 +49,24 @@ LabColor PressLab(const Press& press, const InkValues& ink)
     return {116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz)};
 }
 
-std::vector<std::uint8_t> A2BTag(const Press& press)
+// `curve` > 1: each input table is ink^curve rounded to 8 bits, as tone
+// curves are written, so it rises in steps with flat runs among the light
+// tints; the grid holds the press at the inks those codes stand for.
+std::vector<std::uint8_t> A2BTag(const Press& press, double curve = 1.0)
 {
     LutTables tables = A2BTables(kA2BGrid, 256, true);
+    for (std::size_t e = 0; e < tables.input.size(); ++e) {
+        const double ink = (e % 256) / 255.0;
+        tables.input[e] = static_cast<std::uint16_t>(257 * std::lround(255 * std::pow(ink, curve)));
+    }
+    const auto inkAt = [&](int node) { return std::pow(node / 10.0, 1.0 / curve); };
     const int n = kA2BGrid;
     std::size_t at = 0;
     for (int c = 0; c < n; ++c)
         for (int m = 0; m < n; ++m)
             for (int y = 0; y < n; ++y)
                 for (int k = 0; k < n; ++k) {
-                    const LabColor lab = PressLab(press, {c / 10.0, m / 10.0, y / 10.0, k / 10.0});
+                    const LabColor lab = PressLab(press, {inkAt(c), inkAt(m), inkAt(y), inkAt(k)});
                     for (int j = 0; j < 3; ++j)
                         tables.grid[at++] = static_cast<std::uint16_t>(std::lround(EncodePcs(true, j, lab[j]) * 65535));
                 }
@@ -295,6 +303,21 @@ TEST_F(SeparationRebuild, SolverKeepsTheStartingBlackWhereItReachesTheColour)
             EXPECT_GT(ink[3], c.start[3] + 0.3);
         }
     }
+}
+
+// Input tables taken from 8-bit curves are flat between some entries: a
+// search that starts with every ink on such a run still finds its way.
+TEST_F(SeparationRebuild, SolverMovesOffFlatRunsOfStepwiseInputTables)
+{
+    const ProfileImage stepwise = Profile(A2BTag(kDriftedPress, 1.6), A2BTag(kDriftedPress, 1.6));
+    LabTable press;
+    ASSERT_EQ(press.Load(stepwise, Sig("A2B1")), 0);
+    const SeparationSolver solver(press, InkLimits{3.0, 1.0});
+    const InkValues start{0.05, 0.05, 0.05, 0.0};
+    const LabColor target = press.At({0.35, 0.1, 0.2, 0.0});
+    InkValues ink = start;
+    EXPECT_LT(solver.Solve(target, ink), SeparationSolver::kReached);
+    EXPECT_GT(ink[0], 0.3);
 }
 
 // The tags that describe the press: "gamt" tells the colours the rebuilt
