@@ -184,7 +184,7 @@ double SeparationSolver::Search(const LabColor& target, InkValues& ink, bool fre
             Residual next;
             evaluate(trial, next);
             if (next.cost < current.cost) {
-                const bool stalled = current.cost - next.cost < 1e-7 * current.cost;
+                const bool stalled = current.cost - next.cost < 1e-4 * current.cost;
                 ink = trial;
                 current = next;
                 if (stalled) break;
