@@ -97,14 +97,16 @@ void SmoothFarOutside(InkTable& table, const std::vector<double>& errors)
 
 // Where the base's black reaches a colour only with cyan or magenta at
 // their solid while a neighbour out of its reach took more black, an ink
-// runs across most of its range between two nodes that both print. Such a
-// node is solved again from the mean of its neighbours' inks, their black
-// included, and keeps that when it prints its colour as well.
+// runs across most of its range between two nodes that both print, where
+// the base's own table does not. Such a node is solved again from the mean
+// of its neighbours' inks, their black included, and keeps that when it
+// prints its colour as well and steps less. Jumps the base's table has at
+// the node itself are left as they are.
 constexpr double kInsideJump = 0.5;
 constexpr double kEaseAllowance = 0.25;
 
-void EaseJumps(const SeparationSolver& solver, InkTable& table, const std::vector<LabColor>& targets,
-               std::vector<double>& errors)
+void EaseJumps(const SeparationSolver& solver, InkTable& table, const std::vector<InkValues>& baseInks,
+               const std::vector<LabColor>& targets, std::vector<double>& errors)
 {
     std::vector<InkValues> solved(table.Nodes());
     for (std::size_t node = 0; node < table.Nodes(); ++node) solved[node] = table.NodeInk(node);
@@ -112,11 +114,12 @@ void EaseJumps(const SeparationSolver& solver, InkTable& table, const std::vecto
         for (std::size_t node = 0; node < table.Nodes(); ++node) {
             InkValues mean;
             const double jump = NeighbourMean(solved, table.GridPoints(), node, mean);
-            if (errors[node] > kFarOutside || jump <= kInsideJump) continue;
+            InkValues unused;
+            const double baseJump = NeighbourMean(baseInks, table.GridPoints(), node, unused);
+            if (errors[node] > kFarOutside || jump <= std::max(kInsideJump, baseJump)) continue;
             const double error = solver.Solve(targets[node], mean);
             const InkValues kept = solved[node];
             solved[node] = mean;
-            InkValues unused;
             const double allowed = std::max(errors[node], SeparationSolver::kReached) +
                                    (errors[node] > SeparationSolver::kReached ? kEaseAllowance : 0.0);
             if (error > allowed || NeighbourMean(solved, table.GridPoints(), node, unused) >= jump) {
@@ -133,13 +136,14 @@ void SolveTable(const Rebuild& rebuild, InkTable& table, bool ownColours)
 {
     std::vector<double> errors(table.Nodes());
     std::vector<LabColor> targets(table.Nodes());
+    std::vector<InkValues> baseInks(table.Nodes());
     for (std::size_t node = 0; node < table.Nodes(); ++node) {
-        InkValues ink = table.NodeInk(node);
+        InkValues ink = baseInks[node] = table.NodeInk(node);
         targets[node] = ownColours ? table.NodeLab(node) : rebuild.basePress.At(ink);
         errors[node] = rebuild.solver.Solve(targets[node], ink);
         table.SetNodeInk(node, ink);
     }
-    EaseJumps(rebuild.solver, table, targets, errors);
+    EaseJumps(rebuild.solver, table, baseInks, targets, errors);
     SmoothFarOutside(table, errors);
 }
 
