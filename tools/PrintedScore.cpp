@@ -57,13 +57,17 @@ bool ScorePrinted(const std::vector<std::uint8_t>& profile, const PressModel& pr
     return true;
 }
 
+std::vector<std::uint8_t> FileBytes(const std::string& path)
+{
+    std::ifstream file(FileSystemPath(path), std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
 bool ScorePrintedFile(const std::string& profilePath, const PressModel& press, const std::vector<LabValue>& targets,
                       ErrorSummary& stats)
 {
-    std::ifstream file(FileSystemPath(profilePath), std::ios::binary);
-    if (!file) return false;
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    return ScorePrinted(bytes, press, targets, stats);
+    // A file that does not open reads as no bytes, which open no profile.
+    return ScorePrinted(FileBytes(profilePath), press, targets, stats);
 }
 
 }  // namespace tvx

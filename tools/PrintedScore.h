@@ -31,6 +31,8 @@ std::vector<LabValue> PrintCheckTargets();
 // when the profile does not open or builds no transform.
 bool ScorePrinted(const std::vector<std::uint8_t>& profile, const PressModel& press,
                   const std::vector<LabValue>& targets, ErrorSummary& stats);
+// The whole file at a UTF-8 path; empty when it does not open.
+std::vector<std::uint8_t> FileBytes(const std::string& path);
 bool ScorePrintedFile(const std::string& profilePath, const PressModel& press, const std::vector<LabValue>& targets,
                       ErrorSummary& stats);
 

@@ -1,12 +1,9 @@
 // printed-score: what profiles print on a demo press, for scripts that
 // compare them with other tools' profiles.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "common/FileUtil.h"
 #include "tools/MeasuredChartScore.h"
 #include "tools/PrintedScore.h"
 #include "tools/demo/DemoProfile.h"
@@ -30,18 +27,12 @@ std::vector<std::uint8_t> FreshProfile(const tvx::PressModel& press, bool solved
     return bytes;
 }
 
-std::vector<std::uint8_t> FileBytes(const std::string& path)
-{
-    std::ifstream file(tvx::FileSystemPath(path), std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 // The largest change of any ink between neighbouring nodes of B2A1: all
 // of them, or those that print their colour within 1.0 (inside the gamut).
 double LargestStep(const std::string& profile, const tvx::PressModel& press, double reachedWithin)
 {
     std::vector<std::uint8_t> bytes = FreshProfile(press, profile == "fresh-solved");
-    if (profile != "fresh" && profile != "fresh-solved") bytes = FileBytes(profile);
+    if (profile != "fresh" && profile != "fresh-solved") bytes = tvx::FileBytes(profile);
     tvx::ProfileImage image;
     if (tvx::ReadProfileImage(bytes.data(), bytes.size(), image) != tvx::kImageOk) return -1;
     return tvx::LargestInkStep(image, tvx::Signature("B2A1"), reachedWithin);
@@ -51,7 +42,7 @@ double LargestStep(const std::string& profile, const tvx::PressModel& press, dou
 // profile's separations to, in percent, for other tools' options.
 int PrintInkLimits(const std::string& path)
 {
-    const std::vector<std::uint8_t> bytes = FileBytes(path);
+    const std::vector<std::uint8_t> bytes = tvx::FileBytes(path);
     tvx::ProfileImage image;
     if (tvx::ReadProfileImage(bytes.data(), bytes.size(), image) != tvx::kImageOk) return 1;
     const tvx::InkLimits limits = tvx::SeparationInkLimits(image, 0);
