@@ -100,8 +100,10 @@ void SmoothFarOutside(InkTable& table, const std::vector<double>& errors)
 // runs across most of its range between two nodes that both print, where
 // the base's own table does not. Such a node is solved again from the mean
 // of its neighbours' inks, their black included, and keeps that when it
-// prints its colour as well and steps less. Jumps the base's table has at
-// the node itself are left as they are.
+// steps less and prints its colour as well: within kReached, or, out of
+// reach, at most kEaseAllowance further. Two sweeps, so that a node eased
+// lets its neighbour follow. Jumps the base's table has at the node itself
+// are left as they are.
 constexpr double kInsideJump = 0.5;
 constexpr double kEaseAllowance = 0.25;
 
