@@ -76,6 +76,21 @@ window() {
   done
   return 1
 }
+# other_mirelta HEIGHT ID...: the shown Mirelta window taller than HEIGHT
+# that is none of the IDs (the group windows share name and width). Waits
+# up to 10 s.
+other_mirelta() {
+  height=$1
+  shift
+  for _ in $(seq 50); do
+    for id in $(xdotool search --onlyvisible --name '^KAVLO Mirelta$' 2>/dev/null); do
+      case " $* " in *" $id "*) continue ;; esac
+      [ "$(xwininfo -id "$id" 2>/dev/null | sed -n 's/^ *Height: //p')" -gt "$height" ] && { echo "$id"; return 0; }
+    done
+    sleep 0.2
+  done
+  return 1
+}
 # Waits up to 10 s for a window to leave the screen.
 gone() {
   for _ in $(seq 50); do
@@ -198,15 +213,7 @@ mirelta_run() {
   click "$groupA" 76 9
   click "$groupA" 77 47
   xdotool key Return
-  groupB=""
-  for _ in $(seq 50); do
-    for id in $(xdotool search --onlyvisible --name '^KAVLO Mirelta$' 2>/dev/null); do
-      [ "$(xwininfo -id "$id" 2>/dev/null | sed -n 's/^ *Height: //p')" -gt 500 ] && groupB=$id
-    done
-    [ -n "$groupB" ] && break
-    sleep 0.2
-  done
-  [ -n "$groupB" ] || { fail "the second group did not open"; return; }
+  groupB=$(other_mirelta 500 "$groupA") || { fail "the second group did not open"; return; }
   sleep 1
   import -window root "$out/mirelta-group-b.png"
   painted "$groupB" "$out/mirelta-group-b-window.png" || fail "group B is not painted"
@@ -214,15 +221,7 @@ mirelta_run() {
   click "$groupB" 76 9
   click "$groupB" 77 66
   xdotool key Return
-  groupC=""
-  for _ in $(seq 50); do
-    for id in $(xdotool search --onlyvisible --name '^KAVLO Mirelta$' 2>/dev/null); do
-      [ "$id" != "$groupA" ] && [ "$id" != "$groupB" ] && groupC=$id
-    done
-    [ -n "$groupC" ] && break
-    sleep 0.2
-  done
-  [ -n "$groupC" ] || { fail "the third group did not open"; return; }
+  groupC=$(other_mirelta 0 "$groupA" "$groupB") || { fail "the third group did not open"; return; }
   gone "$groupB" || fail "group B stayed on screen beside group C"
   sleep 1
   import -window root "$out/mirelta-group-c.png"
